@@ -1,0 +1,31 @@
+#include "engine/base/main_thread_queue.h"
+
+namespace engine {
+
+MainThreadQueue& MainThreadQueue::getInstance() {
+    static MainThreadQueue instance;
+    return instance;
+}
+
+void MainThreadQueue::post(std::function<void()> fn) {
+    if (!fn) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(fn));
+}
+
+std::size_t MainThreadQueue::drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch.swap(queue_);
+    }
+    for (auto& fn : batch) fn();
+    return batch.size();
+}
+
+std::size_t MainThreadQueue::pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.size();
+}
+
+}  // namespace engine
