@@ -1,0 +1,52 @@
+#include "audio/audio_manager.h"
+
+#include "engine/platform/user_store.h"
+#include "model/game_config.h"
+
+AudioManager* AudioManager::getInstance() {
+    // Never released: the manager lives until exit.
+    static AudioManager* instance = new AudioManager();
+    return instance;
+}
+
+void AudioManager::setPlayback(AudioPlayback* playback) { playback_ = playback; }
+
+void AudioManager::playMusic(MusicName music, bool loop) {
+    if (!GameConfig::IS_MUSIC || !playback_) return;
+    if (playback_->isBackgroundMusicPlaying()) playback_->stopBackgroundMusic();
+    playback_->playBackgroundMusic(music.getPath(), loop);
+}
+
+void AudioManager::stopMusic() {
+    if (playback_) playback_->stopBackgroundMusic();
+}
+
+void AudioManager::playSound(SoundName sound, bool loop) {
+    if (!GameConfig::IS_SOUND || !playback_) return;
+    playback_->playEffect(sound.getPath(), loop, 1.0f, 0.0f, 1.0f);
+}
+
+bool AudioManager::switchMusic() {
+    GameConfig::IS_MUSIC = !GameConfig::IS_MUSIC;
+    engine::UserStore::getInstance().setBoolForKey("music", GameConfig::IS_MUSIC);
+    return GameConfig::IS_MUSIC;
+}
+
+bool AudioManager::switchSound() {
+    GameConfig::IS_SOUND = !GameConfig::IS_SOUND;
+    engine::UserStore::getInstance().setBoolForKey("sound", GameConfig::IS_SOUND);
+    return GameConfig::IS_SOUND;
+}
+
+void AudioManager::preloadMusic() {
+    if (!playback_) return;
+    playback_->preloadBackgroundMusic(MusicName::MUSIC_MENU.getPath());
+    playback_->preloadBackgroundMusic(MusicName::MUSIC_PLAY.getPath());
+}
+
+void AudioManager::preloadSound() {
+    if (!playback_) return;
+    for (const SoundName* sound : SoundName::bagSound) {
+        if (sound->isPreloaded()) playback_->preloadEffect(sound->getPath());
+    }
+}

@@ -1,0 +1,18 @@
+#include "audio/audio_start.h"
+
+#include "audio/audio_manager.h"
+#include "engine/platform/user_store.h"
+#include "model/game_config.h"
+
+void startMenuAudio() {
+    engine::UserStore& store = engine::UserStore::getInstance();
+    GameConfig::IS_SOUND = store.getBoolForKey("sound", true);
+    GameConfig::IS_MUSIC = store.getBoolForKey("music", true);
+    AudioManager* audio = AudioManager::getInstance();
+    if (!GameConfig::IS_LOAD_AUDIO) {
+        GameConfig::IS_LOAD_AUDIO = true;
+        audio->preloadMusic();
+        audio->preloadSound();
+    }
+    audio->playMusic(MusicName::MUSIC_MENU, true);
+}
