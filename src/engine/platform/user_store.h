@@ -4,7 +4,8 @@
 // transaction, so a crash loses at most the write in flight.
 //
 // Until open() succeeds (or after close()) the store keeps values in memory
-// only, so callers never need to check whether a file is behind it.
+// only, so callers never need to check whether a file is behind it; a set
+// that fails to commit is kept in memory too.
 // A missing file is created; a damaged one is moved aside as
 // "<name>.corrupt-<n>" and a fresh store is started in its place.
 // Main thread only.
@@ -16,6 +17,8 @@
 
 namespace engine {
 
+class KvDatabase;
+
 class UserStore {
 public:
     // The process-wide store the game uses.
@@ -26,11 +29,13 @@ public:
     UserStore(const UserStore&) = delete;
     UserStore& operator=(const UserStore&) = delete;
 
-    // Opens (or creates) the file. Values set while in memory are written
-    // over the file's. Returns false when no usable file could be had, in
-    // which case the store goes on in memory.
+    // Opens (or creates) the file; values set while in memory are written
+    // into it. Returns false when no usable file could be had (another
+    // process holds it, no permission, disk trouble): the store goes on in
+    // memory and the file is left as it is.
     bool open(const std::string& path);
-    void close();  // keeps the current values in memory
+    // Closes the file and forgets every value; later sets are kept in memory.
+    void close();
     bool isOpen() const;
     const std::string& getPath() const { return path_; }
     // The copy a damaged file was moved to by the last open(); empty if none.
@@ -42,12 +47,13 @@ public:
     void setBoolForKey(const std::string& key, bool value);
 
 private:
-    struct Db;
     bool readValue(const std::string& key, std::int64_t& out);
     void writeValue(const std::string& key, std::int64_t value);
+    bool moveAside(const std::string& path);
 
-    std::unique_ptr<Db> db_;
-    std::map<std::string, std::int64_t> memory_;  // used while no file is open
+    std::unique_ptr<KvDatabase> db_;
+    // Values not (yet) in the file: everything while closed, failed writes while open.
+    std::map<std::string, std::int64_t> memory_;
     std::string path_;
     std::string recoveredCopy_;
 };
