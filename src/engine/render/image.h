@@ -1,0 +1,41 @@
+#pragma once
+// Decoded pixels in RGBA8888 (straight alpha), rows from the top.
+// May be made and used on any thread; Texture2D uploads it on the main thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Image : public Ref {
+public:
+    Image();
+    static Image* create();  // autoreleased, empty
+    // PNG, JPEG and the other formats SDL_image reads. Relative names are
+    // looked up under the content root. False leaves the image empty.
+    bool initWithImageFile(const std::string& path);
+    bool initWithImageData(const std::uint8_t* data, std::size_t size);
+    // Copies width × height × 4 bytes.
+    bool initWithRawData(const std::uint8_t* rgba, int width, int height);
+
+    // PNG (alpha kept unless asRGB) or, by extension, JPEG. Creates no folders.
+    bool saveToFile(const std::string& path, bool asRGB = false) const;
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    bool isEmpty() const { return pixels_.empty(); }
+    const std::uint8_t* getData() const { return pixels_.data(); }
+    std::uint8_t* getData() { return pixels_.data(); }
+    std::size_t getDataLen() const { return pixels_.size(); }
+    bool hasAlpha() const { return true; }
+
+private:
+    std::vector<std::uint8_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Textures by key (normally the file name as given). The cache retains what
+// it holds; callers retain what they keep beyond the frame.
+// Main thread only, except that decoding for addImageAsync runs on a worker.
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    // Loads and caches path (relative: under the content root); null if it
+    // cannot be read or decoded. A cached key is returned without reading.
+    Texture2D* addImage(const std::string& path);
+    // A texture from image under key; an existing key's texture is returned unchanged.
+    Texture2D* addImage(Image* image, const std::string& key);
+    // Decodes on a worker; callback(texture or null) runs on the main thread
+    // in a later frame step (at once, from the queue, when already cached).
+    void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
+    Texture2D* getTextureForKey(const std::string& key) const;
+    // The key of a cached texture, or "".
+    std::string getKeyForTexture(const Texture2D* texture) const;
+    void removeTextureForKey(const std::string& key);
+    void removeTexture(Texture2D* texture);
+    // Drops textures held by nobody but the cache.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    std::size_t getTextureCount() const { return textures_.size(); }
+
+    // Stops the worker (waits for the decode under way); queued loads are dropped.
+    void stopWorker();
+
+private:
+    TextureCache() = default;
+    ~TextureCache();
+    struct AsyncJob {
+        std::string key;
+        std::string fullPath;
+    };
+    void workerLoop();
+
+    std::map<std::string, Texture2D*> textures_;
+    std::map<std::string, std::vector<std::function<void(Texture2D*)>>> waiting_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<AsyncJob> jobs_;
+    std::thread worker_;
+    bool stopping_ = false;
+};
+
+}  // namespace engine
