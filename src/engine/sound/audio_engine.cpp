@@ -1,0 +1,221 @@
+#include "engine/sound/audio_engine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/files/file_utils.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+std::string pitchKey(const std::string& path, float pitch) {
+    int hundredths = static_cast<int>(std::lround(pitch * 100));
+    return hundredths == 100 ? path : path + "@" + std::to_string(hundredths);
+}
+
+// A copy of src played at pitch times the speed (16-bit samples only).
+Mix_Chunk* resample(const Mix_Chunk* src, float pitch, int channels) {
+    const auto* in = reinterpret_cast<const Sint16*>(src->abuf);
+    std::size_t inFrames = src->alen / (sizeof(Sint16) * channels);
+    if (inFrames < 2) return nullptr;
+    auto outFrames = static_cast<std::size_t>(static_cast<double>(inFrames) / pitch);
+    if (outFrames < 1) outFrames = 1;
+    std::size_t bytes = outFrames * channels * sizeof(Sint16);
+    auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
+    if (!out) return nullptr;
+    for (std::size_t f = 0; f < outFrames; ++f) {
+        double pos = f * static_cast<double>(pitch);
+        auto i = static_cast<std::size_t>(pos);
+        if (i >= inFrames - 1) i = inFrames - 2;
+        double k = std::min(1.0, pos - static_cast<double>(i));
+        for (int c = 0; c < channels; ++c) {
+            double a = in[i * channels + c], b = in[(i + 1) * channels + c];
+            out[f * channels + c] = static_cast<Sint16>(a + (b - a) * k);
+        }
+    }
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (!chunk) {
+        SDL_free(out);
+        return nullptr;
+    }
+    chunk->allocated = 1;  // Mix_FreeChunk frees the samples with SDL_free
+    chunk->abuf = reinterpret_cast<Uint8*>(out);
+    chunk->alen = static_cast<Uint32>(bytes);
+    chunk->volume = src->volume;
+    return chunk;
+}
+
+}  // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    static AudioEngine instance;
+    return &instance;
+}
+
+bool AudioEngine::open() {
+    if (open_) return true;
+    if (triedOpen_) return false;
+    triedOpen_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "audio: no audio device (%s); sound is off", SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "audio: cannot open the mixer (%s); sound is off", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    channelIds_.assign(kChannels, 0);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels)) outputRate_ = freq;
+    open_ = true;
+    return true;
+}
+
+void AudioEngine::close() {
+    if (!open_) {
+        triedOpen_ = false;
+        return;
+    }
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [path, m] : music_) Mix_FreeMusic(m);
+    for (auto& [key, c] : chunks_) Mix_FreeChunk(c);
+    music_.clear();
+    chunks_.clear();
+    failed_.clear();
+    channelIds_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+    triedOpen_ = false;
+}
+
+Mix_Music* AudioEngine::loadMusic(const std::string& path) {
+    if (!open()) return nullptr;
+    auto it = music_.find(path);
+    if (it != music_.end()) return it->second;
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    Mix_Music* m = Mix_LoadMUS(full.c_str());
+    if (!m) {
+        if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "%s: cannot load music: %s", full.c_str(), Mix_GetError());
+        failed_[path] = true;
+        return nullptr;
+    }
+    music_[path] = m;
+    return m;
+}
+
+Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
+    if (!open()) return nullptr;
+    std::string key = pitchKey(path, pitch);
+    auto it = chunks_.find(key);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* base = nullptr;
+    auto b = chunks_.find(path);
+    if (b != chunks_.end()) {
+        base = b->second;
+    } else {
+        std::string full = FileUtils::getInstance().fullPathForFilename(path);
+        base = Mix_LoadWAV(full.c_str());
+        if (!base) {
+            if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "%s: cannot load sound: %s", full.c_str(), Mix_GetError());
+            failed_[path] = true;
+            return nullptr;
+        }
+        chunks_[path] = base;
+    }
+    if (key == path) return base;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels) || SDL_AUDIO_BITSIZE(format) != 16 || channels < 1) return base;
+    Mix_Chunk* pitched = resample(base, pitch, channels);
+    if (!pitched) return base;
+    chunks_[key] = pitched;
+    return pitched;
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& path) { loadMusic(path); }
+
+void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    Mix_Music* m = loadMusic(path);
+    if (!m) return;
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+        SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "%s: cannot play music: %s", path.c_str(), Mix_GetError());
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+
+void AudioEngine::preloadEffect(const std::string& path) { loadChunk(path, 1.0f); }
+
+unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    if (!std::isfinite(pitch) || pitch <= 0) pitch = 1.0f;
+    pitch = std::clamp(pitch, 0.25f, 4.0f);
+    Mix_Chunk* chunk = loadChunk(path, pitch);
+    if (!chunk) return 0;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= static_cast<int>(channelIds_.size())) return 0;
+    if (!std::isfinite(gain)) gain = 1.0f;
+    if (!std::isfinite(pan)) pan = 0.0f;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - pan)));
+    auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + pan)));
+    Mix_SetPanning(channel, left, right);
+    unsigned id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    channelIds_[channel] = id;
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    if (!open_ || id == 0) return;
+    for (std::size_t ch = 0; ch < channelIds_.size(); ++ch) {
+        if (channelIds_[ch] == id) {
+            Mix_HaltChannel(static_cast<int>(ch));
+            channelIds_[ch] = 0;
+        }
+    }
+}
+
+void AudioEngine::stopAllEffects() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    std::fill(channelIds_.begin(), channelIds_.end(), 0u);
+}
+
+bool AudioEngine::isEffectPlaying(unsigned id) const {
+    if (!open_ || id == 0) return false;
+    for (std::size_t ch = 0; ch < channelIds_.size(); ++ch)
+        if (channelIds_[ch] == id) return Mix_Playing(static_cast<int>(ch)) != 0;
+    return false;
+}
+
+void AudioEngine::unloadEffect(const std::string& path) {
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        if (it->first == path || it->first.rfind(path + "@", 0) == 0) {
+            Mix_FreeChunk(it->second);  // halts the channels playing it
+            it = chunks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    failed_.erase(path);
+}
+
+}  // namespace engine
