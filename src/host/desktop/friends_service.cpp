@@ -1,0 +1,261 @@
+#include "host/desktop/friends_service.h"
+
+#include <curl/curl.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cctype>
+#include <limits>
+#include <mutex>
+
+#include "host/bridge_value.h"
+#include "host/desktop/desktop_host.h"
+#include "host/host_classes.h"
+#include "host/java_cpp_bridge.h"
+#include "host/utf.h"
+
+namespace host::desktop {
+namespace {
+
+constexpr std::size_t kMaxPendingJobs = 64;
+constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
+constexpr long kConnectTimeoutMs = 5000;
+constexpr long kTotalTimeoutMs = 10000;
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    std::size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    const std::size_t bytes = size * count;
+    if (body->size() + bytes > kMaxAnswerBytes) return 0;  // makes curl fail the transfer
+    body->append(data, bytes);
+    return bytes;
+}
+
+std::string invitationBody(const std::vector<std::string>& ids, int count) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("ids");
+    writer.StartArray();
+    for (const auto& id : ids) {
+        const std::string clean = sanitizeUtf8(id);
+        writer.String(clean.data(), static_cast<rapidjson::SizeType>(clean.size()));
+    }
+    writer.EndArray();
+    writer.Key("count");
+    writer.Int(count);
+    writer.EndObject();
+    return buffer.GetString();
+}
+
+// The service's verdict as the invitation callback receives it: "success"
+// only when the service says so, "total" when it reports a count it can mean.
+ValueMap readVerdict(const std::string& body) {
+    ValueMap map;
+    rapidjson::Document doc;
+    doc.Parse(body.data(), body.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        map["error"] = "unreadable answer";
+        return map;
+    }
+    auto success = doc.FindMember("success");
+    if (success != doc.MemberEnd() && success->value.IsBool() && success->value.GetBool()) map["success"] = "1";
+    auto total = doc.FindMember("total");
+    if (total != doc.MemberEnd() && total->value.IsInt64() && total->value.GetInt64() >= 0) {
+        map["total"] = std::to_string(total->value.GetInt64());
+    }
+    return map;
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+bool isAcceptedServiceUrl(const std::string& url) {
+    std::size_t hostStart;
+    if (startsWithNoCase(url, "http://")) {
+        hostStart = 7;
+    } else if (startsWithNoCase(url, "https://")) {
+        hostStart = 8;
+    } else {
+        return false;
+    }
+    if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == ':') return false;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> parseIdList(const std::string& text) {
+    std::vector<std::string> ids;
+    std::size_t begin = text.find('[');
+    std::size_t end = text.rfind(']');
+    if (begin == std::string::npos || end == std::string::npos || end <= begin) return ids;
+    std::string current;
+    bool quoted = false;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        const char c = text[i];
+        if (c == '\'') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            if (!current.empty()) ids.push_back(current);
+            current.clear();
+        } else if (quoted || (c != ' ' && c != '\t')) {
+            current += c;
+        }
+    }
+    if (!current.empty()) ids.push_back(current);
+    return ids;
+}
+
+FriendsService::FriendsService(const std::string& root) {
+    if (!isAcceptedServiceUrl(root)) return;
+    root_ = root;
+    while (!root_.empty() && root_.back() == '/') root_.pop_back();
+    initCurlOnce();
+}
+
+FriendsService::~FriendsService() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::string FriendsService::firstPageUrl() const { return configured() ? root_ + "/friends" : std::string(); }
+std::string FriendsService::invitationsUrl() const {
+    return configured() ? root_ + "/invitations" : std::string();
+}
+
+void FriendsService::refresh() {
+    std::lock_guard<std::mutex> lock(pagingMutex_);
+    firstPageHandedOut_ = false;
+}
+
+std::string FriendsService::nextPage() {
+    std::lock_guard<std::mutex> lock(pagingMutex_);
+    if (!configured() || firstPageHandedOut_) return {};
+    firstPageHandedOut_ = true;
+    return firstPageUrl();
+}
+
+void FriendsService::getFriends(std::int64_t handle) {
+    // Every friend the service has is reached through the pages; what is
+    // left to hand over here is an empty list.
+    if (!enqueue([handle] { JavaCppBridge::postVectorCallback(handle, {}); })) {
+        JavaCppBridge::postVectorCallback(handle, {});
+    }
+}
+
+void FriendsService::invite(std::int64_t handle, const std::string& idList, int count) {
+    bool queued;
+    if (!configured()) {
+        queued = enqueue([handle] { JavaCppBridge::postMapCallback(handle, {{"error", "no friends service"}}); });
+    } else {
+        queued = enqueue([this, handle, ids = parseIdList(idList), count] { postInvitation(handle, ids, count); });
+    }
+    if (!queued) JavaCppBridge::postMapCallback(handle, {{"error", "busy"}});
+}
+
+void FriendsService::postInvitation(std::int64_t handle, const std::vector<std::string>& ids, int count) {
+    ValueMap verdict;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        JavaCppBridge::postMapCallback(handle, {{"error", "no http client"}});
+        return;
+    }
+    const std::string url = invitationsUrl();
+    const std::string body = invitationBody(ids, count);
+    std::string answer;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+
+    if (result != CURLE_OK) {
+        verdict["error"] = curl_easy_strerror(result);
+    } else if (status < 200 || status > 299) {
+        verdict["error"] = "http " + std::to_string(status);
+    } else {
+        verdict = readVerdict(answer);
+    }
+    JavaCppBridge::postMapCallback(handle, std::move(verdict));
+}
+
+bool FriendsService::enqueue(std::function<void()> job) {
+    bool refused = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_ || jobs_.size() >= kMaxPendingJobs) {
+            refused = true;
+        } else {
+            jobs_.push_back(std::move(job));
+            if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+        }
+    }
+    if (!refused) wake_.notify_one();
+    return !refused;
+}
+
+void FriendsService::run() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+void FriendsService::registerWith(DesktopHost& host) {
+    const char* cls = kFacebookBridge;
+    host.define(cls, "refreshFriendJNI", "()V", [this](const std::vector<HostValue>&) {
+        refresh();
+        return HostValue{};
+    });
+    host.define(cls, "getNextPageJNI", "()Ljava/lang/String;",
+                [this](const std::vector<HostValue>&) { return HostValue{nextPage()}; });
+    host.define(cls, "getFriendsJNI", "(J)V", [this](const std::vector<HostValue>& args) {
+        getFriends(std::get<std::int64_t>(args.at(0)));
+        return HostValue{};
+    });
+    host.define(cls, "inviteFriendsJNI", "(JLjava/lang/String;I)V", [this](const std::vector<HostValue>& args) {
+        invite(std::get<std::int64_t>(args.at(0)), std::get<std::string>(args.at(1)),
+               std::get<std::int32_t>(args.at(2)));
+        return HostValue{};
+    });
+}
+
+}  // namespace host::desktop
