@@ -5,6 +5,10 @@ set(GLIMMORA_SRC_ROOT ${PROJECT_SOURCE_DIR}/src)
 
 add_library(glimmora_options INTERFACE)
 target_compile_options(glimmora_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string concatenation.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(glimmora_options INTERFACE -Wno-restrict)
+endif()
 if(GLIMMORA_WERROR)
   target_compile_options(glimmora_options INTERFACE -Werror)
 endif()
