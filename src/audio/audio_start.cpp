@@ -9,7 +9,8 @@ void startMenuAudio() {
     GameConfig::IS_SOUND = store.getBoolForKey("sound", true);
     GameConfig::IS_MUSIC = store.getBoolForKey("music", true);
     AudioManager* audio = AudioManager::getInstance();
-    if (!GameConfig::IS_LOAD_AUDIO) {
+    // Without a playback there is nothing to load into; the first menu that has one preloads.
+    if (!GameConfig::IS_LOAD_AUDIO && audio->getPlayback()) {
         GameConfig::IS_LOAD_AUDIO = true;
         audio->preloadMusic();
         audio->preloadSound();

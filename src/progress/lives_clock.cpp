@@ -134,7 +134,8 @@ bool LivesClock::hasLifeToStart() {
 void LivesClock::addInvitedLives(int friends) {
     using namespace GameConfig;
     if (friends <= 0 || CURRENT_LIFE >= MAX_LIFE) return;
-    CURRENT_LIFE = static_cast<int>(std::min<std::int64_t>(MAX_LIFE, static_cast<std::int64_t>(CURRENT_LIFE) + friends));
+    CURRENT_LIFE =
+        static_cast<int>(std::min<std::int64_t>(MAX_LIFE, static_cast<std::int64_t>(CURRENT_LIFE) + friends));
     writeLife();
 }
 

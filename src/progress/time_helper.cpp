@@ -16,7 +16,9 @@ std::function<std::int64_t()>& wallClock() {
 }
 
 // Floor division, so a clock before the epoch still gives stamps in range.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 }  // namespace
 

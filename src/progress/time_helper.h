@@ -20,8 +20,8 @@ public:
     static void setClock(std::function<std::int64_t()> msSinceEpoch);
 
     static int getCurrentTime();  // the current stamp
-    void reset();                  // starts again from now
-    void setLastTime(int stamp);   // restores a stored stamp
+    void reset();                 // starts again from now
+    void setLastTime(int stamp);  // restores a stored stamp
     int getLastTime() const { return lastTime; }
     // Milliseconds since the last reset or restored stamp, assuming at most
     // one wrap: always in 0 .. WRAP_MS - 1.

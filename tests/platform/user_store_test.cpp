@@ -69,8 +69,12 @@ TEST(UserStore, RoundTripsSurviveReopen) {
         const char* key;
         int value;
     };
-    const IntCase ints[] = {{"life", 0}, {"best", INT_MAX}, {"last_time", 1048575999}, {"neg", INT_MIN},
-                            {"key with 'quote\"; DROP TABLE kv; --", 42}, {"", 7}};
+    const IntCase ints[] = {{"life", 0},
+                            {"best", INT_MAX},
+                            {"last_time", 1048575999},
+                            {"neg", INT_MIN},
+                            {"key with 'quote\"; DROP TABLE kv; --", 42},
+                            {"", 7}};
     {
         UserStore store;
         ASSERT_TRUE(store.open(path));
@@ -198,7 +202,8 @@ TEST(UserStore, KilledWriterLosesNothingCommitted) {
     close(progress[1]);
     int lastReported = -1;
     int value;
-    while (lastReported < 200 && read(progress[0], &value, sizeof value) == sizeof value) lastReported = value;
+    while (lastReported < 200 && read(progress[0], &value, sizeof value) == sizeof value)
+        lastReported = value;
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

@@ -73,7 +73,7 @@ TEST_F(LivesClockTest, CatchUpTurnsTimeAwayIntoLives) {
 
 TEST_F(LivesClockTest, CatchUpAcrossTheStampWrap) {
     nowMs = (1'048'576LL * 1700 - 10) * 1000;  // ten seconds before a wrap
-    storeReturningPlayer(2, 600, 50);             // back forty seconds after it
+    storeReturningPlayer(2, 600, 50);          // back forty seconds after it
     ASSERT_LT(TimeHelper::getCurrentTime(), stored(Name::LAST_TIME));
     HeldClock clock;
     LivesClock::catchUpForMenu(clock.get());
@@ -128,7 +128,8 @@ TEST_F(LivesClockTest, PlayCountNeverStoredNegativeOrOverflowing) {
         bool play;
         int expect;
     };
-    const Case cases[] = {{-5, false, 0}, {-5, true, 0}, {INT_MAX, true, INT_MAX}, {41, true, 42}, {41, false, 41}};
+    const Case cases[] = {
+        {-5, false, 0}, {-5, true, 0}, {INT_MAX, true, INT_MAX}, {41, true, 42}, {41, false, 41}};
     for (const Case& c : cases) {
         store().setIntegerForKey(Name::GLIMMORA_PLAYS, c.stored);
         HeldClock clock;

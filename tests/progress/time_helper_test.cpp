@@ -59,7 +59,8 @@ TEST_F(TimeHelperTest, RestoredStampsOutsideTheRangeNeverGiveNegativeSpans) {
     const Case cases[] = {
         {4'000'000, 1'000'000},
         {6'000'000, 1'048'576'000 - 1'000'000},  // taken after "now": one wrap assumed
-        {2'000'000'000, static_cast<int>((5'000'000LL - 2'000'000'000 + 2LL * 1'048'576'000) % 1'048'576'000)},
+        {2'000'000'000,
+         static_cast<int>((5'000'000LL - 2'000'000'000 + 2LL * 1'048'576'000) % 1'048'576'000)},
         {-1000, 5'001'000},
     };
     for (const Case& c : cases) {

@@ -43,8 +43,8 @@ KvDatabase::~KvDatabase() { close(); }
 
 KvDatabase::OpenResult KvDatabase::open(const std::string& path) {
     close();
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         close();
         return OpenResult::Unavailable;
@@ -78,7 +78,8 @@ KvDatabase::OpenResult KvDatabase::prepare() {
     rc = execText(db_, "PRAGMA synchronous=FULL", nullptr);
     if (rc != SQLITE_OK) return classify(rc);
     if (tables == "0") {
-        rc = execText(db_, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+        rc = execText(db_,
+                      "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
                       nullptr);
         if (rc != SQLITE_OK) return classify(rc);
         return prepareStatements();

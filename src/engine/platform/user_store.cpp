@@ -59,7 +59,8 @@ bool UserStore::moveAside(const std::string& path) {
         if (ec) return false;
         for (const char* suffix : {"-wal", "-shm"}) {
             std::error_code sideEc;
-            if (fs::exists(fs::symlink_status(path + suffix, sideEc))) fs::rename(path + suffix, copy + suffix, sideEc);
+            if (fs::exists(fs::symlink_status(path + suffix, sideEc)))
+                fs::rename(path + suffix, copy + suffix, sideEc);
         }
         recoveredCopy_ = copy;
         return true;
