@@ -136,7 +136,7 @@ void ParticleEmitter::update(float dt, float emitterX, float emitterY) {
             emitCounter_ -= rate;
         }
         elapsed_ += dt;
-        if (c.duration >= 0 && elapsed_ >= c.duration) stopSystem();
+        if (c.duration >= 0 && elapsed_ >= c.duration - 1e-5f) stopSystem();  // summed frame times round down
     }
 }
 

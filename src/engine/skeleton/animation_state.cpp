@@ -88,11 +88,11 @@ std::shared_ptr<const TrackEntry> AnimationState::getCurrent(int trackIndex) con
     return tracks_[trackIndex].current;
 }
 
-void AnimationState::advance(TrackEntry& e, float dt, const std::shared_ptr<TrackEntry>& ref) {
-    float before = e.time;
+void AnimationState::advance(TrackEntry& e, double dt, const std::shared_ptr<TrackEntry>& ref) {
+    double before = e.time;
     e.time += dt;
     if (e.time < 0) return;  // still in its initial delay
-    float d = e.animation->duration;
+    double d = e.animation->duration;
     int completions = 0;
     if (e.loop) {
         if (d > 0) {
@@ -117,10 +117,10 @@ void AnimationState::update(float dt) {
     if (!std::isfinite(scaled) || scaled < 0) return;
     for (Track& t : tracks_) {
         if (!t.current) continue;
-        float remaining = scaled;
+        double remaining = scaled;
         // Hand over to queued entries whose start time falls within this step.
         while (!t.queue.empty() && t.current->time + remaining >= t.queue.front()->startAt) {
-            float used = std::max(0.0f, t.queue.front()->startAt - t.current->time);
+            double used = std::max(0.0, t.queue.front()->startAt - t.current->time);
             advance(*t.current, used, t.current);
             remaining -= used;
             post(Event::End, t.current);
@@ -138,9 +138,9 @@ void AnimationState::apply(Skeleton& skeleton) const {
     for (const Track& t : tracks_) {
         if (!t.current || t.current->time < 0) continue;
         const TrackEntry& e = *t.current;
-        float d = e.animation->duration;
-        float time = e.loop && d > 0 ? std::fmod(e.time, d) : std::min(e.time, d);
-        applyAnimation(*e.animation, time, skeleton);
+        double d = e.animation->duration;
+        double time = e.loop && d > 0 ? std::fmod(e.time, d) : std::min(e.time, d);
+        applyAnimation(*e.animation, static_cast<float>(time), skeleton);
     }
     skeleton.updateWorldTransform();
 }

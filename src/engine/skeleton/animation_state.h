@@ -22,8 +22,8 @@ struct TrackEntry {
     const Animation* animation = nullptr;
     std::string animationName;
     bool loop = false;
-    float time = 0;     // seconds played (scaled time)
-    float startAt = 0;  // queued entries: the previous entry's time at which this one starts
+    double time = 0;     // seconds played (scaled time); double so that many small steps add up exactly enough
+    double startAt = 0;  // queued entries: the previous entry's time at which this one starts
     int completedLoops = 0;
 };
 
@@ -65,7 +65,7 @@ private:
 
     std::shared_ptr<TrackEntry> makeEntry(int track, const std::string& name, bool loop);
     Track& track(int index);
-    void advance(TrackEntry& e, float dt, const std::shared_ptr<TrackEntry>& ref);
+    void advance(TrackEntry& e, double dt, const std::shared_ptr<TrackEntry>& ref);
     void post(Event ev, std::shared_ptr<TrackEntry> e) { events_.push_back({ev, std::move(e)}); }
     void dispatch();
 
