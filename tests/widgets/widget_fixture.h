@@ -1,0 +1,112 @@
+#pragma once
+// A running scene on the headless renderer, fingers put down and lifted
+// through the engine's touch dispatcher, frames stepped with a fixed dt and
+// the sounds played recorded.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/audio_manager.h"
+#include "audio/audio_playback.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture_cache.h"
+#include "model/game_config.h"
+
+class SoundLog : public AudioPlayback {
+public:
+    void preloadBackgroundMusic(const std::string&) override {}
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void stopBackgroundMusic() override {}
+    bool isBackgroundMusicPlaying() const override { return false; }
+    void preloadEffect(const std::string&) override {}
+    unsigned playEffect(const std::string& path, bool, float, float, float) override {
+        effects.push_back(path);
+        return unsigned(effects.size());
+    }
+    void stopEffect(unsigned) override {}
+
+    std::vector<std::string> effects;  // paths, in the order played
+};
+
+class WidgetFixture : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 60;
+
+    void SetUp() override {
+        engine::Director* d = director();
+        d->reset();
+        // 500 × 900 pixels show the 1000 × 1800 design space at half scale.
+        d->setRenderer(engine::Renderer::createOffscreen(500, 900));
+        d->setDesignResolutionSize(1000, 1800, engine::ResolutionPolicy::FIXED_HEIGHT);
+        scene = engine::Scene::create();
+        d->runWithScene(scene);
+        GameConfig::IS_SOUND = true;
+        AudioManager::getInstance()->setPlayback(&sounds);
+    }
+
+    void TearDown() override {
+        AudioManager::getInstance()->setPlayback(nullptr);
+        director()->reset();
+    }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static engine::EventDispatcher* touches() { return director()->getEventDispatcher(); }
+
+    void step(int frames = 1, float dt = kDt) {
+        for (int i = 0; i < frames; ++i) director()->step(dt);
+    }
+    // Steps whole frames until at least seconds have passed.
+    void run(float seconds, float dt = kDt) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt) director()->step(dt);
+    }
+
+    // A finger goes down with the lowest free id, as on a touch screen.
+    int down(const engine::Vec2& at) {
+        const int id = touches()->nextFreeTouchId();
+        touches()->touchBegan(id, at);
+        return id;
+    }
+    void move(int id, const engine::Vec2& to) { touches()->touchMoved(id, to); }
+    void up(int id, const engine::Vec2& at) { touches()->touchEnded(id, at); }
+
+    // A solid texture made in memory, cached under key.
+    static engine::Texture2D* solidTexture(const std::string& key, int w, int h, engine::Color4B c) {
+        std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            px[i] = c.r;
+            px[i + 1] = c.g;
+            px[i + 2] = c.b;
+            px[i + 3] = c.a;
+        }
+        engine::Image* image = engine::Image::create();
+        image->initWithRawData(px.data(), w, h);
+        return engine::TextureCache::getInstance()->addImage(image, key);
+    }
+    static engine::Sprite* solidSprite(const std::string& key, int w, int h, engine::Color4B c) {
+        return engine::Sprite::createWithTexture(solidTexture(key, w, h, c));
+    }
+
+    // The colour drawn at a design-space point in the last frame.
+    static engine::Color4B pixelAt(const engine::Vec2& world) {
+        engine::Renderer* r = director()->getRenderer();
+        const engine::Vec2 px = r->toPixels(world);
+        return r->readPixel(int(px.x), int(px.y));
+    }
+
+    int clicks() const {
+        int n = 0;
+        for (const std::string& path : sounds.effects) n += path == SoundName::CLICK.getPath();
+        return n;
+    }
+
+    engine::Scene* scene = nullptr;
+    SoundLog sounds;
+};
