@@ -1,0 +1,13 @@
+// One PNG showing every texture with its name, for looking at the art in one go.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "job.h"
+
+namespace content {
+
+bool writeContactSheet(const std::vector<TextureSpec>& textures, const std::string& file);
+
+}  // namespace content

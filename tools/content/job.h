@@ -1,0 +1,51 @@
+// The unit of work of the generator: a named job that yields one or more files.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace content {
+
+struct OutputFile {
+    std::string path;   // relative to the content root
+    std::string bytes;  // full file contents
+};
+
+struct Job {
+    std::string name;
+    std::function<std::vector<OutputFile>()> run;
+};
+
+// A texture drawn by Cairo on a transparent w x h canvas.
+struct TextureSpec {
+    std::string path;
+    int w = 0, h = 0;
+    std::function<void(cairo_t*, double w, double h)> draw;
+};
+
+// Draws a texture spec and returns its surface (caller destroys it).
+cairo_surface_t* renderTexture(const TextureSpec& spec);
+
+// Each module appends what it owns.
+void addBlockTextures(std::vector<TextureSpec>& out);
+void addItemTextures(std::vector<TextureSpec>& out);
+void addPlayUiTextures(std::vector<TextureSpec>& out);
+void addButtonTextures(std::vector<TextureSpec>& out);
+void addPanelTextures(std::vector<TextureSpec>& out);
+void addBackgroundTextures(std::vector<TextureSpec>& out);
+void addEffectTextures(std::vector<TextureSpec>& out);
+void addDesktopTextures(std::vector<TextureSpec>& out);
+
+std::vector<TextureSpec> allTextures();
+
+void addParticleJobs(std::vector<Job>& out);
+void addSkeletonJobs(std::vector<Job>& out);
+void addSoundJobs(std::vector<Job>& out);
+void addMusicJobs(std::vector<Job>& out);
+void addFontJobs(std::vector<Job>& out);
+void addDesktopJobs(std::vector<Job>& out);
+
+}  // namespace content

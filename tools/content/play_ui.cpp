@@ -1,0 +1,143 @@
+// Play-screen pieces around the board: lives heart, spring, doors, stop sign, markers.
+#include <cmath>
+
+#include "job.h"
+#include "style.h"
+#include "symbols.h"
+
+namespace content {
+namespace {
+
+void bigHeart(cairo_t* cr, double W, double H) {
+    heartPath(cr, W / 2, H / 2 + H * 0.02, W * 0.94);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, palette::ink);
+    cairo_set_line_width(cr, W * 0.05);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(W * 0.35, H * 0.3, W * 0.05, W / 2, H / 2, W * 0.6);
+    addStop(g, 0, hex(0xff9aab));
+    addStop(g, 0.6, hex(0xff3d5e));
+    addStop(g, 1, hex(0xc8102e));
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_save(cr);
+    cairo_translate(cr, W * 0.3, H * 0.28);
+    cairo_rotate(cr, -0.55);
+    cairo_scale(cr, W * 0.13, W * 0.07);
+    circle(cr, 0, 0, 1);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+    cairo_fill(cr);
+}
+
+void door(cairo_t* cr, double W, double H, bool left) {
+    glossyRect(cr, 2, 2, W - 4, H - 4, 18, palette::pink, palette::ink);
+    // Candy stripes.
+    cairo_save(cr);
+    roundRect(cr, 12, 10, W - 24, H - 26, 10);
+    cairo_clip(cr);
+    for (double x = -H; x < W + H; x += 34) {
+        cairo_move_to(cr, x, H);
+        cairo_line_to(cr, x + H, 0);
+        cairo_line_to(cr, x + H + 14, 0);
+        cairo_line_to(cr, x + 14, H);
+        cairo_close_path(cr);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // Handle on the inner edge.
+    double hx = left ? W - 26 : 26;
+    roundRect(cr, hx - 6, H / 2 - 14, 12, 24, 6);
+    fillOutlined(cr, hex(0xffe27a), palette::ink, 4);
+}
+
+}  // namespace
+
+void addPlayUiTextures(std::vector<TextureSpec>& out) {
+    using namespace palette;
+    const std::string ui = "textures/new ui/";
+    // Lives heart: the number sits in its middle, the timer near its bottom.
+    out.push_back({ui + "heart.png", 200, 180, bigHeart});
+    out.push_back({ui + "heart2.png", 100, 90, bigHeart});
+
+    // Rising-row marker: a small upward chip.
+    out.push_back({ui + "brick_up.png", 44, 44, [](cairo_t* cr, double W, double H) {
+                       jellyBlock(cr, 2, 2, W - 4, hex(0x7fdc4f));
+                       arrowSymbol(cr, W / 2, H / 2, W * 0.62, -M_PI / 2, {1, 1, 1}, hex(0x2a6b16));
+                   }});
+
+    // Spring: base, coil, top plate.
+    out.push_back({ui + "loxo3.png", 150, 260, [](cairo_t* cr, double W, double H) {
+                       roundRect(cr, 8, 6, W - 16, H - 12, 30);
+                       fillVertical(cr, 0, H, hex(0x8a9ab8), hex(0x4e5a78));
+                       setColor(cr, ink);
+                       cairo_set_line_width(cr, 7);
+                       cairo_stroke(cr);
+                       roundRect(cr, 22, 18, W - 44, 26, 13);
+                       cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+                       cairo_fill(cr);
+                       for (int i = 0; i < 3; ++i) {
+                           circle(cr, W / 2, 80 + i * 50, 9);
+                           setColor(cr, hex(0x2e3550));
+                           cairo_fill(cr);
+                       }
+                   }});
+    out.push_back({ui + "loxo2.png", 130, 40, [](cairo_t* cr, double W, double H) {
+                       cairo_save(cr);
+                       cairo_translate(cr, W / 2, H / 2);
+                       cairo_scale(cr, W / 2 - 6, H / 2 - 6);
+                       circle(cr, 0, 0, 1);
+                       cairo_restore(cr);
+                       setColor(cr, ink);
+                       cairo_set_line_width(cr, 16);
+                       cairo_stroke_preserve(cr);
+                       cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
+                       addStop(g, 0, hex(0x8a96ad));
+                       addStop(g, 0.35, hex(0xf1f5ff));
+                       addStop(g, 1, hex(0x6b7690));
+                       cairo_set_source(cr, g);
+                       cairo_set_line_width(cr, 8);
+                       cairo_stroke(cr);
+                       cairo_pattern_destroy(g);
+                   }});
+    out.push_back({ui + "loxo1_2.png", 150, 70, [](cairo_t* cr, double W, double H) {
+                       glossyRect(cr, 2, 2, W - 4, H - 4, 22, yellow, ink);
+                   }});
+
+    // The two lock doors under the board.
+    out.push_back({ui + "canh1.png", 200, 60, [](cairo_t* cr, double W, double H) { door(cr, W, H, true); }});
+    out.push_back({ui + "canh2.png", 200, 60, [](cairo_t* cr, double W, double H) { door(cr, W, H, false); }});
+
+    // Stop sign: padlock spot on the left third, counter window on the right.
+    out.push_back({ui + "stop.png", 210, 100, [](cairo_t* cr, double W, double H) {
+                       glossyRect(cr, 2, 2, W - 4, H - 4, 30, red, ink);
+                       roundRect(cr, W * 0.44, 16, W * 0.48, H - 38, 18);
+                       setColor(cr, hex(0x7a0f22), 0.75);
+                       cairo_fill(cr);
+                       drawText(cr, "STOP", W * 0.23, H * 0.45, {Face::Bubbly, 30, {1, 1, 1}, hex(0x7a0f22), 5, false});
+                   }});
+    out.push_back({ui + "lock.png", 70, 80, [](cairo_t* cr, double W, double H) {
+                       padlock(cr, W / 2, H * 0.42, W * 0.98, yellow, hex(0x4a3320));
+                   }});
+    out.push_back({ui + "notice.png", 90, 96, [](cairo_t* cr, double W, double H) {
+                       cairo_move_to(cr, W * 0.36, H * 0.74);
+                       cairo_line_to(cr, W * 0.3, H * 0.97);
+                       cairo_line_to(cr, W * 0.56, H * 0.76);
+                       cairo_close_path(cr);
+                       fillOutlined(cr, hex(0xffd23f), ink, 6);
+                       circle(cr, W / 2, H * 0.44, W * 0.4);
+                       setColor(cr, ink);
+                       cairo_set_line_width(cr, 7);
+                       cairo_stroke_preserve(cr);
+                       fillVertical(cr, 0, H * 0.84, hex(0xffe98a), hex(0xffb81f));
+                       cairo_new_path(cr);
+                       roundRect(cr, W / 2 - 7, H * 0.2, 14, H * 0.3, 7);
+                       circle(cr, W / 2, H * 0.63, 7.5);
+                       setColor(cr, hex(0xc2261d));
+                       cairo_fill(cr);
+                   }});
+}
+
+}  // namespace content
