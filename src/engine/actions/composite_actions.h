@@ -31,6 +31,7 @@ private:
     std::vector<float> ends_;  // cumulative end times
     int current_ = -1;         // the part started last
     bool currentStopped_ = true;
+    bool currentFinished_ = false;  // the current part has had update(1)
 };
 
 // All parts start together; lasts as long as the longest.

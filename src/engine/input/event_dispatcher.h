@@ -55,6 +55,7 @@ private:
 
     std::vector<EventListener*> listeners_;
     std::map<int, Touch*> touches_;
+    std::map<int, std::vector<EventListener*>> claims_;  // touch id → claimants in order, retained
     unsigned long nextOrder_ = 0;
 };
 

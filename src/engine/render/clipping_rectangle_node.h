@@ -1,5 +1,5 @@
 #pragma once
-// Clips its children (not itself) to a rectangle in its own space. Nested
+// Clips what it and its children draw to a rectangle in its own space. Nested
 // clips intersect. A rotated clip uses the rectangle's world bounding box.
 
 #include "engine/core/node.h"

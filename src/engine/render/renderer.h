@@ -92,8 +92,10 @@ private:
     SDL_Window* window_ = nullptr;
     float scale_ = 1;
     Vec2 offset_;
-    std::vector<Rect> clips_;  // in pixels, already intersected
+    std::vector<Rect> clips_;  // in pixels (y down), already intersected
     unsigned drawCalls_ = 0;
+    int outH_ = 0;
+    std::vector<unsigned char> scratch_;  // vertex conversion buffer
 };
 
 }  // namespace engine

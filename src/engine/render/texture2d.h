@@ -25,6 +25,7 @@ public:
     bool initWithImage(Image* image);
     // Frees the GPU copy; the size stays.
     void releaseGpuCopy();
+    // A GPU copy exists, or an image waits to be uploaded at first use.
     bool hasGpuCopy() const;
 
     int getPixelsWide() const { return width_; }
@@ -43,12 +44,14 @@ public:
 
 private:
     bool upload(SDL_Renderer* r, Image* image);
+    void destroySdl();
 
     SDL_Texture* sdl_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     Image* pending_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    int texW_ = 0, texH_ = 0;  // size of the GPU copy
     bool nearest_ = false;
 };
 

@@ -1,0 +1,163 @@
+#include "engine/core/director.h"
+
+#include <algorithm>
+
+#include "engine/actions/action_manager.h"
+#include "engine/base/autorelease_pool.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actions_(std::make_unique<ActionManager>()),
+      events_(std::make_unique<EventDispatcher>()) {
+    updateViewport();
+}
+
+Director::~Director() = default;
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    running_ = scene;
+    scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene || scene == running_) return;
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    Scene* old = running_;
+    scene->retain();
+    running_ = scene;
+    old->onExit();
+    old->cleanup();
+    // Our reference goes to the pool: the old scene dies when the frame ends,
+    // so code of the old scene still on the stack stays valid until then.
+    old->autorelease();
+    scene->onEnter();
+}
+
+void Director::end() { ended_ = true; }
+
+void Director::setFrameSize(int widthPx, int heightPx) {
+    frameSize_ = Size(float(std::max(1, widthPx)), float(std::max(1, heightPx)));
+    updateViewport();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0 || height <= 0) return;
+    designSize_ = Size(width, height);
+    policy_ = policy;
+    updateViewport();
+}
+
+void Director::updateViewport() {
+    if (policy_ == ResolutionPolicy::FIXED_HEIGHT) {
+        scale_ = frameSize_.height / designSize_.height;
+        visibleSize_ = Size(frameSize_.width / scale_, designSize_.height);
+    } else {
+        scale_ = frameSize_.width / designSize_.width;
+        visibleSize_ = Size(designSize_.width, frameSize_.height / scale_);
+    }
+    visibleOrigin_ = Vec2::ZERO;
+    if (renderer_) renderer_->setViewport(scale_, Vec2::ZERO);
+}
+
+Vec2 Director::convertToGL(const Vec2& pixel) const {
+    return {pixel.x / scale_, (frameSize_.height - pixel.y) / scale_};
+}
+
+Vec2 Director::convertToUI(const Vec2& p) const { return {p.x * scale_, frameSize_.height - p.y * scale_}; }
+
+void Director::step(float dt) {
+    lastDt_ = dt;
+    MainThreadQueue::getInstance().drain();
+    const auto pollers = pollers_;
+    for (const auto& p : pollers) p.second();
+    scheduler_->update(dt);
+    actions_->update(dt);
+    if (renderer_) {
+        renderer_->beginFrame(clear_);
+        if (running_) running_->visit(*renderer_, Transform::IDENTITY);
+        renderer_->endFrame();
+    }
+    AutoreleasePool::drainCurrent();
+    ++frames_;
+}
+
+void Director::addFramePoller(const std::string& key, std::function<void()> fn) {
+    removeFramePoller(key);
+    if (fn) pollers_.emplace_back(key, std::move(fn));
+}
+
+void Director::removeFramePoller(const std::string& key) {
+    std::erase_if(pollers_, [&](const auto& p) { return p.first == key; });
+}
+
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    if (renderer_) renderer_->setCurrent(false);
+    renderer_ = std::move(renderer);
+    if (renderer_) {
+        renderer_->setCurrent(true);
+        frameSize_ = Size(float(renderer_->getOutputWidth()), float(renderer_->getOutputHeight()));
+    }
+    updateViewport();
+}
+
+bool Director::saveScreenshot(const std::string& path) const {
+    return renderer_ && renderer_->saveScreenshot(path);
+}
+
+void Director::reset() {
+    events_->cancelAllTouches();
+    if (running_) {
+        Scene* s = running_;
+        running_ = nullptr;
+        s->onExit();
+        s->cleanup();
+        s->release();
+    }
+    MainThreadQueue::getInstance().drain();
+    AutoreleasePool::drainCurrent();
+    actions_->removeAllActions();
+    scheduler_->unscheduleAll();
+    scheduler_->setTimeScale(1);
+    events_->removeAllEventListeners();
+    TextureCache::getInstance()->removeAllTextures();
+    AutoreleasePool::drainCurrent();
+    pollers_.clear();
+    ended_ = false;
+    animating_ = true;
+    frames_ = 0;
+    lastDt_ = 0;
+    interval_ = 1.0 / 60;
+    clear_ = Color4B(0, 0, 0, 255);
+    setRenderer(nullptr);
+    frameSize_ = Size(480, 640);
+    designSize_ = Size(1000, 1800);
+    policy_ = ResolutionPolicy::FIXED_HEIGHT;
+    updateViewport();
+}
+
+}  // namespace engine

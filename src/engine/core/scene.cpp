@@ -1,0 +1,25 @@
+#include "engine/core/scene.h"
+
+#include "engine/core/director.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    Scene* s = new Scene();
+    if (s->init()) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,275 @@
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+namespace {
+
+Renderer* g_current = nullptr;
+
+SDL_BlendMode sdlBlend(const BlendFunc& b) {
+    if (b.isAdditive()) return SDL_BLENDMODE_ADD;
+    if (b == BlendFunc::DISABLE) return SDL_BLENDMODE_NONE;
+    return SDL_BLENDMODE_BLEND;
+}
+
+constexpr float kSkewTolerance = 1e-3f;
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window)
+    : sdl_(sdl), surface_(surface), window_(window) {
+    outH_ = getOutputHeight();
+}
+
+Renderer::~Renderer() {
+    if (g_current == this) g_current = nullptr;
+    Texture2D::forgetRenderer(sdl_);
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsync) {
+    if (!window) return nullptr;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const Uint32 vsyncFlag = vsync ? Uint32(SDL_RENDERER_PRESENTVSYNC) : 0u;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | vsyncFlag;
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    if (!r) r = SDL_CreateRenderer(window, -1, vsyncFlag);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(r, nullptr, window));
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int widthPx, int heightPx) {
+    if (widthPx <= 0 || heightPx <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(r, s, nullptr));
+}
+
+Renderer* Renderer::current() { return g_current; }
+
+void Renderer::setCurrent(bool on) {
+    if (on) {
+        g_current = this;
+    } else if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+int Renderer::getOutputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return w;
+}
+
+int Renderer::getOutputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return h;
+}
+
+void Renderer::setViewport(float scale, const Vec2& offsetPx) {
+    scale_ = scale;
+    offset_ = offsetPx;
+    outH_ = getOutputHeight();
+}
+
+Vec2 Renderer::toPixels(const Vec2& w) const {
+    return {w.x * scale_ + offset_.x, float(outH_) - (w.y * scale_ + offset_.y)};
+}
+
+Vec2 Renderer::toWorld(const Vec2& p) const {
+    return {(p.x - offset_.x) / scale_, (float(outH_) - p.y - offset_.y) / scale_};
+}
+
+void Renderer::beginFrame(const Color4B& clear) {
+    outH_ = getOutputHeight();
+    clips_.clear();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(sdl_);
+    drawCalls_ = 0;
+}
+
+void Renderer::endFrame() {
+    if (!clips_.empty()) {
+        clips_.clear();
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    }
+    if (window_) {
+        SDL_RenderPresent(sdl_);
+    } else {
+        SDL_RenderFlush(sdl_);
+    }
+}
+
+void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
+                           const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY) {
+    if (!texture || color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    if (!clips_.empty() && clips_.back().size.width <= 0) return;
+    SDL_Texture* t = texture->getSDLTexture(sdl_);
+    if (!t) return;
+
+    // The quad's edges in pixels (y down).
+    const float ux = world.a * scale_ * size.width, uy = -world.b * scale_ * size.width;
+    const float vx = world.c * scale_ * size.height, vy = -world.d * scale_ * size.height;
+    const float lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
+    if (lu < 1e-4f || lv < 1e-4f) return;
+
+    if (std::fabs(ux * vx + uy * vy) > kSkewTolerance * lu * lv) {
+        // Skewed: two textured triangles.
+        const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+        float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
+        float vTop = src.origin.y / th, vBottom = (src.origin.y + src.size.height) / th;
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(vTop, vBottom);
+        const Vertex quad[4] = {
+            {world.apply({0, 0}), color, {u0, vBottom}},
+            {world.apply({size.width, 0}), color, {u1, vBottom}},
+            {world.apply({size.width, size.height}), color, {u1, vTop}},
+            {world.apply({0, size.height}), color, {u0, vTop}},
+        };
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        drawTriangles(texture, quad, 4, idx, 6, blend);
+        return;
+    }
+
+    const Vec2 centre = toPixels(world.apply({size.width * 0.5f, size.height * 0.5f}));
+    const double angle = std::atan2(double(uy), double(ux)) * 180.0 / 3.14159265358979323846;
+    // A mirrored mapping (positive cross product in y-down pixels) is a vertical flip.
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) ^ (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (ux * vy - uy * vx > 0) flip ^= SDL_FLIP_VERTICAL;
+
+    const SDL_Rect s{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
+                     int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    const SDL_FRect d{centre.x - lu * 0.5f, centre.y - lv * 0.5f, lu, lv};
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, color.a);
+    SDL_SetTextureBlendMode(t, sdlBlend(blend));
+    if (angle == 0 && flip == 0) {
+        SDL_RenderCopyF(sdl_, t, &s, &d);
+    } else {
+        SDL_RenderCopyExF(sdl_, t, &s, &d, angle, nullptr, SDL_RendererFlip(flip));
+    }
+    ++drawCalls_;
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount, const BlendFunc& blend) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    if (!clips_.empty() && clips_.back().size.width <= 0) return;
+    SDL_Texture* t = nullptr;
+    if (texture) {
+        t = texture->getSDLTexture(sdl_);
+        if (!t) return;
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, sdlBlend(blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
+    }
+    scratch_.resize(sizeof(SDL_Vertex) * std::size_t(vertexCount));
+    auto* out = reinterpret_cast<SDL_Vertex*>(scratch_.data());
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vec2 p = toPixels(vertices[i].position);
+        out[i].position = SDL_FPoint{p.x, p.y};
+        const Color4B& c = vertices[i].color;
+        out[i].color = SDL_Color{c.r, c.g, c.b, c.a};
+        out[i].tex_coord = SDL_FPoint{vertices[i].uv.x, vertices[i].uv.y};
+    }
+    SDL_RenderGeometry(sdl_, t, out, vertexCount, indices, indexCount);
+    ++drawCalls_;
+}
+
+void Renderer::drawSolidRect(const Size& size, const Transform& world, const Color4B& color, const BlendFunc& blend) {
+    if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    if (!clips_.empty() && clips_.back().size.width <= 0) return;
+    if (world.b == 0 && world.c == 0) {
+        const Vec2 p0 = toPixels(world.apply({0, 0}));
+        const Vec2 p1 = toPixels(world.apply({size.width, size.height}));
+        const SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
+        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(sdl_, &r);
+        ++drawCalls_;
+        return;
+    }
+    const Vertex quad[4] = {
+        {world.apply({0, 0}), color, {}},
+        {world.apply({size.width, 0}), color, {}},
+        {world.apply({size.width, size.height}), color, {}},
+        {world.apply({0, size.height}), color, {}},
+    };
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    drawTriangles(nullptr, quad, 4, idx, 6, blend);
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+    const Vec2 a = toPixels(worldRect.origin);
+    const Vec2 b = toPixels({worldRect.getMaxX(), worldRect.getMaxY()});
+    const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+    const float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
+    Rect r(x0, y0, x1 - x0, y1 - y0);
+    if (!clips_.empty()) r = clips_.back().intersection(r);
+    if (r.size.width <= 0 || r.size.height <= 0) r = Rect::ZERO;
+    clips_.push_back(r);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    const Rect& r = clips_.back();
+    if (r.size.width <= 0) return;  // draws are skipped while the clip is empty
+    const SDL_Rect c{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
+    SDL_RenderSetClipRect(sdl_, &c);
+}
+
+Color4B Renderer::readPixel(int x, int y) const {
+    Uint8 px[4] = {0, 0, 0, 0};
+    const SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+    return Color4B(px[0], px[1], px[2], px[3]);
+}
+
+Image* Renderer::readPixels() const {
+    const int w = getOutputWidth(), h = getOutputHeight();
+    if (w <= 0 || h <= 0) return nullptr;
+    std::vector<std::uint8_t> buf(std::size_t(w) * std::size_t(h) * 4);
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, buf.data(), w * 4) != 0) return nullptr;
+    Image* img = Image::create();
+    img->initWithRawData(buf.data(), w, h);
+    return img;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) const {
+    Image* img = readPixels();
+    if (!img) return false;
+    // The frame is opaque: store it without the alpha of the clear colour.
+    return img->saveToFile(path, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/render/texture_cache.h"
+
+#include "engine/base/main_thread_queue.h"
+#include "engine/files/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* instance = new TextureCache();  // lives for the whole process
+    return instance;
+}
+
+TextureCache::~TextureCache() {
+    stopWorker();
+    removeAllTextures();
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (Texture2D* t = getTextureForKey(path)) return t;
+    Image* img = new Image();
+    Texture2D* tex = nullptr;
+    if (img->initWithImageFile(path)) tex = addImage(img, path);
+    img->release();
+    return tex;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image || image->isEmpty()) return nullptr;
+    if (Texture2D* t = getTextureForKey(key)) return t;
+    auto* tex = new Texture2D();
+    if (!tex->initWithImage(image)) {
+        tex->release();
+        return nullptr;
+    }
+    textures_[key] = tex;  // the cache keeps the creation reference
+    return tex;
+}
+
+void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback) {
+    if (Texture2D* t = getTextureForKey(path)) {
+        t->retain();
+        MainThreadQueue::getInstance().post([t, callback] {
+            if (callback) callback(t);
+            t->release();
+        });
+        return;
+    }
+    auto& waiters = waiting_[path];
+    waiters.push_back(std::move(callback));
+    if (waiters.size() > 1) return;  // a decode of this path is already under way
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back({path, FileUtils::getInstance().fullPathForFilename(path)});
+        if (!worker_.joinable()) {
+            stopping_ = false;
+            worker_ = std::thread([this] { workerLoop(); });
+        }
+    }
+    wake_.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        AsyncJob job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.erase(jobs_.begin());
+        }
+        // Decoding only; the image's count is touched on the main thread after this.
+        Image* img = new Image();
+        const bool ok = img->initWithImageFile(job.fullPath);
+        MainThreadQueue::getInstance().post([this, key = job.key, img, ok] {
+            Texture2D* tex = getTextureForKey(key);
+            if (!tex && ok) tex = addImage(img, key);
+            img->release();
+            auto it = waiting_.find(key);
+            if (it == waiting_.end()) return;
+            auto callbacks = std::move(it->second);
+            waiting_.erase(it);
+            if (tex) tex->retain();
+            for (auto& cb : callbacks)
+                if (cb) cb(tex);
+            if (tex) tex->release();
+        });
+    }
+}
+
+void TextureCache::stopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    waiting_.clear();
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
+    for (const auto& [key, tex] : textures_)
+        if (tex == texture) return key;
+    return {};
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return;
+    Texture2D* t = it->second;
+    textures_.erase(it);
+    t->release();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            textures_.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    auto old = std::move(textures_);
+    textures_.clear();
+    for (auto& [key, tex] : old) tex->release();
+}
+
+}  // namespace engine
