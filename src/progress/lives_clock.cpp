@@ -109,11 +109,11 @@ void LivesClock::spendLifeAtGameOver(TimeHelper* clock) {
     const bool wasFull = CURRENT_LIFE >= MAX_LIFE;
     if (CURRENT_LIFE > 0) --CURRENT_LIFE;
     writeLife();
-    // A countdown already running keeps running: the time played counts.
-    if (wasFull && CURRENT_LIFE < MAX_LIFE) {
-        startFreshCountdown();
-        clock->reset();
-    }
+    // The countdown resumes from its base: time spent in the game does not
+    // count toward the next life. From a full count no countdown was running,
+    // so a whole period starts (a stale base would give the life back at once).
+    if (wasFull && CURRENT_LIFE < MAX_LIFE) startFreshCountdown();
+    clock->reset();
 }
 
 void LivesClock::spendLifeOnAbandon() {

@@ -255,8 +255,9 @@ TEST_F(LivesClockTest, GameOverSpendsOneLife) {
     }
 }
 
-// Time played while a countdown runs still counts toward the next life.
-TEST_F(LivesClockTest, GameOverKeepsARunningCountdown) {
+// The countdown resumes from its base at game over: time played in the game
+// does not count toward the next life.
+TEST_F(LivesClockTest, GameOverResumesTheCountdownFromItsBase) {
     CURRENT_LIFE = 4;
     TIME_SAVE = 900;
     HeldClock play;
@@ -264,8 +265,9 @@ TEST_F(LivesClockTest, GameOverKeepsARunningCountdown) {
     ASSERT_EQ(TIME_LEFT, 300);
     LivesClock::spendLifeAtGameOver(play.get());
     EXPECT_EQ(CURRENT_LIFE, 3);
+    EXPECT_EQ(TIME_SAVE, 900);
     runFrames(play.get(), 1);
-    EXPECT_EQ(TIME_LEFT, 299);
+    EXPECT_EQ(TIME_LEFT, 899);
 }
 
 // From a full count no countdown was running: a whole period starts at game over.
