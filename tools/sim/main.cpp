@@ -1,0 +1,78 @@
+// glimmora-sim: plays seeded games on the rules model with a simple bot and
+// prints a summary. Exits 1 when an invariant breaks, 2 on bad arguments.
+//   glimmora-sim [--seed N] [--games N] [--frames N] [--items PERCENT]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "model/game_config.h"
+#include "play_owner.h"
+
+namespace {
+
+bool parse(const char* text, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return end && *end == '\0' && out >= 0;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: glimmora-sim [--seed N] [--games N] [--frames N] [--items PERCENT]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long long seed = 1, games = 10, frames = 20000, items = 30;
+    for (int i = 1; i < argc; ++i) {
+        long long* target = nullptr;
+        if (!std::strcmp(argv[i], "--seed")) target = &seed;
+        else if (!std::strcmp(argv[i], "--games")) target = &games;
+        else if (!std::strcmp(argv[i], "--frames")) target = &frames;
+        else if (!std::strcmp(argv[i], "--items")) target = &items;
+        else if (!std::strcmp(argv[i], "--help")) return usage(), 0;
+        if (!target || i + 1 >= argc || !parse(argv[++i], *target)) return usage();
+    }
+    if (items > 100) return usage();
+
+    GameConfig::IS_FIRST = false;
+    glimmora::sharedRandom().setSeed(static_cast<std::uint64_t>(seed));
+    long long totalFrames = 0, locks = 0, rows = 0, spawns = 0, bestScore = 0, scoreSum = 0, overs = 0;
+    double maxFrameUs = 0, totalUs = 0;
+    using Clock = std::chrono::steady_clock;
+    for (long long g = 0; g < games; ++g) {
+        PlayOwner owner(static_cast<std::uint64_t>(seed) * 7919 + static_cast<std::uint64_t>(g));
+        owner.itemPercent = static_cast<int>(items);
+        for (long long f = 0; f < frames && !owner.gameOver; ++f) {
+            const auto start = Clock::now();
+            owner.frame(1.0f / 60);
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            totalUs += us;
+            if (us > maxFrameUs) maxFrameUs = us;
+            if (!owner.failure().empty()) {
+                std::fprintf(stderr, "invariant broken: seed %lld game %lld: %s\n", seed, g, owner.failure().c_str());
+                return 1;
+            }
+        }
+        const auto& s = owner.stats();
+        totalFrames += s.frames;
+        locks += s.locks;
+        rows += s.rowsCleared;
+        spawns += s.spawns;
+        scoreSum += owner.score;
+        overs += owner.gameOver ? 1 : 0;
+        if (owner.score > bestScore) bestScore = owner.score;
+    }
+    std::printf("games        %lld (%lld topped out)\n", games, overs);
+    std::printf("frames       %lld\n", totalFrames);
+    std::printf("pieces       %lld\n", spawns);
+    std::printf("locks        %lld\n", locks);
+    std::printf("rows cleared %lld\n", rows);
+    std::printf("score        best %lld, mean %.1f\n", bestScore, games ? static_cast<double>(scoreSum) / games : 0.0);
+    std::printf("frame time   mean %.2f us, max %.1f us\n", totalFrames ? totalUs / totalFrames : 0.0, maxFrameUs);
+    return 0;
+}
