@@ -155,7 +155,7 @@ void finish(Buffer& buf, double targetRmsDb, double peakLimitDb, bool fadeEnds) 
         s = static_cast<float>(v < 0 ? -a : a);
     }
     if (fadeEnds) {
-        size_t in = std::min(buf.size() / 4, static_cast<size_t>(0.002 * kRate));
+        size_t in = std::min(buf.size() / 4, static_cast<size_t>(0.003 * kRate));
         size_t out = std::min(buf.size() / 3, static_cast<size_t>(0.02 * kRate));
         for (size_t i = 0; i < in; ++i) buf[i] *= static_cast<float>(double(i) / in);
         for (size_t i = 0; i < out; ++i) buf[buf.size() - 1 - i] *= static_cast<float>(double(i) / out);
