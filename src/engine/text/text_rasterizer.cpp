@@ -128,27 +128,56 @@ std::vector<std::string> layoutLines(const std::string& text, const TextStyle& s
     return lines;
 }
 
-RasterizedText rasterizeText(const std::string& text, const TextStyle& style) {
-    RasterizedText out;
+namespace {
+
+struct Layout {
+    TTF_Font* font = nullptr;
+    TTF_Font* outlineFont = nullptr;
+    std::vector<std::string> lines;
+    int lineSkip = 0, contentW = 0, contentH = 0, w = 0, h = 0;
+};
+
+bool layout(const std::string& text, const TextStyle& style, Layout& l) {
     int size = pixelSize(style.fontSize);
     int outline = std::max(0, style.outlineWidth);
-    TTF_Font* font = FontCache::getInstance().get(style.fontFile, size);
-    TTF_Font* outlineFont = outline > 0 ? FontCache::getInstance().get(style.fontFile, size, outline) : nullptr;
-    if (!font || (outline > 0 && !outlineFont)) return out;
+    l.font = FontCache::getInstance().get(style.fontFile, size);
+    l.outlineFont = outline > 0 ? FontCache::getInstance().get(style.fontFile, size, outline) : nullptr;
+    if (!l.font || (outline > 0 && !l.outlineFont)) return false;
+    l.lines = layoutLines(text, style);
+    l.lineSkip = TTF_FontLineSkip(l.font);
+    for (const std::string& line : l.lines) l.contentW = std::max(l.contentW, textWidth(l.font, line));
+    l.contentW += 2 * outline;
+    l.contentH = l.lineSkip * static_cast<int>(l.lines.size()) + 2 * outline;
+    if (text.empty()) l.contentW = 0, l.contentH = 0;
+    l.w = style.dimensions.width > 0 ? static_cast<int>(std::ceil(style.dimensions.width)) : l.contentW;
+    l.h = style.dimensions.height > 0 ? static_cast<int>(std::ceil(style.dimensions.height)) : l.contentH;
+    l.w = std::min(l.w, kMaxSide);
+    l.h = std::min(l.h, kMaxSide);
+    return true;
+}
+
+}  // namespace
+
+bool measureText(const std::string& text, const TextStyle& style, Size& size) {
+    Layout l;
+    if (!layout(text, style, l)) {
+        size = Size::ZERO;
+        return false;
+    }
+    size = Size(static_cast<float>(l.w), static_cast<float>(l.h));
+    return true;
+}
+
+RasterizedText rasterizeText(const std::string& text, const TextStyle& style) {
+    RasterizedText out;
+    Layout l;
+    if (!layout(text, style, l)) return out;
     out.ok = true;
-
-    std::vector<std::string> lines = layoutLines(text, style);
-    int lineSkip = TTF_FontLineSkip(font);
-    int contentW = 0;
-    for (const std::string& l : lines) contentW = std::max(contentW, textWidth(font, l));
-    contentW += 2 * outline;
-    int contentH = lineSkip * static_cast<int>(lines.size()) + 2 * outline;
-    if (text.empty()) contentW = 0, contentH = 0;
-
-    int w = style.dimensions.width > 0 ? static_cast<int>(std::ceil(style.dimensions.width)) : contentW;
-    int h = style.dimensions.height > 0 ? static_cast<int>(std::ceil(style.dimensions.height)) : contentH;
-    w = std::min(w, kMaxSide);
-    h = std::min(h, kMaxSide);
+    int outline = std::max(0, style.outlineWidth);
+    TTF_Font* font = l.font;
+    TTF_Font* outlineFont = l.outlineFont;
+    const std::vector<std::string>& lines = l.lines;
+    int lineSkip = l.lineSkip, contentH = l.contentH, w = l.w, h = l.h;
     out.width = w;
     out.height = h;
     out.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);

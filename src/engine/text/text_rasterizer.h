@@ -37,6 +37,10 @@ struct RasterizedText {
 
 RasterizedText rasterizeText(const std::string& text, const TextStyle& style);
 
+// The size rasterizeText would produce, without drawing; false (and zero)
+// when the font cannot be opened.
+bool measureText(const std::string& text, const TextStyle& style, Size& size);
+
 // The lines the text breaks into for the style (wrapping included).
 std::vector<std::string> layoutLines(const std::string& text, const TextStyle& style);
 
