@@ -3,6 +3,7 @@
 // it is built): the unlock ladder, the rising-row patterns, the piece forms,
 // the colour schemes. Bags are defined before the entries that fill them.
 
+#include <deque>
 #include <string>
 
 #include "model/element_shapes.h"
@@ -51,13 +52,19 @@ std::vector<FormUp*> FormUp::bagFormUp;
 namespace {
 int formUpCounter = 0;
 
+// Holds the pattern rows for the whole run (a deque never moves its elements).
+std::deque<RowFormUp>& rowStore() {
+    static std::deque<RowFormUp> store;
+    return store;
+}
+
 // One pattern row from its picture, X = block, '.' = hole, column 0 first.
 RowFormUp* row(const char* picture) {
     std::vector<int> columns;
     for (int col = 0; picture[col] != '\0'; ++col) {
         if (picture[col] == 'X') columns.push_back(col);
     }
-    return new RowFormUp(std::move(columns));  // table rows live for the whole run
+    return &rowStore().emplace_back(std::move(columns));
 }
 }  // namespace
 
