@@ -107,8 +107,8 @@ void addBackgroundTextures(std::vector<TextureSpec>& out) {
                        puffyCloud(cr, W * 0.86, H * 0.44, 60, 0.7);
                        puffyCloud(cr, W * 0.2, H * 0.5, 46, 0.6);
                        // A tumble of jelly blocks at the bottom.
-                       jellyRow(cr, H - 150, W, 110, 3);
                        jellyRow(cr, H - 240, W, 96, 5);
+                       jellyRow(cr, H - 150, W, 110, 3);
                        drawLogo(cr, W / 2, H * 0.27, W * 0.86);
                    }});
 

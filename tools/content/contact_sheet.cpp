@@ -50,7 +50,8 @@ bool writeContactSheet(const std::vector<TextureSpec>& textures, const std::stri
                 cairo_fill(cr);
             }
         cairo_surface_t* s = renderTexture(t);
-        double k = std::min(1.0, std::min((cell - 16.0) / t.w, (cell - 16.0) / t.h));
+        // Small art is shown up to 3x so details can be judged.
+        double k = std::min(3.0, std::min((cell - 16.0) / t.w, (cell - 16.0) / t.h));
         cairo_save(cr);
         cairo_translate(cr, x0 + (cell - t.w * k) / 2, y0 + (cell - t.h * k) / 2);
         cairo_scale(cr, k, k);

@@ -1,5 +1,5 @@
 // glimmora-content: draws, writes and synthesises the whole content tree.
-//   glimmora-content [--out DIR] [--stamp FILE] [--contact-sheet FILE] [--threads N]
+//   glimmora-content [--out DIR] [--stamp FILE] [--threads N] [--contact-sheet FILE [--only TEXT]]
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -57,10 +57,11 @@ std::vector<Job> buildJobs() {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: glimmora-content [--out DIR] [--stamp FILE] [--threads N] [--contact-sheet FILE]\n"
+                 "usage: glimmora-content [--out DIR] [--stamp FILE] [--threads N] [--contact-sheet FILE [--only TEXT]]\n"
                  "  --out DIR             content root to write (default ./content)\n"
                  "  --stamp FILE          touched after a successful run (for the build)\n"
-                 "  --contact-sheet FILE  draw every texture with its name on one PNG and exit\n");
+                 "  --contact-sheet FILE  draw every texture with its name on one PNG and exit\n"
+                 "  --only TEXT           with --contact-sheet: only textures whose path contains TEXT\n");
     return 2;
 }
 
@@ -68,7 +69,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     fs::path outDir = "content";
-    std::string stamp, sheet;
+    std::string stamp, sheet, only;
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -76,10 +77,16 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--out") && (v = value())) outDir = v;
         else if (!std::strcmp(argv[i], "--stamp") && (v = value())) stamp = v;
         else if (!std::strcmp(argv[i], "--contact-sheet") && (v = value())) sheet = v;
+        else if (!std::strcmp(argv[i], "--only") && (v = value())) only = v;
         else if (!std::strcmp(argv[i], "--threads") && (v = value())) threads = std::max(1, std::atoi(v));
         else return usage();
     }
-    if (!sheet.empty()) return writeContactSheet(allTextures(), sheet) ? 0 : 1;
+    if (!sheet.empty()) {
+        std::vector<TextureSpec> textures;
+        for (TextureSpec& t : allTextures())
+            if (only.empty() || t.path.find(only) != std::string::npos) textures.push_back(t);
+        return writeContactSheet(textures, sheet) ? 0 : 1;
+    }
 
     std::vector<Job> jobs = buildJobs();
     std::atomic<size_t> next{0};
