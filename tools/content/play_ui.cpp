@@ -116,7 +116,7 @@ void addPlayUiTextures(std::vector<TextureSpec>& out) {
                        roundRect(cr, W * 0.44, 16, W * 0.48, H - 38, 18);
                        setColor(cr, hex(0x7a0f22), 0.75);
                        cairo_fill(cr);
-                       drawText(cr, "STOP", W * 0.23, H * 0.45, {Face::Bubbly, 30, {1, 1, 1}, hex(0x7a0f22), 5, false});
+                       drawText(cr, "STOP", W * 0.235, H * 0.45, {Face::Bubbly, 26, {1, 1, 1}, hex(0x7a0f22), 5, false}, W * 0.34);
                    }});
     out.push_back({ui + "lock.png", 70, 80, [](cairo_t* cr, double W, double H) {
                        padlock(cr, W / 2, H * 0.42, W * 0.98, yellow, hex(0x4a3320));
