@@ -1,0 +1,104 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+namespace {
+
+bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && out >= lo && out <= hi;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    const auto x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!parseInt(s.substr(0, x), 64, 16384, a) || !parseInt(s.substr(x + 1), 64, 16384, b)) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, const char* const* argv, Options& out, std::string& error) {
+    out = Options{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--window") {
+            if (!value(v)) return false;
+            if (!parseSize(v, out.windowWidth, out.windowHeight)) {
+                error = "--window wants WIDTHxHEIGHT in pixels (64 to 16384), e.g. 480x640; got '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseInt(v, 0, 100000000, n)) {
+                error = "--frames wants a whole number of frames; got '" + v + "'";
+                return false;
+            }
+            out.frames = int(n);
+        } else if (arg == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            unsigned long long n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (v.empty() || ec != std::errc() || p != v.data() + v.size()) {
+                error = "--seed wants a non-negative whole number; got '" + v + "'";
+                return false;
+            }
+            out.seed = std::uint64_t(n);
+        } else if (arg == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (arg == "--content") {
+            if (!value(out.contentDir)) return false;
+        } else if (arg == "--script") {
+            if (!value(out.script)) return false;
+        } else {
+            error = "unknown option '" + arg + "' (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string usageText() {
+    return "usage: glimmora [options]\n"
+           "  --window WxH         window size in pixels (default 480x640)\n"
+           "  --fullscreen         fill the screen\n"
+           "  --headless           draw offscreen, no window or display needed\n"
+           "  --frames N           quit after N frames (headless default 60)\n"
+           "  --screenshot FILE    save the last frame as a PNG\n"
+           "  --seed N             seed of the random source\n"
+           "  --data-dir DIR       writable directory (store, picture cache)\n"
+           "  --content DIR        content root (textures, sounds, ...)\n"
+           "  --script FILE        input script to replay\n"
+           "  --version            print the version\n"
+           "  --help               print this text\n";
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop program's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    int windowWidth = 480;   // pixels
+    int windowHeight = 640;  // pixels
+    bool fullscreen = false;
+    bool headless = false;
+    int frames = -1;  // frames to run before quitting; -1: until closed (headless: 60)
+    std::string screenshot;  // PNG written after the last frame
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::string contentDir;
+    std::string script;
+    bool help = false;
+    bool version = false;
+};
+
+// Fills out from argv[1..]. On a bad command line returns false and says why in error.
+bool parseCommandLine(int argc, const char* const* argv, Options& out, std::string& error);
+
+std::string usageText();
+
+}  // namespace app
