@@ -1,0 +1,36 @@
+#pragma once
+// A picture button: one image that breathes while idle; the button shrinks
+// to 0.8 while the finger is on it and calls its callback when the finger
+// lifts on it. Follows the first finger only.
+
+#include <functional>
+#include <string>
+
+#include "engine/ui/image_view.h"
+#include "widgets/custom_one_touch_layout.h"
+
+class EffectButton : public CustomOneTouchLayout {
+public:
+    using Callback = std::function<void()>;
+
+    // The image's size is its natural size times sizeFlag (true is 1).
+    // Autoreleased, or null if initialisation fails.
+    static EffectButton* create(const std::string& image, const bool& sizeFlag, const Callback& callback);
+
+    void OnButtonTouch(engine::Ref* sender, TouchEventType type);
+
+    bool isPressed() const { return pressed; }
+    engine::ui::ImageView* getImage() const { return image; }
+
+protected:
+    EffectButton() = default;
+    bool init(const std::string& file, const bool& sizeFlag, const Callback& onClick);
+
+    engine::ui::ImageView* image = nullptr;  // protected child
+
+private:
+    void scaleTo(float scale);
+
+    Callback callback;
+    bool pressed = false;
+};
