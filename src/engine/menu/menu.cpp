@@ -79,6 +79,7 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
 void Menu::onTouchEnded(Touch* touch, Event*) {
     if (state_ != State::TRACKING_TOUCH || touch->getId() != trackedId_) return;
     retain();  // activation may remove this menu
+    select(getItemForTouch(touch));  // the release point decides
     MenuItem* item = selectedItem_;
     selectedItem_ = nullptr;
     state_ = State::WAITING;
