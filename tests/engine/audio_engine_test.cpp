@@ -1,0 +1,77 @@
+// The SDL_mixer audio engine on the dummy driver: files are really loaded
+// and decoded, music and effects start and stop.
+
+#include "engine/audio_fixture.h"
+
+namespace {
+
+using engine::AudioEngine;
+
+class AudioEngineTest : public audiotest::AudioFixture {};
+
+TEST_F(AudioEngineTest, MusicPlaysStopsAndRestartsKeepingItsData) {
+    AudioEngine* a = AudioEngine::getInstance();
+    a->preloadBackgroundMusic("audio/music/loop.wav");
+    EXPECT_TRUE(a->isMusicLoaded("audio/music/loop.wav"));
+    EXPECT_FALSE(a->isBackgroundMusicPlaying());
+    a->playBackgroundMusic("audio/music/loop.wav", true);
+    EXPECT_TRUE(a->isBackgroundMusicPlaying());
+    a->stopBackgroundMusic();
+    EXPECT_FALSE(a->isBackgroundMusicPlaying());
+    EXPECT_TRUE(a->isMusicLoaded("audio/music/loop.wav"));  // stop keeps the data
+    a->playBackgroundMusic("audio/music/loop.wav", false);
+    EXPECT_TRUE(a->isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioEngineTest, Mp3MusicIsDecoded) {
+    if (!hasMp3_) GTEST_SKIP() << "sox cannot write MP3 here";
+    AudioEngine* a = AudioEngine::getInstance();
+    a->playBackgroundMusic("audio/music/menu.mp3", true);
+    EXPECT_TRUE(a->isMusicLoaded("audio/music/menu.mp3"));
+    EXPECT_TRUE(a->isBackgroundMusicPlaying());
+    a->preloadEffect("audio/music/menu.mp3");  // effects decode MP3 too
+    EXPECT_EQ(a->loadedEffectCount(), 1u);
+}
+
+TEST_F(AudioEngineTest, EffectsPlayWithIdsThatAreNeverReused) {
+    AudioEngine* a = AudioEngine::getInstance();
+    a->preloadEffect("audio/sound_mp3/click.wav");
+    EXPECT_EQ(a->loadedEffectCount(), 1u);
+    unsigned looping = a->playEffect("audio/sound_mp3/click.wav", true, 1.0f, -0.5f, 0.5f);
+    unsigned once = a->playEffect("audio/sound_mp3/click.wav", false, 1.0f, 0.5f, 1.0f);
+    ASSERT_NE(looping, 0u);
+    ASSERT_NE(once, 0u);
+    EXPECT_NE(looping, once);
+    EXPECT_TRUE(a->isEffectPlaying(looping));
+    a->stopEffect(looping);
+    EXPECT_FALSE(a->isEffectPlaying(looping));
+    EXPECT_TRUE(a->isEffectPlaying(once));
+    // A stale id stops nothing, even if its channel is in use again.
+    unsigned next = a->playEffect("audio/sound_mp3/click.wav", true, 1.0f, 0.0f, 1.0f);
+    a->stopEffect(looping);
+    EXPECT_TRUE(a->isEffectPlaying(next));
+    a->stopAllEffects();
+    EXPECT_FALSE(a->isEffectPlaying(next));
+}
+
+TEST_F(AudioEngineTest, PitchMakesAResampledCopy) {
+    AudioEngine* a = AudioEngine::getInstance();
+    EXPECT_NE(a->playEffect("audio/sound_mp3/click.wav", false, 2.0f, 0, 1), 0u);
+    EXPECT_EQ(a->loadedEffectCount(), 2u);  // the original and the faster copy
+    EXPECT_NE(a->playEffect("audio/sound_mp3/click.wav", false, 2.0f, 0, 1), 0u);
+    EXPECT_EQ(a->loadedEffectCount(), 2u);
+    a->unloadEffect("audio/sound_mp3/click.wav");
+    EXPECT_EQ(a->loadedEffectCount(), 0u);
+}
+
+TEST_F(AudioEngineTest, MissingOrBrokenFilesPlayNothing) {
+    std::ofstream((root_ / "audio/sound_mp3/broken.wav").string()) << "not a sound";
+    AudioEngine* a = AudioEngine::getInstance();
+    EXPECT_EQ(a->playEffect("audio/sound_mp3/none.wav"), 0u);
+    EXPECT_EQ(a->playEffect("audio/sound_mp3/broken.wav"), 0u);
+    a->playBackgroundMusic("audio/music/none.mp3", true);
+    EXPECT_FALSE(a->isBackgroundMusicPlaying());
+    EXPECT_EQ(a->loadedEffectCount(), 0u);
+}
+
+}  // namespace
