@@ -1,0 +1,150 @@
+// Frame costs of the engine core, headless (software renderer, 480 × 640,
+// blended 26-pixel sprites with a 26-pixel texture).
+//   BM_DrawSceneGraph/N  N textured rotated sprites through the scene graph
+//   BM_DrawRawSdl/N      the same SDL_RenderCopyEx calls made directly
+//   BM_Update300         300 sprites running action sequences: update only
+//   BM_UpdateAndDraw300  the same, drawn
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "base/random.h"
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 480, kH = 640;
+constexpr int kQuad = 26;  // pixels on screen
+
+Texture2D* ballTexture() {
+    std::vector<std::uint8_t> px(kQuad * kQuad * 4);
+    for (int y = 0; y < kQuad; ++y)
+        for (int x = 0; x < kQuad; ++x) {
+            std::uint8_t* p = &px[std::size_t((y * kQuad + x) * 4)];
+            const float d = std::hypot(x - kQuad / 2.0f, y - kQuad / 2.0f);
+            p[0] = 255;
+            p[1] = std::uint8_t(x * 9);
+            p[2] = std::uint8_t(y * 9);
+            p[3] = d < kQuad / 2.0f ? 255 : 0;
+        }
+    Image* img = Image::create();
+    img->initWithRawData(px.data(), kQuad, kQuad);
+    return TextureCache::getInstance()->addImage(img, "bench:ball");
+}
+
+// Design space = pixels, so both arms draw the same rectangles.
+Director* setUp() {
+    Director* d = Director::getInstance();
+    d->reset();
+    d->setRenderer(Renderer::createOffscreen(kW, kH));
+    d->setDesignResolutionSize(kW, kH, ResolutionPolicy::FIXED_HEIGHT);
+    return d;
+}
+
+struct Placement {
+    float x, y, angle;
+};
+
+std::vector<Placement> placements(int n) {
+    glimmora::Random rng(7);
+    std::vector<Placement> v(static_cast<std::size_t>(n));
+    for (auto& p : v) p = {float(rng.randReal(0, kW)), float(rng.randReal(0, kH)), float(rng.randReal(0, 360))};
+    return v;
+}
+
+void BM_DrawSceneGraph(benchmark::State& state) {
+    Director* d = setUp();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    Texture2D* tex = ballTexture();
+    for (const Placement& p : placements(int(state.range(0)))) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setScale(1.0f);
+        s->setPosition(p.x, p.y);
+        s->setRotation(p.angle);
+        scene->addChild(s);
+    }
+    d->step(0);
+    for (auto _ : state) d->step(1.0f / 60);
+    state.counters["draws"] = double(d->getRenderer()->getDrawCalls());
+    d->reset();
+}
+
+void BM_DrawRawSdl(benchmark::State& state) {
+    Director* d = setUp();
+    Texture2D* tex = ballTexture();
+    Renderer* r = d->getRenderer();
+    SDL_Renderer* sdl = r->getSDLRenderer();
+    SDL_Texture* t = tex->getSDLTexture(sdl);
+    const std::vector<Placement> ps = placements(int(state.range(0)));
+    const SDL_Rect src{0, 0, kQuad, kQuad};
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (const Placement& p : ps) {
+            const SDL_FRect dst{p.x - kQuad / 2.0f, float(kH) - p.y - kQuad / 2.0f, float(kQuad), float(kQuad)};
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyExF(sdl, t, &src, &dst, p.angle, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(sdl);
+    }
+    d->reset();
+}
+
+Scene* animatedScene(Director* d, int n) {
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    Texture2D* tex = ballTexture();
+    for (const Placement& p : placements(n)) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setScale(1.0f);
+        s->setPosition(p.x, p.y);
+        s->runAction(RepeatForever::create(Sequence::create(
+            EaseInOut::create(MoveBy::create(0.7f, Vec2(30, 10)), 2), Spawn::create(RotateBy::create(0.5f, 90), FadeTo::create(0.5f, 120)),
+            ScaleTo::create(0.3f, 0.6f), TintTo::create(0.2f, 255, 128, 0), CallFunc::create([] {}),
+            EaseBackOut::create(MoveBy::create(0.4f, Vec2(-30, -10))), FadeTo::create(0.2f, 255),
+            ScaleTo::create(0.2f, 1.0f), TintTo::create(0.1f, 255, 255, 255))));
+        s->schedule([](float) {}, "tick");
+        scene->addChild(s);
+    }
+    d->step(0);
+    return scene;
+}
+
+void BM_Update300(benchmark::State& state) {
+    Director* d = setUp();
+    d->setRenderer(nullptr);  // update only
+    animatedScene(d, 300);
+    for (auto _ : state) d->step(1.0f / 60);
+    d->reset();
+}
+
+void BM_UpdateAndDraw300(benchmark::State& state) {
+    Director* d = setUp();
+    animatedScene(d, 300);
+    for (auto _ : state) d->step(1.0f / 60);
+    d->reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawSceneGraph)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawRawSdl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateAndDraw300)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
