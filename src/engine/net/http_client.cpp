@@ -67,7 +67,7 @@ struct HttpClient::Impl {
         t->response->setResponseCode(status);
         bool ok = code == CURLE_OK && status >= 200 && status < 300;
         t->response->setSucceed(ok);
-        if (t->overflow) {
+        if (t->overflow || code == CURLE_FILESIZE_EXCEEDED) {
             t->response->setErrorBuffer("response body larger than " + std::to_string(t->cap) + " bytes");
         } else if (code != CURLE_OK) {
             t->response->setErrorBuffer(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code));
