@@ -98,7 +98,10 @@ void BM_DrawRawSdl(benchmark::State& state) {
             SDL_SetTextureColorMod(t, 255, 255, 255);
             SDL_SetTextureAlphaMod(t, 255);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            // The same calls the engine makes for a rotated quad in the software renderer.
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
             SDL_RenderCopyExF(sdl, t, &src, &dst, p.angle, nullptr, SDL_FLIP_NONE);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         }
         SDL_RenderFlush(sdl);
     }

@@ -27,6 +27,8 @@ constexpr float kSkewTolerance = 1e-3f;
 Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window)
     : sdl_(sdl), surface_(surface), window_(window) {
     outH_ = getOutputHeight();
+    SDL_RendererInfo info;
+    software_ = sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -164,7 +166,14 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size
     if (angle == 0 && flip == 0) {
         SDL_RenderCopyF(sdl_, t, &s, &d);
     } else {
+        const bool fastRotate = software_ && angle != 0;
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        if (fastRotate) {
+            SDL_GetTextureScaleMode(t, &mode);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        }
         SDL_RenderCopyExF(sdl_, t, &s, &d, angle, nullptr, SDL_RendererFlip(flip));
+        if (fastRotate) SDL_SetTextureScaleMode(t, mode);
     }
     ++drawCalls_;
 }

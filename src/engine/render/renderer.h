@@ -95,6 +95,9 @@ private:
     std::vector<Rect> clips_;  // in pixels (y down), already intersected
     unsigned drawCalls_ = 0;
     int outH_ = 0;
+    // SDL's software renderer: rotated copies are drawn with nearest sampling,
+    // since its smooth rotation costs about three times as much per quad.
+    bool software_ = false;
     std::vector<unsigned char> scratch_;  // vertex conversion buffer
 };
 
