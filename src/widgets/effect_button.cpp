@@ -5,8 +5,8 @@
 
 namespace {
 constexpr float kPressedScale = 0.8f;
-constexpr float kPressDuration = 0.12f;   // seconds per scale change
-constexpr float kBreathStep = 0.2f;       // seconds per breathing step
+constexpr float kPressDuration = 0.12f;  // seconds per scale change
+constexpr float kBreathStep = 0.2f;      // seconds per breathing step
 constexpr float kBreathScale = 1.05f;
 }  // namespace
 
@@ -32,10 +32,11 @@ bool EffectButton::init(const std::string& file, const bool& sizeFlag, const Cal
     image->setPosition(getContentSize().width / 2, getContentSize().height / 2);
     setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
 
-    image->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(kBreathStep, 1.0f, kBreathScale),
-        engine::ScaleTo::create(kBreathStep, kBreathScale, kBreathScale),
-        engine::ScaleTo::create(kBreathStep, kBreathScale, 1.0f), engine::ScaleTo::create(kBreathStep, 1.0f, 1.0f))));
+    image->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(kBreathStep, 1.0f, kBreathScale),
+                                 engine::ScaleTo::create(kBreathStep, kBreathScale, kBreathScale),
+                                 engine::ScaleTo::create(kBreathStep, kBreathScale, 1.0f),
+                                 engine::ScaleTo::create(kBreathStep, 1.0f, 1.0f))));
 
     addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { OnButtonTouch(sender, type); });
     callback = onClick;

@@ -5,7 +5,7 @@
 #include "engine/render/sprite_frame.h"
 
 namespace {
-constexpr float kPopOut = 0.2f;         // added to the rest scale while selected
+constexpr float kPopOut = 0.2f;          // added to the rest scale while selected
 constexpr float kScaleDuration = 0.06f;  // seconds
 }  // namespace
 

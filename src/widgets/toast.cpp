@@ -68,10 +68,11 @@ void Toast::toast(const std::string& message, const engine::Vec2& position, cons
     stopAllActions();
     setVisible(true);
     setScale(0);
-    runAction(engine::Sequence::create(
-        engine::EaseBackOut::create(engine::ScaleTo::create(kPopDuration, 1)), engine::DelayTime::create(kStay),
-        engine::EaseBackIn::create(engine::ScaleTo::create(kPopDuration, 0)),
-        engine::CallFunc::create([this] { showing = false; }), engine::RemoveSelf::create(true)));
+    runAction(engine::Sequence::create(engine::EaseBackOut::create(engine::ScaleTo::create(kPopDuration, 1)),
+                                       engine::DelayTime::create(kStay),
+                                       engine::EaseBackIn::create(engine::ScaleTo::create(kPopDuration, 0)),
+                                       engine::CallFunc::create([this] { showing = false; }),
+                                       engine::RemoveSelf::create(true)));
 }
 
 void Toast::disable() {

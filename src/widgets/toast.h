@@ -37,7 +37,7 @@ private:
     Toast() = default;
     bool init() override;
 
-    engine::ui::Text* text = nullptr;              // child
+    engine::ui::Text* text = nullptr;            // child
     engine::Scale9Sprite* background = nullptr;  // child
     bool showing = false;
 };

@@ -15,7 +15,8 @@ TrackingMenu* TrackingMenu::createWithItem(engine::MenuItem* item) {
     return createWithArray(upToNull({item}));
 }
 
-TrackingMenu* TrackingMenu::createWithItems(engine::MenuItem* item, const std::vector<engine::MenuItem*>& more) {
+TrackingMenu* TrackingMenu::createWithItems(engine::MenuItem* item,
+                                            const std::vector<engine::MenuItem*>& more) {
     std::vector<engine::MenuItem*> all{item};
     all.insert(all.end(), more.begin(), more.end());
     return createWithArray(upToNull(all));

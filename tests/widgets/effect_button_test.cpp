@@ -1,10 +1,11 @@
 // EffectButton: breathing, press scaling and its callback, driven by fingers.
 
+#include "widgets/effect_button.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/image_view.h"
 #include "widget_fixture.h"
-#include "widgets/effect_button.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(EffectButtonTest, BreathesForEver) {
         float sx, sy;
     };
     // Four 0.2 s steps, over and over.
-    const Key keys[] = {{2, 1.0f, 1.025f}, {4, 1.0f, 1.05f},  {8, 1.05f, 1.05f}, {12, 1.05f, 1.0f},
+    const Key keys[] = {{2, 1.0f, 1.025f}, {4, 1.0f, 1.05f},  {8, 1.05f, 1.05f},  {12, 1.05f, 1.0f},
                         {16, 1.0f, 1.0f},  {20, 1.0f, 1.05f}, {40, 1.05f, 1.05f}, {48, 1.0f, 1.0f}};
     int done = 0;
     for (const Key& k : keys) {

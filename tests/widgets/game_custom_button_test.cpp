@@ -1,12 +1,13 @@
 // GameCustomButton and MyButton driven by fingers through an engine menu.
 
+#include "widgets/game_custom_button.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/menu/menu.h"
 #include "widget_fixture.h"
-#include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
 
 namespace {
@@ -31,8 +32,8 @@ protected:
         auto* button = Button::create(
             solidSprite("normal", 200, 100, normal), solidSprite("selected", 200, 100, chosen),
             [this](engine::Ref*) { ++calls.activate; },
-            [this](engine::Ref*, float dt) { calls.holds.push_back(dt); }, [this](engine::Ref*) { ++calls.press; },
-            scale, swap);
+            [this](engine::Ref*, float dt) { calls.holds.push_back(dt); },
+            [this](engine::Ref*) { ++calls.press; }, scale, swap);
         button->setPosition(kCentre);
         engine::Menu* menu = engine::Menu::create(button);
         menu->setPosition(0, 0);
@@ -95,7 +96,8 @@ TEST_P(ButtonScaleTest, PopsOutWhilePressedAndReturnsToItsRestScale) {
     EXPECT_EQ(calls.activate, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(RestScales, ButtonScaleTest, ::testing::Values(ScaleCase{1.0f, 1.2f}, ScaleCase{0.8f, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(RestScales, ButtonScaleTest,
+                         ::testing::Values(ScaleCase{1.0f, 1.2f}, ScaleCase{0.8f, 1.0f}));
 
 TEST_F(ButtonTest, DisabledCallbacksStillScaleAndActivate) {
     GameCustomButton* button = place<GameCustomButton>(1.0f, false);
@@ -152,7 +154,8 @@ TEST_F(ButtonTest, ReleasedOffTheButtonActivatesNothing) {
 }
 
 TEST_F(ButtonTest, SwapOnActivateTogglesTheImageShownAtRest) {
-    GameCustomButton* button = place<GameCustomButton>(1.0f, true, engine::Color4B::RED, engine::Color4B::BLUE);
+    GameCustomButton* button =
+        place<GameCustomButton>(1.0f, true, engine::Color4B::RED, engine::Color4B::BLUE);
     auto* normal = static_cast<engine::Sprite*>(button->getNormalImage());
     auto* chosen = static_cast<engine::Sprite*>(button->getSelectedImage());
     engine::Texture2D* red = normal->getTexture();
@@ -174,7 +177,8 @@ TEST_F(ButtonTest, SwapOnActivateTogglesTheImageShownAtRest) {
 }
 
 TEST_F(ButtonTest, NoSwapWithoutTheFlag) {
-    GameCustomButton* button = place<GameCustomButton>(1.0f, false, engine::Color4B::RED, engine::Color4B::BLUE);
+    GameCustomButton* button =
+        place<GameCustomButton>(1.0f, false, engine::Color4B::RED, engine::Color4B::BLUE);
     engine::Texture2D* red = static_cast<engine::Sprite*>(button->getNormalImage())->getTexture();
     up(down(kCentre), kCentre);
     run(0.1f);

@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                               }},
                       TapCase{"ImageView",
                               [] {
-                                  CustomOneTouchImageView* v = CustomOneTouchImageView::create("test/tap.png");
+                                  CustomOneTouchImageView* v =
+                                      CustomOneTouchImageView::create("test/tap.png");
                                   v->setAutoReleaseTexture(false);
                                   v->setTouchEnabled(true);
                                   return static_cast<engine::ui::Widget*>(v);

@@ -1,11 +1,12 @@
 // Toast: one message at a time over the running scene, 2.5 s from call to removal.
 
+#include "widgets/toast.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/scale9_sprite.h"
 #include "engine/ui/text.h"
 #include "widget_fixture.h"
-#include "widgets/toast.h"
 
 namespace {
 

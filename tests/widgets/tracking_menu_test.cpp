@@ -1,12 +1,13 @@
 // TrackingMenu: which fingers it follows, through the engine's dispatcher.
 
+#include "widgets/tracking_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "widget_fixture.h"
 #include "widgets/my_button.h"
-#include "widgets/tracking_menu.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ protected:
     MyButton* button(const Vec2& at) {
         auto* b = MyButton::create(
             solidSprite("item", 150, 150, engine::Color4B::GREEN),
-            solidSprite("item", 150, 150, engine::Color4B::GREEN), [this](engine::Ref*) { ++activated; }, nullptr,
-            [this](engine::Ref*) { ++pressed; }, 1.0f, false);
+            solidSprite("item", 150, 150, engine::Color4B::GREEN), [this](engine::Ref*) { ++activated; },
+            nullptr, [this](engine::Ref*) { ++pressed; }, 1.0f, false);
         b->setPosition(at);
         return b;
     }
