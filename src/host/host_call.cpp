@@ -21,12 +21,9 @@ bool argumentsMatch(const HostSignature& sig, const std::vector<HostValue>& args
 
 void trace(const std::string& classPath, const std::string& name, const std::string& signature,
            const std::vector<HostValue>& args, const char* outcome, const std::optional<HostValue>& result) {
-    std::string line = "[host] " + classPath + "." + name + signature + "(";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i > 0) line += ", ";
-        line += describe(args[i]);
-    }
-    line += ") ";
+    std::string line = "[host] " + classPath + "." + name + signature;
+    for (std::size_t i = 0; i < args.size(); ++i) line += (i == 0 ? " " : ", ") + describe(args[i]);
+    line += " ";
     line += outcome;
     if (result) line += typeOf(*result) == HostType::Void ? " ok" : " " + describe(*result);
     std::fprintf(stderr, "%s\n", line.c_str());

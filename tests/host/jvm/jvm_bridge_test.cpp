@@ -33,6 +33,7 @@
 #include "host/host_call.h"
 #include "host/host_classes.h"
 #include "host/java_cpp_bridge.h"
+#include "host/drain_until.h"
 
 void PrintTo(const BridgeValue& value, std::ostream* os) { *os << '"' << value.asString() << '"'; }
 
@@ -182,19 +183,7 @@ private:
     std::map<std::string, jclass> classes_;
 };
 
-// Runs the main-thread queue until done() holds. The deadline only guards
-// against a hang; nothing here depends on timing.
-template <class Done>
-bool drainUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done()) {
-        if (engine::MainThreadQueue::getInstance().drain() == 0) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-    }
-    return true;
-}
+using testing_support::drainUntil;
 
 const std::string kEventSignature = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V";
 
