@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "host/desktop/friends_service.h"
+
 namespace app {
 namespace {
 
@@ -78,6 +80,15 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             if (!value(out.contentDir)) return false;
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
+        } else if (arg == "--friends-url") {
+            if (!value(v)) return false;
+            if (!host::desktop::isAcceptedServiceUrl(v)) {
+                error = "--friends-url wants an http:// or https:// address of the friends service; got '" + v + "'";
+                return false;
+            }
+            out.friendsUrl = v;
+        } else if (arg == "--debug-host") {
+            out.debugHost = true;
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return false;
@@ -97,6 +108,8 @@ std::string usageText() {
            "  --data-dir DIR       writable directory (store, picture cache)\n"
            "  --content DIR        content root (textures, sounds, ...)\n"
            "  --script FILE        input script to replay\n"
+           "  --friends-url URL    friends service (http or https) for invitations\n"
+           "  --debug-host         print every host service call\n"
            "  --version            print the version\n"
            "  --help               print this text\n";
 }

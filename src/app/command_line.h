@@ -18,6 +18,8 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string script;
+    std::string friendsUrl;  // friends service root, http:// or https:// (none when empty)
+    bool debugHost = false;  // print every host call on stderr
     bool help = false;
     bool version = false;
 };

@@ -13,6 +13,8 @@
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
 #include "engine/system/message_box.h"
+#include "host/desktop/desktop_services.h"
+#include "host/host_call.h"
 
 namespace app {
 namespace {
@@ -141,7 +143,15 @@ int runWindow(const Options& o) {
 
 int runDesktop(const Options& o) {
     configureEngine(o);
-    return o.headless ? runHeadless(o) : runWindow(o);
+    // The host services run in-process: ads as state, local leaderboard,
+    // analytics lines, friends over HTTP when --friends-url is given.
+    host::setHostDebug(o.debugHost);
+    host::desktop::DesktopHostOptions hostOptions;
+    hostOptions.friendsUrl = o.friendsUrl;
+    auto hostServices = host::desktop::installDesktopHost(hostOptions);
+    const int rc = o.headless ? runHeadless(o) : runWindow(o);
+    host::setHostBackend(nullptr);
+    return rc;
 }
 
 }  // namespace app
