@@ -427,7 +427,10 @@ TEST_F(JvmBridge, ConcurrentAnswersArriveOnceInOrderPerThreadOnTheMainThread) {
     ASSERT_TRUE(drainUntil([&] {
         int total = 0;
         for (const auto& list : arrived) total += static_cast<int>(list.size());
-        return total >= kThreads * kPerThread || env->CallStaticBooleanMethod(answers, done) == JNI_TRUE;
+        if (total >= kThreads * kPerThread) return true;
+        const bool hostDone = env->CallStaticBooleanMethod(answers, done) == JNI_TRUE;
+        jvm().check("Answers.done");
+        return hostDone;
     }));
     jvm().callStatic("com.kelvo.testhost.Answers", "join", "()V");
     engine::MainThreadQueue::getInstance().drain();
