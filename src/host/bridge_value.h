@@ -10,7 +10,7 @@
 class BridgeValue {
 public:
     BridgeValue() = default;
-    BridgeValue(std::string text) : text_(std::move(text)) {}  // NOLINT: implicit on purpose
+    BridgeValue(std::string text) : text_(std::move(text)) {}   // NOLINT: implicit on purpose
     BridgeValue(const char* text) : text_(text ? text : "") {}  // NOLINT
 
     const std::string& asString() const { return text_; }

@@ -57,7 +57,8 @@ std::optional<HostValue> callStatic(const std::string& classPath, const std::str
     std::optional<HostValue> result = backend->callStatic({classPath, name, signature}, sig, args);
     // A backend answering with the wrong type counts as a failed call.
     if (result && typeOf(*result) != sig.result) result.reset();
-    if (debug) trace(classPath, name, signature, args, result ? "->" : "skipped: not found or failed", result);
+    if (debug)
+        trace(classPath, name, signature, args, result ? "->" : "skipped: not found or failed", result);
     return result;
 }
 

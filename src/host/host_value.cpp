@@ -8,9 +8,18 @@ constexpr std::string_view kStringType = "Ljava/lang/String;";
 bool parseType(std::string_view text, std::size_t& pos, bool allowVoid, HostType& out) {
     if (pos >= text.size()) return false;
     switch (text[pos]) {
-        case 'Z': out = HostType::Boolean; ++pos; return true;
-        case 'I': out = HostType::Int; ++pos; return true;
-        case 'J': out = HostType::Long; ++pos; return true;
+        case 'Z':
+            out = HostType::Boolean;
+            ++pos;
+            return true;
+        case 'I':
+            out = HostType::Int;
+            ++pos;
+            return true;
+        case 'J':
+            out = HostType::Long;
+            ++pos;
+            return true;
         case 'V':
             if (!allowVoid) return false;
             out = HostType::Void;
@@ -21,7 +30,8 @@ bool parseType(std::string_view text, std::size_t& pos, bool allowVoid, HostType
             out = HostType::String;
             pos += kStringType.size();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -45,21 +55,31 @@ bool parseSignature(std::string_view text, HostSignature& out) {
 
 HostType typeOf(const HostValue& value) {
     switch (value.index()) {
-        case 1: return HostType::Boolean;
-        case 2: return HostType::Int;
-        case 3: return HostType::Long;
-        case 4: return HostType::String;
-        default: return HostType::Void;
+        case 1:
+            return HostType::Boolean;
+        case 2:
+            return HostType::Int;
+        case 3:
+            return HostType::Long;
+        case 4:
+            return HostType::String;
+        default:
+            return HostType::Void;
     }
 }
 
 std::string describe(const HostValue& value) {
     switch (typeOf(value)) {
-        case HostType::Boolean: return std::get<bool>(value) ? "true" : "false";
-        case HostType::Int: return std::to_string(std::get<std::int32_t>(value));
-        case HostType::Long: return std::to_string(std::get<std::int64_t>(value));
-        case HostType::String: return "\"" + std::get<std::string>(value) + "\"";
-        case HostType::Void: break;
+        case HostType::Boolean:
+            return std::get<bool>(value) ? "true" : "false";
+        case HostType::Int:
+            return std::to_string(std::get<std::int32_t>(value));
+        case HostType::Long:
+            return std::to_string(std::get<std::int64_t>(value));
+        case HostType::String:
+            return "\"" + std::get<std::string>(value) + "\"";
+        case HostType::Void:
+            break;
     }
     return "void";
 }

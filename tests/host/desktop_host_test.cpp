@@ -1,8 +1,6 @@
 // The game's service calls against the desktop host: ads as state, the local
 // leaderboard in its SQLite file, analytics as JSON lines.
 
-#include "host/desktop/desktop_services.h"
-
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -15,6 +13,7 @@
 #include "engine/system/message_box.h"
 #include "host/ads_manager.h"
 #include "host/analytics_event.h"
+#include "host/desktop/desktop_services.h"
 #include "host/game_sharing.h"
 #include "host/google_analytics_manager.h"
 #include "host/host_call.h"

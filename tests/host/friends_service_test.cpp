@@ -2,12 +2,11 @@
 
 #include "host/desktop/friends_service.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <rapidjson/document.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <rapidjson/document.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,8 +32,9 @@ class FriendsServer {
 public:
     FriendsServer() {
         server_.Get("/social/friends", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"data":[{"id":"1","name":"Ann","picture":{"data":{"url":"http://x/1.png"}}}]})",
-                            "application/json");
+            res.set_content(
+                R"({"data":[{"id":"1","name":"Ann","picture":{"data":{"url":"http://x/1.png"}}}]})",
+                "application/json");
         });
         server_.Post("/social/invitations", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -88,7 +88,8 @@ protected:
     }
 
     std::string nextPage() {
-        return host::callStaticString(host::kFacebookBridge, "getNextPageJNI", "()Ljava/lang/String;").value();
+        return host::callStaticString(host::kFacebookBridge, "getNextPageJNI", "()Ljava/lang/String;")
+            .value();
     }
 
     // Sends an invitation the way the game does and waits for its answer.
@@ -199,12 +200,18 @@ TEST(FriendsServiceUrl, OnlyHttpAndHttpsAddressesAreAccepted) {
         bool accepted;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:8080/social", true}, {"https://friends.example/api", true},
-        {"HTTP://Example.com", true},            {"file:///etc/passwd", false},
-        {"ftp://example.com/", false},           {"gopher://example.com", false},
-        {"http://", false},                      {"http:///etc/passwd", false},
-        {"https://a b/", false},                 {"http://x/\n", false},
-        {"example.com/friends", false},          {"", false},
+        {"http://127.0.0.1:8080/social", true},
+        {"https://friends.example/api", true},
+        {"HTTP://Example.com", true},
+        {"file:///etc/passwd", false},
+        {"ftp://example.com/", false},
+        {"gopher://example.com", false},
+        {"http://", false},
+        {"http:///etc/passwd", false},
+        {"https://a b/", false},
+        {"http://x/\n", false},
+        {"example.com/friends", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

@@ -87,7 +87,8 @@ TEST_F(HostCall, CallsOnlyWhatFitsTheSignature) {
 }
 
 TEST_F(HostCall, AResultOfTheWrongTypeIsAFailedCall) {
-    backend_->define("a/B", "flag", "()Z", [](const std::vector<HostValue>&) { return HostValue{std::int32_t{1}}; });
+    backend_->define("a/B", "flag", "()Z",
+                     [](const std::vector<HostValue>&) { return HostValue{std::int32_t{1}}; });
     EXPECT_EQ(host::callStaticBool("a/B", "flag", "()Z"), std::nullopt);
 }
 

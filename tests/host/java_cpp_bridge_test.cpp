@@ -34,7 +34,9 @@ TEST(JavaCppBridge, AnswersPostedFromHostThreadsRunOnlyWhenTheQueueIsDrained) {
         got = map;
         ranOn = std::this_thread::get_id();
     });
-    std::thread host([handle] { JavaCppBridge::postMapCallback(handle, {{"success", "1"}, {"total", "3"}}); });
+    std::thread host([handle] {
+        JavaCppBridge::postMapCallback(handle, {{"success", "1"}, {"total", "3"}});
+    });
     host.join();
     EXPECT_TRUE(got.empty()) << "nothing runs on the host thread";
     EXPECT_EQ(drain(), 1u);
@@ -75,9 +77,17 @@ TEST(BridgeValue, ReadsDecimalIntegersOnly) {
         const char* text;
         std::int64_t value;
     };
-    const Case cases[] = {{"3", 3},     {"-2", -2},     {"+7", 7},       {" 12 ", 12},
-                          {"", -1},     {"x", -1},      {"3x", -1},      {"1.5", -1},
-                          {"- 1", -1},  {"99999999999999999999", -1}, {"9223372036854775807", INT64_MAX}};
+    const Case cases[] = {{"3", 3},
+                          {"-2", -2},
+                          {"+7", 7},
+                          {" 12 ", 12},
+                          {"", -1},
+                          {"x", -1},
+                          {"3x", -1},
+                          {"1.5", -1},
+                          {"- 1", -1},
+                          {"99999999999999999999", -1},
+                          {"9223372036854775807", INT64_MAX}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(BridgeValue(c.text).asInt(-1), c.value);

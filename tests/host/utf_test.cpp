@@ -41,7 +41,9 @@ TEST(Utf, MalformedInputBecomesReplacementCharacters) {
 
 TEST(Utf, UnpairedSurrogatesFromTheHostBecomeReplacementCharacters) {
     EXPECT_EQ(host::utf16ToUtf8(std::u16string{u'a', 0xD83D}), "a\xEF\xBF\xBD");
-    EXPECT_EQ(host::utf16ToUtf8(std::u16string{0xDE00, u'b'}), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(host::utf16ToUtf8(std::u16string{0xDE00, u'b'}),
+              "\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(host::utf16ToUtf8(std::u16string{0xD83D, 0xD83D, 0xDE00}), "\xEF\xBF\xBD😀");
 }
 

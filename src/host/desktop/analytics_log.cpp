@@ -26,10 +26,11 @@ const std::string& stringArg(const std::vector<HostValue>& args, std::size_t i) 
 
 }  // namespace
 
-AnalyticsLog::AnalyticsLog(std::string path, Clock clock) : path_(std::move(path)), clock_(std::move(clock)) {}
+AnalyticsLog::AnalyticsLog(std::string path, Clock clock)
+    : path_(std::move(path)), clock_(std::move(clock)) {}
 
-bool AnalyticsLog::appendEvent(const std::string& category, const std::string& action, const std::string& label,
-                               std::int64_t value) {
+bool AnalyticsLog::appendEvent(const std::string& category, const std::string& action,
+                               const std::string& label, std::int64_t value) {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
     writer.StartObject();
@@ -68,7 +69,8 @@ bool AnalyticsLog::appendLine(const std::string& line) {
 }
 
 void AnalyticsLog::registerWith(DesktopHost& host) {
-    host.define(kGoogleAnalyticsBridge, "sendEventJNI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V",
+    host.define(kGoogleAnalyticsBridge, "sendEventJNI",
+                "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V",
                 [this](const std::vector<HostValue>& args) {
                     appendEvent(stringArg(args, 0), stringArg(args, 1), stringArg(args, 2),
                                 std::get<std::int64_t>(args.at(3)));

@@ -8,7 +8,8 @@ namespace host::desktop {
 namespace {
 
 std::string directoryOf(const DesktopHostOptions& options) {
-    std::string dir = options.dataDir.empty() ? engine::FileUtils::getInstance().getWritablePath() : options.dataDir;
+    std::string dir =
+        options.dataDir.empty() ? engine::FileUtils::getInstance().getWritablePath() : options.dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     engine::FileUtils::getInstance().createDirectory(dir);
     return dir;
@@ -17,7 +18,8 @@ std::string directoryOf(const DesktopHostOptions& options) {
 std::function<std::int64_t()> clockOf(const DesktopHostOptions& options) {
     if (options.clock) return options.clock;
     return [] {
-        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
 }

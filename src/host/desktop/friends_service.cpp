@@ -67,7 +67,8 @@ ValueMap readVerdict(const std::string& body) {
         return map;
     }
     auto success = doc.FindMember("success");
-    if (success != doc.MemberEnd() && success->value.IsBool() && success->value.GetBool()) map["success"] = "1";
+    if (success != doc.MemberEnd() && success->value.IsBool() && success->value.GetBool())
+        map["success"] = "1";
     auto total = doc.FindMember("total");
     if (total != doc.MemberEnd() && total->value.IsInt64() && total->value.GetInt64() >= 0) {
         map["total"] = std::to_string(total->value.GetInt64());
@@ -165,9 +166,12 @@ void FriendsService::getFriends(std::int64_t handle) {
 void FriendsService::invite(std::int64_t handle, const std::string& idList, int count) {
     bool queued;
     if (!configured()) {
-        queued = enqueue([handle] { JavaCppBridge::postMapCallback(handle, {{"error", "no friends service"}}); });
+        queued = enqueue([handle] {
+            JavaCppBridge::postMapCallback(handle, {{"error", "no friends service"}});
+        });
     } else {
-        queued = enqueue([this, handle, ids = parseIdList(idList), count] { postInvitation(handle, ids, count); });
+        queued =
+            enqueue([this, handle, ids = parseIdList(idList), count] { postInvitation(handle, ids, count); });
     }
     if (!queued) JavaCppBridge::postMapCallback(handle, {{"error", "busy"}});
 }
@@ -251,11 +255,12 @@ void FriendsService::registerWith(DesktopHost& host) {
         getFriends(std::get<std::int64_t>(args.at(0)));
         return HostValue{};
     });
-    host.define(cls, "inviteFriendsJNI", "(JLjava/lang/String;I)V", [this](const std::vector<HostValue>& args) {
-        invite(std::get<std::int64_t>(args.at(0)), std::get<std::string>(args.at(1)),
-               std::get<std::int32_t>(args.at(2)));
-        return HostValue{};
-    });
+    host.define(cls, "inviteFriendsJNI", "(JLjava/lang/String;I)V",
+                [this](const std::vector<HostValue>& args) {
+                    invite(std::get<std::int64_t>(args.at(0)), std::get<std::string>(args.at(1)),
+                           std::get<std::int32_t>(args.at(2)));
+                    return HostValue{};
+                });
 }
 
 }  // namespace host::desktop

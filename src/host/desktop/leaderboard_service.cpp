@@ -45,17 +45,16 @@ std::string LeaderboardService::achievementsText() const {
     std::string text;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i > 0) text += "\n";
-        text += "Achievement " + std::to_string(list[i].id) + ": " + std::to_string(list[i].progress) + "%  " +
-                formatUtc(list[i].updatedAt);
+        text += "Achievement " + std::to_string(list[i].id) + ": " + std::to_string(list[i].progress) +
+                "%  " + formatUtc(list[i].updatedAt);
     }
     return text;
 }
 
 void LeaderboardService::registerWith(DesktopHost& host) {
     const char* cls = kGooglePlayServiceBridge;
-    host.define(cls, "isGPGSupported", "()Z", [this](const std::vector<HostValue>&) {
-        return HostValue{available()};
-    });
+    host.define(cls, "isGPGSupported", "()Z",
+                [this](const std::vector<HostValue>&) { return HostValue{available()}; });
     host.define(cls, "openLeaderboard", "(I)V", [this](const std::vector<HostValue>& args) {
         leaderboard_ = intArg(args);
         return HostValue{};

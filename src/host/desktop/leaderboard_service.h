@@ -37,8 +37,8 @@ private:
     bool enabled_;
     Clock clock_;
     LeaderboardStore store_;
-    int leaderboard_ = 0;    // selected by openLeaderboard
-    int achievement_ = -1;   // selected by openAchievement; -1 none yet
+    int leaderboard_ = 0;   // selected by openLeaderboard
+    int achievement_ = -1;  // selected by openAchievement; -1 none yet
 };
 
 // "2026-12-23 02:10 UTC"

@@ -37,7 +37,8 @@ LeaderboardStore::~LeaderboardStore() { close(); }
 bool LeaderboardStore::open(const std::string& path) {
     close();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -84,10 +85,11 @@ std::vector<LeaderboardStore::Score> LeaderboardStore::topScores(int leaderboard
 
 bool LeaderboardStore::setAchievement(int id, int progress, std::int64_t updatedAt) {
     if (!db_) return false;
-    Statement upsert(db_,
-                     "INSERT INTO achievements(id, progress, updated_at) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(id) DO UPDATE SET progress = excluded.progress, updated_at = excluded.updated_at "
-                     "WHERE excluded.progress > achievements.progress");
+    Statement upsert(
+        db_,
+        "INSERT INTO achievements(id, progress, updated_at) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(id) DO UPDATE SET progress = excluded.progress, updated_at = excluded.updated_at "
+        "WHERE excluded.progress > achievements.progress");
     if (!upsert.ok()) return false;
     upsert.bind(1, id);
     upsert.bind(2, progress);

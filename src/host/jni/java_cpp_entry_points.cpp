@@ -53,7 +53,8 @@ JNIEXPORT void JNICALL Java_com_kelvo_integration_JavaCpp_voidMapCallback(JNIEnv
 }
 
 JNIEXPORT void JNICALL Java_com_kelvo_integration_JavaCpp_voidVectorCallback(JNIEnv* env, jclass /*cls*/,
-                                                                             jlong handle, jobjectArray items) {
+                                                                             jlong handle,
+                                                                             jobjectArray items) {
     const jsize count = lengthOf(env, items);
     std::vector<std::string> list(static_cast<std::size_t>(count));
     for (jsize i = 0; i < count; ++i) {

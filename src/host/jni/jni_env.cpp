@@ -11,8 +11,8 @@ namespace {
 
 std::atomic<JavaVM*> g_vm{nullptr};
 std::mutex g_loaderMutex;
-jobject g_loader = nullptr;         // global reference, kept for the life of the process
-jmethodID g_loadClass = nullptr;    // ClassLoader.loadClass(String)
+jobject g_loader = nullptr;       // global reference, kept for the life of the process
+jmethodID g_loadClass = nullptr;  // ClassLoader.loadClass(String)
 
 // Detaches a thread that this library attached, when the thread ends.
 struct AttachedThread {
@@ -29,7 +29,8 @@ jobject applicationLoader(JNIEnv* env) {
     if (anchor) {
         jclass classClass = env->FindClass("java/lang/Class");
         jmethodID getLoader =
-            classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+            classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;")
+                       : nullptr;
         if (getLoader) loader = env->CallObjectMethod(anchor, getLoader);
         if (clearException(env)) loader = nullptr;
         env->DeleteLocalRef(classClass);
@@ -65,7 +66,8 @@ bool captureVm(JavaVM* vm) {
     jobject loader = applicationLoader(env);
     jclass loaderClass = env->FindClass("java/lang/ClassLoader");
     jmethodID loadClass =
-        loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
+        loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
+                    : nullptr;
     clearException(env);
     std::lock_guard<std::mutex> lock(g_loaderMutex);
     if (loader && loadClass) {

@@ -9,24 +9,40 @@ namespace {
 // Fills one jvalue; strings become local references owned by the call's frame.
 bool toJValue(JNIEnv* env, const HostValue& value, jvalue& out) {
     switch (typeOf(value)) {
-        case HostType::Boolean: out.z = std::get<bool>(value) ? JNI_TRUE : JNI_FALSE; return true;
-        case HostType::Int: out.i = std::get<std::int32_t>(value); return true;
-        case HostType::Long: out.j = std::get<std::int64_t>(value); return true;
+        case HostType::Boolean:
+            out.z = std::get<bool>(value) ? JNI_TRUE : JNI_FALSE;
+            return true;
+        case HostType::Int:
+            out.i = std::get<std::int32_t>(value);
+            return true;
+        case HostType::Long:
+            out.j = std::get<std::int64_t>(value);
+            return true;
         case HostType::String:
             out.l = toJavaString(env, std::get<std::string>(value));
             return out.l != nullptr;
-        case HostType::Void: break;
+        case HostType::Void:
+            break;
     }
     return false;
 }
 
-std::optional<HostValue> invoke(JNIEnv* env, jclass cls, jmethodID method, HostType result, const jvalue* args) {
+std::optional<HostValue> invoke(JNIEnv* env, jclass cls, jmethodID method, HostType result,
+                                const jvalue* args) {
     HostValue value;
     switch (result) {
-        case HostType::Void: env->CallStaticVoidMethodA(cls, method, args); break;
-        case HostType::Boolean: value = env->CallStaticBooleanMethodA(cls, method, args) == JNI_TRUE; break;
-        case HostType::Int: value = static_cast<std::int32_t>(env->CallStaticIntMethodA(cls, method, args)); break;
-        case HostType::Long: value = static_cast<std::int64_t>(env->CallStaticLongMethodA(cls, method, args)); break;
+        case HostType::Void:
+            env->CallStaticVoidMethodA(cls, method, args);
+            break;
+        case HostType::Boolean:
+            value = env->CallStaticBooleanMethodA(cls, method, args) == JNI_TRUE;
+            break;
+        case HostType::Int:
+            value = static_cast<std::int32_t>(env->CallStaticIntMethodA(cls, method, args));
+            break;
+        case HostType::Long:
+            value = static_cast<std::int64_t>(env->CallStaticLongMethodA(cls, method, args));
+            break;
         case HostType::String: {
             auto text = static_cast<jstring>(env->CallStaticObjectMethodA(cls, method, args));
             if (env->ExceptionCheck()) break;

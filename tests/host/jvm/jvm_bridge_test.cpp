@@ -28,12 +28,12 @@
 #include "engine/platform/user_store.h"
 #include "host/ads_manager.h"
 #include "host/analytics_event.h"
+#include "host/drain_until.h"
 #include "host/game_sharing.h"
 #include "host/google_analytics_manager.h"
 #include "host/host_call.h"
 #include "host/host_classes.h"
 #include "host/java_cpp_bridge.h"
-#include "host/drain_until.h"
 
 void PrintTo(const BridgeValue& value, std::ostream* os) { *os << '"' << value.asString() << '"'; }
 
@@ -100,7 +100,8 @@ public:
         auto bytes = static_cast<jbyteArray>(env_->CallStaticObjectMethod(log, m, s));
         check("utf8");
         std::string out(static_cast<std::size_t>(env_->GetArrayLength(bytes)), '\0');
-        env_->GetByteArrayRegion(bytes, 0, static_cast<jsize>(out.size()), reinterpret_cast<jbyte*>(out.data()));
+        env_->GetByteArrayRegion(bytes, 0, static_cast<jsize>(out.size()),
+                                 reinterpret_cast<jbyte*>(out.data()));
         env_->DeleteLocalRef(bytes);
         return out;
     }
@@ -145,8 +146,8 @@ private:
     Jvm() {
         std::string classPath = std::string("-Djava.class.path=") + GLIMMORA_HOST_LAUNCHER_JAR;
         std::string libraryPath = std::string("-Djava.library.path=") + GLIMMORA_CORE_DIR;
-        std::vector<std::string> flags = {classPath, libraryPath, "-Xcheck:jni", "-Xrs",
-                                          "-XX:+DisableAttachMechanism", "-Xmx256m"};
+        std::vector<std::string> flags = {
+            classPath, libraryPath, "-Xcheck:jni", "-Xrs", "-XX:+DisableAttachMechanism", "-Xmx256m"};
         std::vector<JavaVMOption> options(flags.size());
         for (std::size_t i = 0; i < flags.size(); ++i) options[i].optionString = flags[i].data();
         JavaVMInitArgs args{};
@@ -161,8 +162,8 @@ private:
         }
         jclass launcher = env_->FindClass("launcher/HostLauncher");
         check("find launcher");
-        jmethodID boot = env_->GetStaticMethodID(launcher, "boot",
-                                                 "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/ClassLoader;");
+        jmethodID boot = env_->GetStaticMethodID(
+            launcher, "boot", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/ClassLoader;");
         jstring jar = env_->NewStringUTF(GLIMMORA_REFERENCE_HOST_JAR);
         jstring library = env_->NewStringUTF("glimmora_core");
         jobject loader = env_->CallStaticObjectMethod(launcher, boot, jar, library);
@@ -219,24 +220,31 @@ TEST_F(JvmBridge, EveryFrontCallArrivesWithItsArgumentsAndSignature) {
           "GooglePlayServiceBridge.submitScoreToLeaderboard(I)V 1200"}},
         {"leaderboard",
          [] { GameSharing::ShowLeaderboards(2); },
-         {gpg, "GooglePlayServiceBridge.openLeaderboard(I)V 2", "GooglePlayServiceBridge.openLeaderboardUI()V"}},
+         {gpg, "GooglePlayServiceBridge.openLeaderboard(I)V 2",
+          "GooglePlayServiceBridge.openLeaderboardUI()V"}},
         {"achievement",
          [] { GameSharing::UnlockAchivement(7); },
-         {gpg, "GooglePlayServiceBridge.openAchievement(I)V 7", "GooglePlayServiceBridge.updateAchievement(I)V 100"}},
-        {"achievements", [] { GameSharing::ShowAchievementsUI(); },
+         {gpg, "GooglePlayServiceBridge.openAchievement(I)V 7",
+          "GooglePlayServiceBridge.updateAchievement(I)V 100"}},
+        {"achievements",
+         [] { GameSharing::ShowAchievementsUI(); },
          {gpg, "GooglePlayServiceBridge.showAchievements()V"}},
         {"event",
          [] {
-             GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
+             GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY,
+                                               AnalyticsEvent::USER_ACTION_PLAY,
                                                AnalyticsEvent::USER_LABEL_NEW_GAME, 1);
          },
-         {"GoogleAnalyticsBridge.sendEventJNI" + kEventSignature + " USER_CATEGORY|USER_ACTION_PLAY|USER_LABEL_NEW_GAME|1"}},
+         {"GoogleAnalyticsBridge.sendEventJNI" + kEventSignature +
+          " USER_CATEGORY|USER_ACTION_PLAY|USER_LABEL_NEW_GAME|1"}},
         {"event with text outside ASCII and a negative value",
          [] { GoogleAnalyticsManager::sendEvent("Zoë", "Привет", "jelly 😀", -2147483647 - 1); },
          {"GoogleAnalyticsBridge.sendEventJNI" + kEventSignature + " Zoë|Привет|jelly 😀|-2147483648"}},
-        {"screen", [] { GoogleAnalyticsManager::sendScreenName(AnalyticsEvent::SCREEN_PLAY); },
+        {"screen",
+         [] { GoogleAnalyticsManager::sendScreenName(AnalyticsEvent::SCREEN_PLAY); },
          {"GoogleAnalyticsBridge.sendScreenNameJNI(Ljava/lang/String;)V SCREEN_PLAY"}},
-        {"friend refresh", [] { host::callStaticVoid(host::kFacebookBridge, "refreshFriendJNI", "()V"); },
+        {"friend refresh",
+         [] { host::callStaticVoid(host::kFacebookBridge, "refreshFriendJNI", "()V"); },
          {"FacebookBridge.refreshFriendJNI()V"}},
     };
     for (const auto& c : cases) {
@@ -279,7 +287,8 @@ TEST_F(JvmBridge, ThrowingHostMethodIsASkippedCall) {
     EXPECT_FALSE(host::callStaticVoid(host::kAdmobBridge, "showBannerJNI", "(Z)V", {true}));
     EXPECT_FALSE(jvm().env()->ExceptionCheck());
     AdsManager::showFullAds();  // the next call goes through as usual
-    EXPECT_EQ(jvm().takeCalls(), (Strings{"AdmobBridge.showBannerJNI(Z)V true", "AdmobBridge.showFullAdsJNI()V"}));
+    EXPECT_EQ(jvm().takeCalls(),
+              (Strings{"AdmobBridge.showBannerJNI(Z)V true", "AdmobBridge.showFullAdsJNI()V"}));
 }
 
 TEST_F(JvmBridge, MissingClassMethodOrSignatureSkipsTheCall) {
@@ -323,9 +332,9 @@ TEST_F(JvmBridge, HostAnswersReachTheirCallbacksOnTheMainThread) {
         friends = items;
         friendsThread = std::this_thread::get_id();
     });
-    jvm().setControl("friends",
-                     jvm().texts({u"1", u"Ann", u"http://pics.test/1.png", u"2", u"Zo\u00eb \U0001F600", u""}),
-                     "[Ljava/lang/String;");
+    jvm().setControl(
+        "friends", jvm().texts({u"1", u"Ann", u"http://pics.test/1.png", u"2", u"Zo\u00eb \U0001F600", u""}),
+        "[Ljava/lang/String;");
     host::callStaticVoid(host::kFacebookBridge, "getFriendsJNI", "(J)V", {listHandle});
     ASSERT_TRUE(drainUntil([&] { return !friends.empty(); }));
     EXPECT_EQ(friends, (Strings{"1", "Ann", "http://pics.test/1.png", "2", "Zoë 😀", ""}));
@@ -337,10 +346,9 @@ TEST_F(JvmBridge, HostAnswersReachTheirCallbacksOnTheMainThread) {
                          {mapHandle, std::string("['1','2']"), std::int32_t{2}});
     ASSERT_TRUE(drainUntil([&] { return !result.empty(); }));
     EXPECT_EQ(result, (ValueMap{{"success", "1"}, {"total", "2"}}));
-    EXPECT_EQ(jvm().takeCalls(),
-              (Strings{"FacebookBridge.getFriendsJNI(J)V " + std::to_string(listHandle),
-                       "FacebookBridge.inviteFriendsJNI(JLjava/lang/String;I)V " + std::to_string(mapHandle) +
-                           "|['1','2']|2"}));
+    EXPECT_EQ(jvm().takeCalls(), (Strings{"FacebookBridge.getFriendsJNI(J)V " + std::to_string(listHandle),
+                                          "FacebookBridge.inviteFriendsJNI(JLjava/lang/String;I)V " +
+                                              std::to_string(mapHandle) + "|['1','2']|2"}));
 }
 
 TEST_F(JvmBridge, RepeatedUnknownAndMismatchedHandles) {
@@ -407,9 +415,11 @@ TEST_F(JvmBridge, ConcurrentAnswersArriveOnceInOrderPerThreadOnTheMainThread) {
             if (i % 3 == 0) {
                 handle = JavaCppBridge::put([record] { record(true); });
             } else if (i % 3 == 1) {
-                handle = JavaCppBridge::put([record, t, i](const ValueMap& m) { record(m == expectedMap(t, i)); });
+                handle =
+                    JavaCppBridge::put([record, t, i](const ValueMap& m) { record(m == expectedMap(t, i)); });
             } else {
-                handle = JavaCppBridge::put([record, t, i](const Strings& l) { record(l == expectedList(t, i)); });
+                handle =
+                    JavaCppBridge::put([record, t, i](const Strings& l) { record(l == expectedList(t, i)); });
             }
             handles.push_back(handle);
         }
