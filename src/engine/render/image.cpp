@@ -30,13 +30,72 @@ bool Image::initWithImageFile(const std::string& path) {
     return initWithImageData(data.data(), data.size());
 }
 
+namespace {
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Reads the frame size from a JPEG's start-of-frame marker; false if none.
+bool jpegSize(const std::uint8_t* data, std::size_t size, std::uint32_t& w, std::uint32_t& h) {
+    std::size_t i = 2;
+    while (i + 4 <= size) {
+        if (data[i] != 0xFF) return false;
+        const std::uint8_t marker = data[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        const std::size_t len = (std::size_t(data[i + 2]) << 8) | data[i + 3];
+        if (len < 2) return false;
+        const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            if (i + 9 > size) return false;
+            h = (std::uint32_t(data[i + 5]) << 8) | data[i + 6];
+            w = (std::uint32_t(data[i + 7]) << 8) | data[i + 8];
+            return true;
+        }
+        i += 2 + len;
+    }
+    return false;
+}
+
+}  // namespace
+
+Image::Format Image::detectFormat(const std::uint8_t* data, std::size_t size, std::uint32_t* width,
+                                  std::uint32_t* height) {
+    std::uint32_t w = 0, h = 0;
+    Format f = Format::UNKNOWN;
+    static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (data && size >= 24 && std::memcmp(data, kPng, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        w = bigEndian32(data + 16);
+        h = bigEndian32(data + 20);
+        f = Format::PNG;
+    } else if (data && size >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        if (jpegSize(data, size, w, h)) f = Format::JPG;
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return f;
+}
+
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     pixels_.clear();
     width_ = height_ = 0;
-    if (!data || size == 0) return false;
+    if (!data || size == 0 || size > std::size_t(INT32_MAX)) return false;
+    // Pictures may come from the network: only PNG and JPEG are decoded, and
+    // their declared size is checked before the decoder allocates for it.
+    std::uint32_t declaredW = 0, declaredH = 0;
+    const Format format = detectFormat(data, size, &declaredW, &declaredH);
+    if (format == Format::UNKNOWN) return false;
+    if (declaredW == 0 || declaredH == 0 || declaredW > kMaxSide || declaredH > kMaxSide) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, format == Format::PNG ? "PNG" : "JPG");
     if (!loaded) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

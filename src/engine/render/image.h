@@ -14,10 +14,17 @@ class Image : public Ref {
 public:
     Image();
     static Image* create();  // autoreleased, empty
-    // PNG, JPEG and the other formats SDL_image reads. Relative names are
-    // looked up under the content root. False leaves the image empty.
+    // PNG or JPEG, at most kMaxSide pixels a side (checked from the header
+    // before decoding). Relative names are looked up under the content root.
+    // False leaves the image empty.
     bool initWithImageFile(const std::string& path);
     bool initWithImageData(const std::uint8_t* data, std::size_t size);
+
+    static constexpr std::uint32_t kMaxSide = 8192;
+    enum class Format { UNKNOWN, PNG, JPG };
+    // The format and declared size of encoded bytes (UNKNOWN if neither PNG nor JPEG).
+    static Format detectFormat(const std::uint8_t* data, std::size_t size, std::uint32_t* width,
+                               std::uint32_t* height);
     // Copies width × height × 4 bytes.
     bool initWithRawData(const std::uint8_t* rgba, int width, int height);
 
