@@ -14,7 +14,9 @@
 #
 # Add further folder libraries to the list below (or to GLIMMORA_CORE_LIBRARIES
 # before this file is included); only targets that exist are taken.
-list(APPEND GLIMMORA_CORE_LIBRARIES glimmora_host)
+list(APPEND GLIMMORA_CORE_LIBRARIES
+  glimmora_base glimmora_engine_base glimmora_platform glimmora_engine glimmora_model glimmora_audio
+  glimmora_progress glimmora_widgets glimmora_host glimmora_shell)
 list(REMOVE_DUPLICATES GLIMMORA_CORE_LIBRARIES)
 
 set(_glimmora_core_anchor ${CMAKE_CURRENT_BINARY_DIR}/glimmora_core_anchor.cpp)
