@@ -63,6 +63,14 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
                 return false;
             }
             out.frames = int(n);
+        } else if (arg == "--gallery-page") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseInt(v, 0, 1000, n)) {
+                error = "--gallery-page wants a page number from 0; got '" + v + "'";
+                return false;
+            }
+            out.galleryPage = int(n);
         } else if (arg == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (arg == "--seed") {
@@ -108,6 +116,7 @@ std::string usageText() {
            "  --data-dir DIR       writable directory (store, picture cache)\n"
            "  --content DIR        content root (textures, sounds, ...)\n"
            "  --script FILE        input script to replay\n"
+           "  --gallery-page N     open the engine gallery on page N\n"
            "  --friends-url URL    friends service (http or https) for invitations\n"
            "  --debug-host         print every host service call\n"
            "  --version            print the version\n"

@@ -18,6 +18,7 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string script;
+    int galleryPage = 0;     // page the engine gallery opens on
     std::string friendsUrl;  // friends service root, http:// or https:// (none when empty)
     bool debugHost = false;  // print every host call on stderr
     bool help = false;

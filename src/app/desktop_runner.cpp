@@ -31,11 +31,11 @@ void configureEngine(const Options& o) {
     engine::setHeadless(o.headless);
 }
 
-void startScenes() {
+void startScenes(const Options& o) {
     engine::Director* d = engine::Director::getInstance();
     d->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FIXED_HEIGHT);
     d->setAnimationInterval(kFrameInterval);
-    if (engine::Scene* s = createStartScene()) d->runWithScene(s);
+    if (engine::Scene* s = createStartScene(o.galleryPage)) d->runWithScene(s);
 }
 
 int finish(const Options& o) {
@@ -58,7 +58,7 @@ int runHeadless(const Options& o) {
         return 1;
     }
     d->setRenderer(std::move(renderer));
-    startScenes();
+    startScenes(o);
     const int frames = o.frames < 0 ? 60 : o.frames;
     for (int i = 0; i < frames && !d->isEnded(); ++i) d->step(float(kFrameInterval));
     return finish(o);
@@ -87,7 +87,7 @@ int runWindow(const Options& o) {
         return 1;
     }
     d->setRenderer(std::move(renderer));
-    startScenes();
+    startScenes(o);
 
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();

@@ -4,6 +4,6 @@
 
 namespace app {
 
-engine::Scene* createStartScene() { return gallery::createGalleryScene(0); }
+engine::Scene* createStartScene(int galleryPage) { return gallery::createGalleryScene(galleryPage); }
 
 }  // namespace app

@@ -8,6 +8,6 @@ class Scene;
 namespace app {
 
 // Until the game's menu exists this is the engine gallery.
-engine::Scene* createStartScene();
+engine::Scene* createStartScene(int galleryPage = 0);
 
 }  // namespace app

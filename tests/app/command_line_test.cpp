@@ -36,7 +36,7 @@ TEST(CommandLine, EveryOptionIsRead) {
     std::string err;
     ASSERT_TRUE(parse({"--window", "800x600", "--fullscreen", "--headless", "--frames", "12", "--screenshot", "a.png",
                        "--seed", "18446744073709551615", "--data-dir", "/tmp/d", "--content", "/tmp/c", "--script",
-                       "s.txt", "--help", "--version"},
+                       "s.txt", "--gallery-page", "5", "--help", "--version"},
                       o, err))
         << err;
     EXPECT_EQ(o.windowWidth, 800);
@@ -48,13 +48,14 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.contentDir, "/tmp/c");
     EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.galleryPage, 5);
 }
 
 TEST(CommandLine, BadInputIsRefusedWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
         {"--window"},           {"--window", "480"},  {"--window", "0x640"}, {"--window", "480x640x2"},
         {"--frames", "-1"},     {"--frames", "ten"},  {"--seed", "-3"},      {"--seed", "12abc"},
-        {"--screenshot"},       {"--nonsense"},       {"--window", "99999x100"},
+        {"--screenshot"},       {"--nonsense"},       {"--window", "99999x100"}, {"--gallery-page", "-1"},
     };
     for (const auto& args : bad) {
         app::Options o;
