@@ -5,6 +5,7 @@
 #include "job.h"
 #include "skeleton_writer.h"
 #include "style.h"
+#include "symbols.h"
 
 namespace content {
 namespace {
@@ -466,26 +467,7 @@ Skeleton heart() {
     s.name = "Heart";
     s.width = 200, s.height = 190;
     s.regions = {{"heart", 180, 164, [](cairo_t* cr, double W, double H) {
-                      heartPath(cr, W / 2, H / 2 + 2, W * 0.92);
-                      setColor(cr, palette::ink);
-                      cairo_set_line_width(cr, 9);
-                      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                      cairo_stroke_preserve(cr);
-                      cairo_pattern_t* g = cairo_pattern_create_radial(W * 0.35, H * 0.3, 4, W / 2, H / 2, W * 0.6);
-                      addStop(g, 0, hex(0xff9aab));
-                      addStop(g, 0.6, hex(0xff3d5e));
-                      addStop(g, 1, hex(0xc8102e));
-                      cairo_set_source(cr, g);
-                      cairo_fill(cr);
-                      cairo_pattern_destroy(g);
-                      cairo_save(cr);
-                      cairo_translate(cr, W * 0.3, H * 0.28);
-                      cairo_rotate(cr, -0.55);
-                      cairo_scale(cr, W * 0.12, W * 0.065);
-                      circle(cr, 0, 0, 1);
-                      cairo_restore(cr);
-                      cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
-                      cairo_fill(cr);
+                      symbol::glossyHeart(cr, W, H, W * 0.92, 2, 9);
                   }},
                  {"ring", 200, 190, [](cairo_t* cr, double W, double H) {
                       circle(cr, W / 2, H / 2, H / 2 - 8);

@@ -234,4 +234,27 @@ void heart(cairo_t* cr, double cx, double cy, double s, Rgb ink) {
     cairo_fill(cr);
 }
 
+void glossyHeart(cairo_t* cr, double W, double H, double size, double lift, double line) {
+    heartPath(cr, W / 2, H / 2 + lift, size);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, palette::ink);
+    cairo_set_line_width(cr, line);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(W * 0.35, H * 0.3, W * 0.05, W / 2, H / 2, W * 0.6);
+    addStop(g, 0, hex(0xff9aab));
+    addStop(g, 0.6, hex(0xff3d5e));
+    addStop(g, 1, hex(0xc8102e));
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_save(cr);
+    cairo_translate(cr, W * 0.3, H * 0.28);
+    cairo_rotate(cr, -0.55);
+    cairo_scale(cr, W * 0.13, W * 0.07);
+    circle(cr, 0, 0, 1);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+    cairo_fill(cr);
+}
+
 }  // namespace content::symbol

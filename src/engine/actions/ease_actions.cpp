@@ -28,97 +28,46 @@ void ActionEase::stop() {
 void ActionEase::update(float t) { inner_->update(t >= 1 ? 1.0f : ease(t)); }
 
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    if (!action) return nullptr;
     auto* e = new EaseIn();
     e->rate_ = rate;
-    if (!e->initWithAction(action)) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    return e;
+    return adopt(e, action);
 }
 EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
 float EaseIn::ease(float t) const { return tween::easeIn(t, rate_); }
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    if (!action) return nullptr;
     auto* e = new EaseOut();
     e->rate_ = rate;
-    if (!e->initWithAction(action)) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    return e;
+    return adopt(e, action);
 }
 EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
 float EaseOut::ease(float t) const { return tween::easeOut(t, rate_); }
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
-    if (!action) return nullptr;
     auto* e = new EaseInOut();
     e->rate_ = rate;
-    if (!e->initWithAction(action)) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    return e;
+    return adopt(e, action);
 }
 EaseInOut* EaseInOut::clone() const { return create(inner_->clone(), rate_); }
 float EaseInOut::ease(float t) const { return tween::easeInOut(t, rate_); }
 
-EaseBackIn* EaseBackIn::create(ActionInterval* action) {
-    if (!action) return nullptr;
-    auto* e = new EaseBackIn();
-    if (!e->initWithAction(action)) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    return e;
-}
+EaseBackIn* EaseBackIn::create(ActionInterval* action) { return adopt(new EaseBackIn(), action); }
 EaseBackIn* EaseBackIn::clone() const { return create(inner_->clone()); }
 float EaseBackIn::ease(float t) const { return tween::backIn(t); }
 
-EaseBackOut* EaseBackOut::create(ActionInterval* action) {
-    if (!action) return nullptr;
-    auto* e = new EaseBackOut();
-    if (!e->initWithAction(action)) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    return e;
-}
+EaseBackOut* EaseBackOut::create(ActionInterval* action) { return adopt(new EaseBackOut(), action); }
 EaseBackOut* EaseBackOut::clone() const { return create(inner_->clone()); }
 float EaseBackOut::ease(float t) const { return tween::backOut(t); }
 
 EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
-    if (!action) return nullptr;
     auto* e = new EaseElasticOut();
     e->period_ = period;
-    if (!e->initWithAction(action)) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    return e;
+    return adopt(e, action);
 }
 EaseElasticOut* EaseElasticOut::clone() const { return create(inner_->clone(), period_); }
 float EaseElasticOut::ease(float t) const { return tween::elasticOut(t, period_); }
 
-EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
-    if (!action) return nullptr;
-    auto* e = new EaseBounceOut();
-    if (!e->initWithAction(action)) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    return e;
-}
+EaseBounceOut* EaseBounceOut::create(ActionInterval* action) { return adopt(new EaseBounceOut(), action); }
 EaseBounceOut* EaseBounceOut::clone() const { return create(inner_->clone()); }
 float EaseBounceOut::ease(float t) const { return tween::bounceOut(t); }
 

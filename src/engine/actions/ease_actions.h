@@ -15,6 +15,16 @@ public:
 
 protected:
     bool initWithAction(ActionInterval* inner);
+    // Wraps action in the new easing e: autoreleased, or null (e deleted) if action is null.
+    template <typename T>
+    static T* adopt(T* e, ActionInterval* action) {
+        if (!action || !e->initWithAction(action)) {
+            delete e;
+            return nullptr;
+        }
+        e->autorelease();
+        return e;
+    }
     virtual float ease(float t) const = 0;
     ActionInterval* inner_ = nullptr;
 };

@@ -171,31 +171,21 @@ void EventDispatcher::touchMoved(int id, const Vec2& location) {
 }
 
 void EventDispatcher::touchEnded(int id, const Vec2& location) {
-    auto it = touches_.find(id);
-    if (it == touches_.end()) return;
-    Touch* touch = it->second;
-    touches_.erase(it);
-    touch->setLocation(location);
-    dispatchTouch(int(Event::TouchCode::ENDED), touch);
-    auto c = claims_.find(id);
-    if (c != claims_.end()) {
-        auto claimants = std::move(c->second);
-        claims_.erase(c);
-        for (EventListener* l : claimants) {
-            static_cast<EventListenerTouchOneByOne*>(l)->claimed_.erase(id);
-            l->release();
-        }
-    }
-    touch->release();
+    finishTouch(id, location, int(Event::TouchCode::ENDED));
 }
 
 void EventDispatcher::touchCancelled(int id, const Vec2& location) {
+    finishTouch(id, location, int(Event::TouchCode::CANCELLED));
+}
+
+// Delivers the last event of a touch, then drops its claims.
+void EventDispatcher::finishTouch(int id, const Vec2& location, int code) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     Touch* touch = it->second;
     touches_.erase(it);
     touch->setLocation(location);
-    dispatchTouch(int(Event::TouchCode::CANCELLED), touch);
+    dispatchTouch(code, touch);
     auto c = claims_.find(id);
     if (c != claims_.end()) {
         auto claimants = std::move(c->second);

@@ -52,6 +52,7 @@ public:
 private:
     std::vector<EventListener*> orderedListeners(int kind);
     void dispatchTouch(int code, Touch* touch);
+    void finishTouch(int id, const Vec2& location, int code);
 
     std::vector<EventListener*> listeners_;
     std::map<int, Touch*> touches_;
