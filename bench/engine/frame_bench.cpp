@@ -1,7 +1,9 @@
 // Frame costs of the engine core, headless (software renderer, 480 × 640,
 // blended 26-pixel sprites with a 26-pixel texture).
 //   BM_DrawSceneGraph/N  N textured rotated sprites through the scene graph
-//   BM_DrawRawSdl/N      the same SDL_RenderCopyEx calls made directly
+//   BM_DrawRawSdl/N      the same quads as direct SDL_RenderCopyEx calls on
+//                        SDL's software renderer (the engine without its rasteriser)
+//   BM_DrawRawRasterizer/N  the same quads given straight to SoftwareRasterizer
 //   BM_Update300         300 sprites running action sequences: update only
 //   BM_UpdateAndDraw300  the same, drawn
 
@@ -17,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_rasterizer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
@@ -60,7 +63,8 @@ struct Placement {
 std::vector<Placement> placements(int n) {
     glimmora::Random rng(7);
     std::vector<Placement> v(static_cast<std::size_t>(n));
-    for (auto& p : v) p = {float(rng.randReal(0, kW)), float(rng.randReal(0, kH)), float(rng.randReal(0, 360))};
+    for (auto& p : v)
+        p = {float(rng.randReal(0, kW)), float(rng.randReal(0, kH)), float(rng.randReal(0, 360))};
     return v;
 }
 
@@ -94,7 +98,8 @@ void BM_DrawRawSdl(benchmark::State& state) {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         for (const Placement& p : ps) {
-            const SDL_FRect dst{p.x - kQuad / 2.0f, float(kH) - p.y - kQuad / 2.0f, float(kQuad), float(kQuad)};
+            const SDL_FRect dst{p.x - kQuad / 2.0f, float(kH) - p.y - kQuad / 2.0f, float(kQuad),
+                                float(kQuad)};
             SDL_SetTextureColorMod(t, 255, 255, 255);
             SDL_SetTextureAlphaMod(t, 255);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -108,6 +113,34 @@ void BM_DrawRawSdl(benchmark::State& state) {
     d->reset();
 }
 
+void BM_DrawRawRasterizer(benchmark::State& state) {
+    Director* d = setUp();
+    Texture2D* tex = ballTexture();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SoftwareRasterizer raster(surface);
+    const RasterTexture rt{tex->getCpuPixels(), kQuad, kQuad, !tex->isAliased()};
+    const TexelRect src{0, 0, kQuad, kQuad};
+    // Corners of each quad, worked out once: the arm measures drawing only.
+    struct Corners {
+        Vec2 topLeft, topRight, bottomLeft;
+    };
+    std::vector<Corners> quads;
+    for (const Placement& p : placements(int(state.range(0)))) {
+        const float t = p.angle * 3.14159265f / 180, c = std::cos(t) * kQuad / 2, s = std::sin(t) * kQuad / 2;
+        const Vec2 centre(p.x, float(kH) - p.y);
+        quads.push_back(
+            {centre + Vec2(-c + s, -s - c), centre + Vec2(c + s, s - c), centre + Vec2(-c - s, -s + c)});
+    }
+    for (auto _ : state) {
+        raster.clear(Color4B::BLACK);
+        for (const Corners& q : quads)
+            raster.drawQuad(rt, src, q.topLeft, q.topRight, q.bottomLeft, Color4B::WHITE,
+                            SoftwareRasterizer::BlendMode::BLEND);
+    }
+    SDL_FreeSurface(surface);
+    d->reset();
+}
+
 Scene* animatedScene(Director* d, int n) {
     Scene* scene = Scene::create();
     d->runWithScene(scene);
@@ -117,8 +150,9 @@ Scene* animatedScene(Director* d, int n) {
         s->setScale(1.0f);
         s->setPosition(p.x, p.y);
         s->runAction(RepeatForever::create(Sequence::create(
-            EaseInOut::create(MoveBy::create(0.7f, Vec2(30, 10)), 2), Spawn::create(RotateBy::create(0.5f, 90), FadeTo::create(0.5f, 120)),
-            ScaleTo::create(0.3f, 0.6f), TintTo::create(0.2f, 255, 128, 0), CallFunc::create([] {}),
+            EaseInOut::create(MoveBy::create(0.7f, Vec2(30, 10)), 2),
+            Spawn::create(RotateBy::create(0.5f, 90), FadeTo::create(0.5f, 120)), ScaleTo::create(0.3f, 0.6f),
+            TintTo::create(0.2f, 255, 128, 0), CallFunc::create([] {}),
             EaseBackOut::create(MoveBy::create(0.4f, Vec2(-30, -10))), FadeTo::create(0.2f, 255),
             ScaleTo::create(0.2f, 1.0f), TintTo::create(0.1f, 255, 255, 255))));
         s->schedule([](float) {}, "tick");
@@ -147,6 +181,7 @@ void BM_UpdateAndDraw300(benchmark::State& state) {
 
 BENCHMARK(BM_DrawSceneGraph)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawRawSdl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawRawRasterizer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateAndDraw300)->Unit(benchmark::kMillisecond);
 

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/render/image.h"
+#include "engine/render/software_rasterizer.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -22,6 +25,11 @@ SDL_BlendMode sdlBlend(const BlendFunc& b) {
 
 constexpr float kSkewTolerance = 1e-3f;
 
+bool sdlSoftwareForced() {
+    const char* v = std::getenv("GLIMMORA_SDL_SOFTWARE");
+    return v && std::strcmp(v, "1") == 0;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window)
@@ -29,10 +37,12 @@ Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window)
     outH_ = getOutputHeight();
     SDL_RendererInfo info;
     software_ = sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (surface_ && !sdlSoftwareForced()) raster_ = std::make_unique<SoftwareRasterizer>(surface_);
 }
 
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
+    raster_.reset();
     Texture2D::forgetRenderer(sdl_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -101,14 +111,24 @@ Vec2 Renderer::toWorld(const Vec2& p) const {
 void Renderer::beginFrame(const Color4B& clear) {
     outH_ = getOutputHeight();
     clips_.clear();
+    drawCalls_ = 0;
+    if (raster_) {
+        raster_->clearClip();
+        raster_->clear(clear);
+        return;
+    }
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(sdl_);
-    drawCalls_ = 0;
 }
 
 void Renderer::endFrame() {
+    if (raster_) {
+        clips_.clear();
+        raster_->clearClip();
+        return;
+    }
     if (!clips_.empty()) {
         clips_.clear();
         SDL_RenderSetClipRect(sdl_, nullptr);
@@ -124,6 +144,10 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size
                            const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY) {
     if (!texture || color.a == 0 || size.width <= 0 || size.height <= 0) return;
     if (!clips_.empty() && clips_.back().size.width <= 0) return;
+    if (raster_) {
+        rasterTexture(texture, src, size, world, color, blend, flipX, flipY);
+        return;
+    }
     SDL_Texture* t = texture->getSDLTexture(sdl_);
     if (!t) return;
 
@@ -178,10 +202,43 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size
     ++drawCalls_;
 }
 
+void Renderer::rasterTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
+                             const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY) {
+    const std::uint32_t* pixels = texture->getCpuPixels();
+    if (!pixels) return;
+    const RasterTexture tex{pixels, texture->getPixelsWide(), texture->getPixelsHigh(),
+                            !texture->isAliased()};
+    const TexelRect texels{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
+                           int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    // Where the corners of the texel rectangle land (v = 0 is the top row, node y points up).
+    const float left = flipX ? size.width : 0, right = flipX ? 0 : size.width;
+    const float top = flipY ? 0 : size.height, bottom = flipY ? size.height : 0;
+    raster_->drawQuad(tex, texels, toPixels(world.apply({left, top})), toPixels(world.apply({right, top})),
+                      toPixels(world.apply({left, bottom})), color, SoftwareRasterizer::blendModeFor(blend));
+    ++drawCalls_;
+}
+
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, const BlendFunc& blend) {
     if (vertexCount <= 0 || indexCount <= 0) return;
     if (!clips_.empty() && clips_.back().size.width <= 0) return;
+    if (raster_) {
+        RasterTexture tex;
+        if (texture) {
+            tex = {texture->getCpuPixels(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                   !texture->isAliased()};
+            if (!tex.pixels) return;
+        }
+        pixelVertices_.resize(std::size_t(vertexCount));
+        for (int i = 0; i < vertexCount; ++i) {
+            pixelVertices_[std::size_t(i)] = vertices[i];
+            pixelVertices_[std::size_t(i)].position = toPixels(vertices[i].position);
+        }
+        raster_->drawTriangles(texture ? &tex : nullptr, pixelVertices_.data(), vertexCount, indices,
+                               indexCount, SoftwareRasterizer::blendModeFor(blend));
+        ++drawCalls_;
+        return;
+    }
     SDL_Texture* t = nullptr;
     if (texture) {
         t = texture->getSDLTexture(sdl_);
@@ -205,13 +262,20 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
     ++drawCalls_;
 }
 
-void Renderer::drawSolidRect(const Size& size, const Transform& world, const Color4B& color, const BlendFunc& blend) {
+void Renderer::drawSolidRect(const Size& size, const Transform& world, const Color4B& color,
+                             const BlendFunc& blend) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     if (!clips_.empty() && clips_.back().size.width <= 0) return;
     if (world.b == 0 && world.c == 0) {
         const Vec2 p0 = toPixels(world.apply({0, 0}));
         const Vec2 p1 = toPixels(world.apply({size.width, size.height}));
-        const SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        if (raster_) {
+            raster_->fillRect(p0.x, p0.y, p1.x, p1.y, color, SoftwareRasterizer::blendModeFor(blend));
+            ++drawCalls_;
+            return;
+        }
+        const SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
+                          std::fabs(p1.y - p0.y)};
         SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
         SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(sdl_, &r);
@@ -247,6 +311,15 @@ void Renderer::popClip() {
 }
 
 void Renderer::applyClip() {
+    if (raster_) {
+        if (clips_.empty()) {
+            raster_->clearClip();
+        } else {
+            const Rect& r = clips_.back();
+            raster_->setClip(int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height));
+        }
+        return;
+    }
     if (clips_.empty()) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         return;
@@ -258,6 +331,12 @@ void Renderer::applyClip() {
 }
 
 Color4B Renderer::readPixel(int x, int y) const {
+    if (raster_) {
+        if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
+        const auto* p =
+            static_cast<const Uint8*>(surface_->pixels) + std::ptrdiff_t(y) * surface_->pitch + x * 4;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
     Uint8 px[4] = {0, 0, 0, 0};
     const SDL_Rect r{x, y, 1, 1};
     SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
@@ -268,6 +347,15 @@ Image* Renderer::readPixels() const {
     const int w = getOutputWidth(), h = getOutputHeight();
     if (w <= 0 || h <= 0) return nullptr;
     std::vector<std::uint8_t> buf(std::size_t(w) * std::size_t(h) * 4);
+    if (raster_) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&buf[std::size_t(y) * std::size_t(w) * 4],
+                        static_cast<const Uint8*>(surface_->pixels) + std::ptrdiff_t(y) * surface_->pitch,
+                        std::size_t(w) * 4);
+        Image* img = Image::create();
+        img->initWithRawData(buf.data(), w, h);
+        return img;
+    }
     if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, buf.data(), w * 4) != 0) return nullptr;
     Image* img = Image::create();
     img->initWithRawData(buf.data(), w, h);

@@ -1,8 +1,11 @@
 #pragma once
 // Draws textured quads, triangles and solid rectangles given in design
-// units through an SDL_Renderer, mapping design space to output pixels
-// (y up → y down). Transforms without skew go through SDL_RenderCopyEx;
-// skewed ones through SDL_RenderGeometry.
+// units, mapping design space to output pixels (y up → y down). A window
+// renderer draws through SDL_Renderer: transforms without skew through
+// SDL_RenderCopyEx, skewed ones through SDL_RenderGeometry. An offscreen
+// renderer draws with the SoftwareRasterizer straight into its surface
+// (GLIMMORA_SDL_SOFTWARE=1 in the environment makes it use SDL's software
+// renderer instead, for comparison).
 //
 // Lifetime: a Renderer owns its SDL_Renderer (and, when offscreen, its
 // surface). Destroying it frees the GPU copies of all textures made on it.
@@ -23,6 +26,7 @@ struct SDL_Window;
 namespace engine {
 
 class Image;
+class SoftwareRasterizer;
 class Texture2D;
 
 // A triangle corner: position in world (design) units, colour, texture
@@ -64,7 +68,8 @@ public:
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, const BlendFunc& blend);
     // A solid rectangle (0, 0)–(size) in node space.
-    void drawSolidRect(const Size& size, const Transform& world, const Color4B& color, const BlendFunc& blend);
+    void drawSolidRect(const Size& size, const Transform& world, const Color4B& color,
+                       const BlendFunc& blend);
 
     // Clipping to world rectangles; nested clips intersect.
     void pushClip(const Rect& worldRect);
@@ -84,6 +89,8 @@ public:
 private:
     Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window);
     void applyClip();
+    void rasterTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
+                       const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY);
     void setCurrent(bool on);
     friend class Director;
 
@@ -99,6 +106,9 @@ private:
     // since its smooth rotation costs about three times as much per quad.
     bool software_ = false;
     std::vector<unsigned char> scratch_;  // vertex conversion buffer
+    // Offscreen drawing into surface_, unless SDL's software renderer is asked for.
+    std::unique_ptr<SoftwareRasterizer> raster_;
+    std::vector<Vertex> pixelVertices_;  // triangles in pixels for raster_
 };
 
 }  // namespace engine

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <unordered_set>
 
 #include "engine/render/image.h"
-#include "engine/render/renderer.h"
 
 namespace engine {
 namespace {
@@ -29,37 +29,29 @@ bool Texture2D::initWithImage(Image* image) {
     if (!image || image->isEmpty()) return false;
     width_ = image->getWidth();
     height_ = image->getHeight();
-    Renderer* r = Renderer::current();
-    if (r && upload(r->getSDLRenderer(), image)) {
-        if (pending_) {
-            pending_->release();
-            pending_ = nullptr;
-        }
-        return true;
-    }
-    // No renderer yet: upload on first use.
-    destroySdl();
-    assignRetained(pending_, image);
+    pixels_.resize(std::size_t(width_) * std::size_t(height_));
+    std::memcpy(pixels_.data(), image->getData(), pixels_.size() * 4);
+    uploaded_ = false;  // the GPU copy is refreshed at its next use
     return true;
 }
 
-bool Texture2D::upload(SDL_Renderer* r, Image* image) {
-    if (!r) return false;
-    if (sdl_ && (owner_ != r || image->getWidth() != texW_ || image->getHeight() != texH_)) destroySdl();
+bool Texture2D::upload(SDL_Renderer* r) {
+    if (!r || pixels_.empty()) return false;
+    if (sdl_ && (owner_ != r || width_ != texW_ || height_ != texH_)) destroySdl();
     if (!sdl_) {
-        sdl_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->getWidth(),
-                                 image->getHeight());
+        sdl_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
         if (!sdl_) return false;
         owner_ = r;
-        texW_ = image->getWidth();
-        texH_ = image->getHeight();
+        texW_ = width_;
+        texH_ = height_;
         SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(sdl_, nearest_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
-    if (SDL_UpdateTexture(sdl_, nullptr, image->getData(), image->getWidth() * 4) != 0) {
+    if (SDL_UpdateTexture(sdl_, nullptr, pixels_.data(), width_ * 4) != 0) {
         destroySdl();
         return false;
     }
+    uploaded_ = true;
     return true;
 }
 
@@ -67,17 +59,16 @@ void Texture2D::destroySdl() {
     if (sdl_) SDL_DestroyTexture(sdl_);
     sdl_ = nullptr;
     owner_ = nullptr;
+    uploaded_ = false;
 }
 
 void Texture2D::releaseGpuCopy() {
     destroySdl();
-    if (pending_) {
-        pending_->release();
-        pending_ = nullptr;
-    }
+    pixels_.clear();
+    pixels_.shrink_to_fit();
 }
 
-bool Texture2D::hasGpuCopy() const { return sdl_ != nullptr || pending_ != nullptr; }
+bool Texture2D::hasGpuCopy() const { return sdl_ != nullptr || !pixels_.empty(); }
 
 void Texture2D::setAliasTexParameters() {
     nearest_ = true;
@@ -90,13 +81,8 @@ void Texture2D::setAntiAliasTexParameters() {
 }
 
 SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* r) {
-    if (sdl_ && owner_ == r) return sdl_;
-    if (pending_ && upload(r, pending_)) {
-        pending_->release();
-        pending_ = nullptr;
-        return sdl_;
-    }
-    return nullptr;
+    if (sdl_ && owner_ == r && uploaded_) return sdl_;
+    return upload(r) ? sdl_ : nullptr;
 }
 
 void Texture2D::forgetRenderer(SDL_Renderer* r) {

@@ -1,9 +1,13 @@
 #pragma once
-// A texture: its size, and a GPU copy on the attached renderer that can be
-// dropped (releaseGpuCopy) and made again from an image (initWithImage).
-// Main thread only (the reference count may be read from any thread).
+// A texture: its size, a CPU copy of its pixels (what the software
+// rasteriser draws from, and what the GPU copy is uploaded from at first use
+// on a renderer), and that GPU copy. releaseGpuCopy drops both copies;
+// initWithImage makes them again. Main thread only (the reference count may
+// be read from any thread).
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/core/geometry.h"
@@ -20,12 +24,12 @@ public:
     Texture2D();
     ~Texture2D() override;
 
-    // Uploads the pixels (again). Keeps the image only until the first
-    // upload when no renderer is attached yet. False for an empty image.
+    // Copies the pixels (again); the GPU copy follows at its next use.
+    // False for an empty image.
     bool initWithImage(Image* image);
-    // Frees the GPU copy; the size stays.
+    // Frees the GPU copy and the CPU pixels; the size stays.
     void releaseGpuCopy();
-    // A GPU copy exists, or an image waits to be uploaded at first use.
+    // Pixels to draw with exist (CPU or GPU copy).
     bool hasGpuCopy() const;
 
     int getPixelsWide() const { return width_; }
@@ -34,8 +38,13 @@ public:
     // Nearest-neighbour sampling instead of linear.
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
+    bool isAliased() const { return nearest_; }
 
-    // The SDL texture on r, uploading a pending image first; null if none.
+    // Straight-alpha RGBA32 pixels, width × height, rows from the top; null
+    // once released. Valid until the next initWithImage or releaseGpuCopy.
+    const std::uint32_t* getCpuPixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+
+    // The SDL texture on r, uploading the CPU pixels first; null if none.
     SDL_Texture* getSDLTexture(SDL_Renderer* r);
 
     // Every live texture drops what it holds on r (r is being destroyed).
@@ -43,12 +52,13 @@ public:
     static std::size_t liveTextures();
 
 private:
-    bool upload(SDL_Renderer* r, Image* image);
+    bool upload(SDL_Renderer* r);
     void destroySdl();
 
     SDL_Texture* sdl_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
-    Image* pending_ = nullptr;
+    std::vector<std::uint32_t> pixels_;  // RGBA32, width_ × height_
+    bool uploaded_ = false;              // sdl_ holds the current pixels_
     int width_ = 0;
     int height_ = 0;
     int texW_ = 0, texH_ = 0;  // size of the GPU copy
