@@ -118,7 +118,8 @@ void BM_DrawRawRasterizer(benchmark::State& state) {
     Texture2D* tex = ballTexture();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     SoftwareRasterizer raster(surface);
-    const RasterTexture rt{tex->getCpuPixels(), kQuad, kQuad, !tex->isAliased()};
+    // Turned quads are sampled nearest, as the engine does.
+    const RasterTexture rt{tex->getCpuPixels(), kQuad, kQuad, false};
     const TexelRect src{0, 0, kQuad, kQuad};
     // Corners of each quad, worked out once: the arm measures drawing only.
     struct Corners {

@@ -8,7 +8,12 @@
 // maxEdgePixels pixels: none for upright quads at whole pixels and for
 // quarter turns, one per two pixels of the perimeter for other angles (SDL
 // rotates into an intermediate surface whose edges fall differently). The
-// drawn pixel counts agree within the same number.
+// drawn pixel counts agree within the same number. SDL's triangle filler
+// picks texels up to one texel away from ours (it does not sample at pixel
+// centres): on the test gradient that is 2 in colour plus 2 through alpha;
+// it also interpolates vertex colours and blends in coarser steps (it gives
+// alpha 253 over an opaque target). Triangles with a texture or with vertex
+// colours are allowed kTriangleTolerance.
 
 #include "engine/render/software_rasterizer.h"
 
@@ -27,6 +32,7 @@ namespace {
 
 constexpr int kW = 96, kH = 96;
 constexpr int kTolerance = 3;
+constexpr int kTriangleTolerance = 5;
 constexpr Color4B kBackground{20, 40, 200, 255};
 
 // 32 × 32, channels changing by at most 2 per texel (so that half a texel of
@@ -85,14 +91,14 @@ struct Comparison {
     std::string firstInterior;
 };
 
-Comparison compare(const Picture& ours, const Picture& sdl) {
+Comparison compare(const Picture& ours, const Picture& sdl, int tolerance = kTolerance) {
     Comparison c;
     c.drawnOurs = ours.drawnPixels();
     c.drawnSdl = sdl.drawnPixels();
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const Color4B a = ours.at(x, y), b = sdl.at(x, y);
-            if (channelDiff(a, b) <= kTolerance) continue;
+            if (channelDiff(a, b) <= tolerance) continue;
             bool edge = false;
             for (int dy = -1; dy <= 1 && !edge; ++dy)
                 for (int dx = -1; dx <= 1 && !edge; ++dx) {
@@ -278,5 +284,225 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuadVsSdl, ::testing::ValuesIn(kQuadCases),
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
                          });
+
+}  // namespace
+
+namespace {
+
+// Triangles with per-vertex colours, textured or not, and solid rectangles.
+struct ShapeCase {
+    const char* name;
+    bool textured;
+    bool varyingColour;
+    BlendMode mode;
+    bool clipped;
+    int maxEdgePixels;
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+const ShapeCase kShapeCases[] = {
+    {"textured, one colour", true, false, BlendMode::BLEND, false, 40},
+    {"textured, vertex colours", true, true, BlendMode::BLEND, false, 40},
+    {"textured, vertex colours, additive", true, true, BlendMode::ADD, false, 40},
+    {"solid, vertex colours", false, true, BlendMode::BLEND, false, 40},
+    {"solid, one colour, copy", false, false, BlendMode::COPY, false, 40},
+    {"textured, clipped", true, true, BlendMode::BLEND, true, 40},
+};
+
+class TrianglesVsSdl : public RasterVsSdl, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(TrianglesVsSdl, MatchSdlsGeometry) {
+    const ShapeCase& c = GetParam();
+    // A fan of three triangles, two of them sharing edges, not a parallelogram.
+    const Vertex v[5] = {
+        {{48, 48}, {255, 255, 255, 255}, {0.5f, 0.5f}},
+        {{10, 12}, {255, 40, 40, c.varyingColour ? std::uint8_t(90) : std::uint8_t(255)}, {0, 0}},
+        {{86, 20}, {40, 255, 40, 255}, {1, 0}},
+        {{80, 84}, {40, 40, 255, 200}, {1, 1}},
+        {{14, 70}, {200, 200, 40, 255}, {0, 1}},
+    };
+    Vertex verts[5];
+    for (int i = 0; i < 5; ++i) {
+        verts[i] = v[i];
+        if (!c.varyingColour) verts[i].color = Color4B(230, 180, 90, 160);
+    }
+    const int idx[9] = {0, 1, 2, 0, 2, 3, 0, 3, 4};
+    const SDL_Rect clip{20, 15, 50, 40};
+
+    SDL_Vertex sv[5];
+    for (int i = 0; i < 5; ++i)
+        sv[i] = {{verts[i].position.x, verts[i].position.y},
+                 {verts[i].color.r, verts[i].color.g, verts[i].color.b, verts[i].color.a},
+                 {verts[i].uv.x, verts[i].uv.y}};
+    if (c.clipped) SDL_RenderSetClipRect(sdl, &clip);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, sdlMode(c.mode));
+    SDL_SetRenderDrawBlendMode(sdl, sdlMode(c.mode));
+    SDL_RenderGeometry(sdl, c.textured ? texture : nullptr, sv, 5, idx, 9);
+    finishSdl();
+
+    SoftwareRasterizer r(ours.surface);
+    if (c.clipped) r.setClip(clip.x, clip.y, clip.w, clip.h);
+    const RasterTexture tex = ourTexture(false);
+    r.drawTriangles(c.textured ? &tex : nullptr, verts, 5, idx, 9, c.mode);
+
+    const bool approximate = c.textured || c.varyingColour;
+    const Comparison cmp = compare(ours, theirs, approximate ? kTriangleTolerance : kTolerance);
+    EXPECT_GT(cmp.drawnSdl, 0);
+    EXPECT_EQ(cmp.interiorOff, 0) << cmp.firstInterior;
+    EXPECT_LE(cmp.edgeOff, c.maxEdgePixels);
+    EXPECT_NEAR(cmp.drawnOurs, cmp.drawnSdl, c.maxEdgePixels);
+    if (c.clipped) {
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                if (x >= clip.x && y >= clip.y && x < clip.x + clip.w && y < clip.y + clip.h) continue;
+                ASSERT_EQ(ours.at(x, y), kBackground) << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrianglesVsSdl, ::testing::ValuesIn(kShapeCases),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST_F(RasterVsSdl, SolidRectanglesAndClippedQuadsMatchSdl) {
+    struct Rect4 {
+        float x, y, w, h;
+        Color4B color;
+        BlendMode mode;
+    };
+    const Rect4 rects[] = {
+        {5, 5, 40, 30, {255, 0, 0, 255}, BlendMode::COPY},
+        {25, 15, 50, 50, {0, 255, 100, 128}, BlendMode::BLEND},
+        {10, 50, 70, 20, {90, 90, 30, 200}, BlendMode::ADD},
+        {60, 0, 36, 96, {10, 20, 30, 0}, BlendMode::COPY},  // copies alpha 0 too
+    };
+    SoftwareRasterizer r(ours.surface);
+    for (const Rect4& q : rects) {
+        const SDL_FRect f{q.x, q.y, q.w, q.h};
+        SDL_SetRenderDrawBlendMode(sdl, sdlMode(q.mode));
+        SDL_SetRenderDrawColor(sdl, q.color.r, q.color.g, q.color.b, q.color.a);
+        SDL_RenderFillRectF(sdl, &f);
+        r.fillRect(q.x, q.y, q.x + q.w, q.y + q.h, q.color, q.mode);
+    }
+    // A scaled quad through a clip rectangle.
+    const SDL_Rect clip{12, 30, 30, 41};
+    SDL_RenderSetClipRect(sdl, &clip);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const SDL_FRect dst{0, 20, 64, 64};
+    SDL_RenderCopyF(sdl, texture, nullptr, &dst);
+    finishSdl();
+    r.setClip(clip.x, clip.y, clip.w, clip.h);
+    r.drawQuad(ourTexture(false), kWhole, {0, 20}, {64, 20}, {0, 84}, kWhite, BlendMode::BLEND);
+
+    const Comparison cmp = compare(ours, theirs);
+    EXPECT_EQ(cmp.interiorOff, 0) << cmp.firstInterior;
+    EXPECT_EQ(cmp.edgeOff, 0);
+}
+
+// Shapes that must draw nothing, or fill the target, without failing.
+TEST(SoftwareRasterizer, DegenerateAndExtremeShapes) {
+    Picture pic;
+    SoftwareRasterizer r(pic.surface);
+    const std::vector<std::uint32_t> px = gradientPixels(32, 32);
+    const RasterTexture tex{px.data(), 32, 32, true};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Bad {
+        const char* name;
+        Vec2 tl, tr, bl;
+    };
+    const Bad bad[] = {
+        {"zero size", {40, 40}, {40, 40}, {40, 40}},
+        {"zero width", {40, 40}, {40, 40}, {40, 80}},
+        {"a line", {10, 10}, {50, 50}, {30, 30}},
+        {"off to the left", {-500, 10}, {-400, 10}, {-500, 60}},
+        {"below the target", {10, 1000}, {60, 1000}, {10, 1040}},
+        {"NaN", {nan, 10}, {50, 10}, {10, 50}},
+        {"infinite", {10, 10}, {inf, 10}, {10, 50}},
+        {"infinitely far", {-inf, -inf}, {inf, -inf}, {-inf, inf}},
+    };
+    for (const Bad& b : bad) {
+        r.drawQuad(tex, kWhole, b.tl, b.tr, b.bl, kWhite, BlendMode::COPY);
+        if (b.tr.x - b.tl.x <= 0 || b.bl.y - b.tl.y <= 0 || !std::isfinite(b.tr.x - b.tl.x) ||
+            b.tl.x < -100 || b.tl.y > 100)
+            r.fillRect(b.tl.x, b.tl.y, b.tr.x, b.bl.y, kWhite, BlendMode::COPY);
+        const Vertex tri[3] = {{b.tl, kWhite, {0, 0}}, {b.tr, kWhite, {1, 0}}, {b.bl, kWhite, {0, 1}}};
+        const int idx[3] = {0, 1, 2};
+        r.drawTriangles(&tex, tri, 3, idx, 3, BlendMode::COPY);
+        EXPECT_EQ(pic.drawnPixels(), 0) << b.name;
+    }
+    // Indices outside the vertices are skipped.
+    const Vertex tri[3] = {{{0, 0}, kWhite, {0, 0}}, {{90, 0}, kWhite, {1, 0}}, {{0, 90}, kWhite, {0, 1}}};
+    const int wrong[6] = {0, 1, 3, -1, 1, 2};
+    r.drawTriangles(&tex, tri, 3, wrong, 6, BlendMode::COPY);
+    EXPECT_EQ(pic.drawnPixels(), 0);
+
+    // One texel magnified ten million times and turned covers the target.
+    const float big = 1e7f, c = std::cos(0.3f) * big, s = std::sin(0.3f) * big;
+    const Vec2 centre(48, 48);
+    r.drawQuad(tex, {5, 7, 1, 1}, centre - Vec2(c - s, s + c) * 0.5f, centre + Vec2(c + s, s - c) * 0.5f,
+               centre - Vec2(c + s, s - c) * 0.5f, kWhite, BlendMode::COPY);
+    EXPECT_EQ(pic.drawnPixels(), kW * kH);
+    const std::uint32_t texel = px[7 * 32 + 5];
+    const Color4B want(texel & 0xff, (texel >> 8) & 0xff, (texel >> 16) & 0xff, texel >> 24);
+    EXPECT_EQ(pic.at(0, 0), want);
+    EXPECT_EQ(pic.at(48, 48), want);
+    EXPECT_EQ(pic.at(kW - 1, kH - 1), want);
+}
+
+TEST_F(RasterVsSdl, AOneTexelTextureFillsItsQuadInEitherSampling) {
+    useTexture({0xff3080c0u}, 1, 1);  // r 0xc0, g 0x80, b 0x30
+    for (bool bilinear : {false, true}) {
+        SDL_SetTextureScaleMode(texture, bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        const SDL_FRect dst{10, 10, 40, 30};
+        SDL_RenderCopyExF(sdl, texture, nullptr, &dst, 90, nullptr, SDL_FLIP_NONE);
+        finishSdl();
+        SoftwareRasterizer r(ours.surface);
+        // Turned a quarter about the centre (30, 25).
+        r.drawQuad(ourTexture(bilinear), {0, 0, 1, 1}, {45, 5}, {45, 45}, {15, 5}, kWhite, BlendMode::BLEND);
+        const Comparison cmp = compare(ours, theirs);
+        EXPECT_EQ(cmp.interiorOff, 0) << cmp.firstInterior;
+        EXPECT_EQ(cmp.drawnOurs, 30 * 40);
+        EXPECT_EQ(ours.at(30, 25), Color4B(0xc0, 0x80, 0x30, 255));
+    }
+}
+
+// Blend functions SDL cannot draw: premultiplied alpha and plain addition.
+TEST(SoftwareRasterizer, PremultipliedAndUnweightedBlendFunctions) {
+    struct Case {
+        BlendFunc func;
+        Color4B src, dst, want;
+    };
+    const Case cases[] = {
+        // dst = src + dst·(1 − srcA)
+        {BlendFunc::ALPHA_PREMULTIPLIED, {100, 50, 0, 128}, {200, 200, 200, 255}, {200, 150, 100, 255}},
+        {BlendFunc::ALPHA_PREMULTIPLIED, {250, 10, 0, 0}, {20, 250, 20, 100}, {255, 255, 20, 100}},
+        // dst = src + dst, alpha too
+        {BlendFunc{BlendFunc::ONE, BlendFunc::ONE},
+         {100, 50, 200, 60},
+         {100, 50, 100, 60},
+         {200, 100, 255, 120}},
+        // the usual kinds, for their mapping
+        {BlendFunc::ADDITIVE, {200, 100, 0, 128}, {100, 100, 100, 77}, {200, 150, 100, 77}},
+        {BlendFunc::DISABLE, {1, 2, 3, 4}, {100, 100, 100, 255}, {1, 2, 3, 4}},
+        {BlendFunc::ALPHA_NON_PREMULTIPLIED, {200, 0, 100, 51}, {0, 100, 0, 255}, {40, 80, 20, 255}},
+    };
+    for (const Case& c : cases) {
+        Picture pic;
+        SoftwareRasterizer r(pic.surface);
+        r.fillRect(0, 0, 4, 4, c.dst, BlendMode::COPY);
+        r.fillRect(0, 0, 4, 4, c.src, SoftwareRasterizer::blendModeFor(c.func));
+        const Color4B got = pic.at(1, 1);
+        EXPECT_LE(channelDiff(got, c.want), 1) << c.func.src << "/" << c.func.dst << " got " << int(got.r)
+                                               << "," << int(got.g) << "," << int(got.b) << "," << int(got.a);
+    }
+}
 
 }  // namespace

@@ -213,8 +213,16 @@ void Renderer::rasterTexture(Texture2D* texture, const Rect& src, const Size& si
     // Where the corners of the texel rectangle land (v = 0 is the top row, node y points up).
     const float left = flipX ? size.width : 0, right = flipX ? 0 : size.width;
     const float top = flipY ? 0 : size.height, bottom = flipY ? size.height : 0;
-    raster_->drawQuad(tex, texels, toPixels(world.apply({left, top})), toPixels(world.apply({right, top})),
-                      toPixels(world.apply({left, bottom})), color, SoftwareRasterizer::blendModeFor(blend));
+    const Vec2 topLeft = toPixels(world.apply({left, top})), topRight = toPixels(world.apply({right, top}));
+    const Vec2 bottomLeft = toPixels(world.apply({left, bottom}));
+    // As with SDL's software renderer before, turned quads are sampled
+    // nearest: filtering costs about five times as much per pixel.
+    RasterTexture sampled = tex;
+    if (std::fabs(topRight.y - topLeft.y) > kSkewTolerance ||
+        std::fabs(bottomLeft.x - topLeft.x) > kSkewTolerance)
+        sampled.bilinear = false;
+    raster_->drawQuad(sampled, texels, topLeft, topRight, bottomLeft, color,
+                      SoftwareRasterizer::blendModeFor(blend));
     ++drawCalls_;
 }
 

@@ -72,6 +72,11 @@ void quadSpan(Pixel* dst, int n, const TexelView& view, QuadSpan q, const Modula
     // Clamped reads only where a sample could fall outside the view (the
     // ends of a span); views and colours go by value as stores to dst could
     // otherwise alias them.
+    // Finding the inner steps costs a few divisions: not worth it for short spans.
+    if (n < 16) {
+        quadSpanLoop<M, Bilinear, Modulate, true>(dst, n, view, q, mod);
+        return;
+    }
     int first = 0, end = 0;
     stepsInside<Bilinear>(view, q.s, q.t, q.ds, q.dt, n, first, end);
     if (first >= end) {
@@ -386,9 +391,10 @@ void SoftwareRasterizer::fill(const Parallelogram& p) {
     const double b00 = (0.5 - p.ox) * dbdx + (0.5 - p.oy) * dbdy;
     // Two or more texels per pixel both ways: filtering four of them shows
     // no more than one does (there are no mipmaps), so take the nearest.
-    const double sPerX = std::hypot(dadx * p.su + dbdx * p.sv, dadx * p.tu + dbdx * p.tv);
-    const double sPerY = std::hypot(dady * p.su + dbdy * p.sv, dady * p.tu + dbdy * p.tv);
-    const bool bilinear = p.bilinear && !(sPerX >= 2 && sPerY >= 2);
+    auto squared = [](double x, double y) { return x * x + y * y; };
+    const double perX = squared(dadx * p.su + dbdx * p.sv, dadx * p.tu + dbdx * p.tv);
+    const double perY = squared(dady * p.su + dbdy * p.sv, dady * p.tu + dbdy * p.tv);
+    const bool bilinear = p.bilinear && !(perX >= 4 && perY >= 4);
     const QuadSpanFn span = quadSpanFor(p.mode, bilinear, !p.mod.isIdentity());
     const std::int32_t ds = toFixed(dadx * p.su + dbdx * p.sv), dt = toFixed(dadx * p.tu + dbdx * p.tv);
     for (int y = by0; y < by1; ++y) {
