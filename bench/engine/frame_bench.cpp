@@ -6,6 +6,7 @@
 //   BM_DrawRawRasterizer/N  the same quads given straight to SoftwareRasterizer
 //   BM_Update300         300 sprites running action sequences: update only
 //   BM_UpdateAndDraw300  the same, drawn
+//   BM_FullScreenPicture a 1000 x 1800 picture scaled over the whole 480 x 640 frame
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -185,5 +186,27 @@ BENCHMARK(BM_DrawRawSdl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawRawRasterizer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateAndDraw300)->Unit(benchmark::kMillisecond);
+
+void BM_FullScreenPicture(benchmark::State& state) {
+    Director* d = Director::getInstance();
+    d->reset();
+    d->setRenderer(Renderer::createOffscreen(kW, kH));
+    d->setDesignResolutionSize(1000, 1800, ResolutionPolicy::FIXED_HEIGHT);
+    std::vector<std::uint8_t> px(std::size_t(1000) * 1800 * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = std::uint8_t((i * 37) >> 4);
+    Image* img = Image::create();
+    img->initWithRawData(px.data(), 1000, 1800);
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    Sprite* picture = Sprite::createWithTexture(TextureCache::getInstance()->addImage(img, "bench:picture"));
+    const Size visible = d->getVisibleSize();
+    picture->setPosition(visible.width / 2, visible.height / 2);
+    scene->addChild(picture);
+    d->step(0);
+    for (auto _ : state) d->step(1.0f / 60);
+    d->reset();
+}
+
+BENCHMARK(BM_FullScreenPicture)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

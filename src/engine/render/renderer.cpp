@@ -215,6 +215,25 @@ void Renderer::rasterTexture(Texture2D* texture, const Rect& src, const Size& si
     const float top = flipY ? 0 : size.height, bottom = flipY ? size.height : 0;
     const Vec2 topLeft = toPixels(world.apply({left, top})), topRight = toPixels(world.apply({right, top}));
     const Vec2 bottomLeft = toPixels(world.apply({left, bottom}));
+    // A large upright picture drawn at the same size as last frame: draw its
+    // resampled copy one to one (a row copy) instead of resampling it again.
+    if (std::fabs(topRight.y - topLeft.y) <= kSkewTolerance && std::fabs(bottomLeft.x - topLeft.x) <= kSkewTolerance &&
+        topRight.x > topLeft.x && bottomLeft.y > topLeft.y) {
+        // Edges rounded to whole pixels, so pictures that share an edge still meet.
+        const float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
+        const int outW = int(std::round(topRight.x) - x0), outH = int(std::round(bottomLeft.y) - y0);
+        if (outW > 0 && outH > 0 && (outW != texels.w || outH != texels.h)) {
+            if (const std::uint32_t* copy = texture->scaledPicture().request(
+                    pixels, tex.width, tex.height, texels.x, texels.y, texels.w, texels.h, outW, outH)) {
+                const Vec2 origin(x0, y0);
+                raster_->drawQuad(RasterTexture{copy, outW, outH, false}, TexelRect{0, 0, outW, outH}, origin,
+                                  Vec2(origin.x + float(outW), origin.y), Vec2(origin.x, origin.y + float(outH)),
+                                  color, SoftwareRasterizer::blendModeFor(blend));
+                ++drawCalls_;
+                return;
+            }
+        }
+    }
     // As with SDL's software renderer before, turned quads are sampled
     // nearest: filtering costs about five times as much per pixel.
     RasterTexture sampled = tex;

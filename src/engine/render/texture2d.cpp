@@ -29,6 +29,7 @@ bool Texture2D::initWithImage(Image* image) {
     if (!image || image->isEmpty()) return false;
     width_ = image->getWidth();
     height_ = image->getHeight();
+    scaled_.clear();
     pixels_.resize(std::size_t(width_) * std::size_t(height_));
     std::memcpy(pixels_.data(), image->getData(), pixels_.size() * 4);
     uploaded_ = false;  // the GPU copy is refreshed at its next use
@@ -64,6 +65,7 @@ void Texture2D::destroySdl() {
 
 void Texture2D::releaseGpuCopy() {
     destroySdl();
+    scaled_.clear();
     pixels_.clear();
     pixels_.shrink_to_fit();
 }

@@ -11,6 +11,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/core/geometry.h"
+#include "engine/render/scaled_picture.h"
 
 struct SDL_Texture;
 struct SDL_Renderer;
@@ -43,6 +44,9 @@ public:
     // Straight-alpha RGBA32 pixels, width × height, rows from the top; null
     // once released. Valid until the next initWithImage or releaseGpuCopy.
     const std::uint32_t* getCpuPixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    // The resampled copy the software rasteriser keeps for large pictures;
+    // forgotten whenever the pixels change.
+    ScaledPicture& scaledPicture() { return scaled_; }
 
     // The SDL texture on r, uploading the CPU pixels first; null if none.
     SDL_Texture* getSDLTexture(SDL_Renderer* r);
@@ -63,6 +67,7 @@ private:
     int height_ = 0;
     int texW_ = 0, texH_ = 0;  // size of the GPU copy
     bool nearest_ = false;
+    ScaledPicture scaled_;
 };
 
 }  // namespace engine

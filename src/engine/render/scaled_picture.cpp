@@ -1,0 +1,109 @@
+#include "engine/render/scaled_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+struct Tap {
+    int index;
+    float weight;
+};
+
+// For each output position along one axis, the source positions it covers and their weights.
+std::vector<std::vector<Tap>> axisTaps(int srcLen, int outLen) {
+    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(outLen));
+    const double scale = double(srcLen) / outLen;
+    for (int o = 0; o < outLen; ++o) {
+        auto& t = taps[std::size_t(o)];
+        if (scale >= 1) {
+            // Area average over [o·scale, (o + 1)·scale).
+            const double a = o * scale, b = (o + 1) * scale;
+            for (int i = int(std::floor(a)); i < int(std::ceil(b)) && i < srcLen; ++i) {
+                const double cover = std::min(b, double(i + 1)) - std::max(a, double(i));
+                if (cover > 0) t.push_back({i, float(cover / scale)});
+            }
+        } else {
+            // Bilinear between the two nearest texel centres.
+            const double c = (o + 0.5) * scale - 0.5;
+            const int i0 = int(std::floor(c));
+            const float f = float(c - i0);
+            t.push_back({std::clamp(i0, 0, srcLen - 1), 1 - f});
+            t.push_back({std::clamp(i0 + 1, 0, srcLen - 1), f});
+        }
+    }
+    return taps;
+}
+
+}  // namespace
+
+void resamplePicture(const std::uint32_t* pixels, int texW, int x, int y, int w, int h, int outW, int outH,
+                     std::vector<std::uint32_t>& out) {
+    out.assign(std::size_t(outW) * std::size_t(outH), 0);
+    if (!pixels || w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return;
+    const auto xs = axisTaps(w, outW), ys = axisTaps(h, outH);
+    // Horizontal pass into premultiplied floats, then vertical.
+    std::vector<float> rows(std::size_t(outW) * std::size_t(h) * 4);
+    for (int sy = 0; sy < h; ++sy) {
+        const std::uint32_t* src = pixels + std::size_t(y + sy) * std::size_t(texW) + std::size_t(x);
+        float* dst = &rows[std::size_t(sy) * std::size_t(outW) * 4];
+        for (int ox = 0; ox < outW; ++ox) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (const Tap& t : xs[std::size_t(ox)]) {
+                const std::uint32_t p = src[t.index];
+                const float pa = float(p >> 24) * t.weight;
+                r += float(p & 0xff) * pa;
+                g += float((p >> 8) & 0xff) * pa;
+                b += float((p >> 16) & 0xff) * pa;
+                a += pa;
+            }
+            dst[ox * 4] = r, dst[ox * 4 + 1] = g, dst[ox * 4 + 2] = b, dst[ox * 4 + 3] = a;
+        }
+    }
+    for (int oy = 0; oy < outH; ++oy) {
+        for (int ox = 0; ox < outW; ++ox) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (const Tap& t : ys[std::size_t(oy)]) {
+                const float* p = &rows[(std::size_t(t.index) * std::size_t(outW) + std::size_t(ox)) * 4];
+                r += p[0] * t.weight;
+                g += p[1] * t.weight;
+                b += p[2] * t.weight;
+                a += p[3] * t.weight;
+            }
+            std::uint32_t px = 0;
+            if (a > 0.5f / 255) {
+                auto channel = [a](float v) {
+                    return std::uint32_t(std::clamp(std::lround(v / a), 0L, 255L));
+                };
+                const std::uint32_t alpha = std::uint32_t(std::clamp(std::lround(a), 0L, 255L));
+                px = channel(r) | (channel(g) << 8) | (channel(b) << 16) | (alpha << 24);
+            }
+            out[std::size_t(oy) * std::size_t(outW) + std::size_t(ox)] = px;
+        }
+    }
+}
+
+const std::uint32_t* ScaledPicture::request(const std::uint32_t* pixels, int texW, int texH, int x, int y,
+                                            int w, int h, int outW, int outH) {
+    if (!pixels || outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return nullptr;
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return nullptr;
+    const Key key{pixels, x, y, w, h, outW, outH};
+    if (key == key_) {
+        if (copy_.empty()) resamplePicture(pixels, texW, x, y, w, h, outW, outH, copy_);
+        return copy_.data();
+    }
+    // A new size: draw directly this time; make the copy if it is asked for again.
+    key_ = key;
+    copy_.clear();
+    copy_.shrink_to_fit();
+    return nullptr;
+}
+
+void ScaledPicture::clear() {
+    key_ = Key{};
+    copy_.clear();
+    copy_.shrink_to_fit();
+}
+
+}  // namespace engine

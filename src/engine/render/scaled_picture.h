@@ -1,0 +1,43 @@
+#pragma once
+// A texture rectangle resampled once to the pixel size it is drawn at, for
+// large upright pictures drawn at the same size frame after frame
+// (backgrounds, panels): the software rasteriser then copies rows instead of
+// resampling every pixel of the screen every frame. The copy is made only
+// when the same size is asked for twice in a row, so a picture that is
+// scaling (an animation) never rebuilds it every frame.
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class ScaledPicture {
+public:
+    // Pictures smaller than this many drawn pixels are cheap enough to resample directly.
+    static constexpr int kMinPixels = 256 * 256;
+
+    // pixels: straight-alpha RGBA32, texW × texH; (x, y, w, h) the texel
+    // rectangle; (outW, outH) the drawn size. Returns outW × outH pixels, or
+    // null when the copy is not (yet) worth making.
+    const std::uint32_t* request(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h,
+                                 int outW, int outH);
+    // Forgets the copy (the texture's pixels changed or went away).
+    void clear();
+
+private:
+    struct Key {
+        const std::uint32_t* pixels = nullptr;
+        int x = 0, y = 0, w = 0, h = 0, outW = 0, outH = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_;
+    std::vector<std::uint32_t> copy_;
+};
+
+// Resamples the texel rectangle to outW × outH: an area average (weighted by
+// alpha, so transparent texels lend no colour) where it shrinks, bilinear
+// where it grows. Exposed for tests.
+void resamplePicture(const std::uint32_t* pixels, int texW, int x, int y, int w, int h, int outW, int outH,
+                     std::vector<std::uint32_t>& out);
+
+}  // namespace engine
