@@ -126,7 +126,14 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 }
 
 bool Director::saveScreenshot(const std::string& path) const {
-    return renderer_ && renderer_->saveScreenshot(path);
+    if (!renderer_) return false;
+    if (!renderer_->isOffscreen()) {
+        // A window's buffer is undefined once presented: draw the frame again
+        // and read it before it is shown (the next frame draws over it).
+        renderer_->beginFrame(clear_);
+        if (running_) running_->visit(*renderer_, Transform::IDENTITY);
+    }
+    return renderer_->saveScreenshot(path);
 }
 
 void Director::reset() {

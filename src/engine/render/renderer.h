@@ -48,6 +48,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* getSDLRenderer() const { return sdl_; }
+    // Drawing into an offscreen surface (no window).
+    bool isOffscreen() const { return surface_ != nullptr; }
     // Output size in pixels (follows window resizes).
     int getOutputWidth() const;
     int getOutputHeight() const;
