@@ -66,7 +66,7 @@ void jellyRow(cairo_t* cr, double y, double W, double s, uint32_t seed) {
 
 }  // namespace
 
-void addBackgroundTextures(std::vector<TextureSpec>& out) {
+void addBackgroundTextures(std::vector<TexturePlan>& out) {
     using namespace palette;
     // Play screen: calm and light so the board reads on top of it.
     out.push_back({"textures/new ui/background.png", 600, 1080, [](cairo_t* cr, double W, double H) {

@@ -6,7 +6,7 @@
 
 namespace content {
 
-void addBlockTextures(std::vector<TextureSpec>& out) {
+void addBlockTextures(std::vector<TexturePlan>& out) {
     const struct {
         const char* name;
         Rgb colour;

@@ -11,7 +11,7 @@ namespace {
 
 using Symbol = std::function<void(cairo_t*, double cx, double cy, double s, Rgb ink)>;
 
-TextureSpec round(const std::string& path, int size, Rgb base, Symbol sym) {
+TexturePlan round(const std::string& path, int size, Rgb base, Symbol sym) {
     return {path, size, size, [base, sym](cairo_t* cr, double w, double) {
                 double r = w / 2 - 2;
                 glossyCircle(cr, w / 2, w / 2, r, base, palette::ink);
@@ -19,7 +19,7 @@ TextureSpec round(const std::string& path, int size, Rgb base, Symbol sym) {
             }};
 }
 
-TextureSpec pill(const std::string& path, int w, int h, Rgb base, std::string text, Symbol icon = nullptr) {
+TexturePlan pill(const std::string& path, int w, int h, Rgb base, std::string text, Symbol icon = nullptr) {
     return {path, w, h, [=](cairo_t* cr, double W, double H) {
                 glossyRect(cr, 2, 2, W - 4, H - 4, (H - 4) / 2, base, palette::ink);
                 double textX = W / 2, textW = W - H;
@@ -41,7 +41,7 @@ Symbol arrow(double angle) {
 
 }  // namespace
 
-void addButtonTextures(std::vector<TextureSpec>& out) {
+void addButtonTextures(std::vector<TexturePlan>& out) {
     using namespace palette;
     const std::string ui = "textures/new ui/";
     // Play controls.

@@ -7,18 +7,18 @@
 
 namespace content {
 
-cairo_surface_t* renderTexture(const TextureSpec& spec) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.w, spec.h);
+cairo_surface_t* renderTexture(const TexturePlan& plan) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, plan.w, plan.h);
     cairo_t* cr = cairo_create(s);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-    spec.draw(cr, spec.w, spec.h);
+    plan.draw(cr, plan.w, plan.h);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     return s;
 }
 
-std::vector<TextureSpec> allTextures() {
-    std::vector<TextureSpec> t;
+std::vector<TexturePlan> allTextures() {
+    std::vector<TexturePlan> t;
     addBlockTextures(t);
     addItemTextures(t);
     addPlayUiTextures(t);
@@ -30,7 +30,7 @@ std::vector<TextureSpec> allTextures() {
     return t;
 }
 
-bool writeContactSheet(const std::vector<TextureSpec>& textures, const std::string& file) {
+bool writeContactSheet(const std::vector<TexturePlan>& textures, const std::string& file) {
     const int cell = 240, label = 34, cols = 10;
     int rows = static_cast<int>((textures.size() + cols - 1) / cols);
     int W = cols * cell, H = rows * (cell + label);
@@ -39,7 +39,7 @@ bool writeContactSheet(const std::vector<TextureSpec>& textures, const std::stri
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.95);
     cairo_paint(cr);
     for (size_t i = 0; i < textures.size(); ++i) {
-        const TextureSpec& t = textures[i];
+        const TexturePlan& t = textures[i];
         double x0 = (i % cols) * cell, y0 = (i / cols) * (cell + label);
         // Checkerboard so transparency shows.
         for (int cy = 0; cy < cell - 8; cy += 16)

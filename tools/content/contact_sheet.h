@@ -8,6 +8,6 @@
 
 namespace content {
 
-bool writeContactSheet(const std::vector<TextureSpec>& textures, const std::string& file);
+bool writeContactSheet(const std::vector<TexturePlan>& textures, const std::string& file);
 
 }  // namespace content

@@ -20,7 +20,7 @@ void glowDot(cairo_t* cr, double W, double H, Rgb core, double hardness) {
 
 }  // namespace
 
-void addEffectTextures(std::vector<TextureSpec>& out) {
+void addEffectTextures(std::vector<TexturePlan>& out) {
     using namespace palette;
     // Laser: a bright white core with a cyan-magenta glow across its width.
     out.push_back({"textures/lazer.png", 64, 256, [](cairo_t* cr, double W, double H) {
@@ -136,7 +136,7 @@ void addEffectTextures(std::vector<TextureSpec>& out) {
                    }});
 }
 
-void addDesktopTextures(std::vector<TextureSpec>& out) {
+void addDesktopTextures(std::vector<TexturePlan>& out) {
     out.push_back({"desktop/glimmora.png", 256, 256, [](cairo_t* cr, double W, double H) {
                        roundRect(cr, 8, 8, W - 16, H - 16, 56);
                        fillVertical(cr, 0, H, hex(0x8fd3ff), hex(0xffc4e1));

@@ -267,7 +267,7 @@ const std::map<std::string, ItemDraw>& items() {
 
 }  // namespace
 
-void addItemTextures(std::vector<TextureSpec>& out) {
+void addItemTextures(std::vector<TexturePlan>& out) {
     for (const auto& [name, draw] : items()) {
         ItemDraw d = draw;
         out.push_back({"textures/item_" + name + ".png", 52, 52, [d](cairo_t* cr, double s, double) { d(cr, s); }});

@@ -20,26 +20,26 @@ struct Job {
 };
 
 // A texture drawn by Cairo on a transparent w x h canvas.
-struct TextureSpec {
+struct TexturePlan {
     std::string path;
     int w = 0, h = 0;
     std::function<void(cairo_t*, double w, double h)> draw;
 };
 
-// Draws a texture spec and returns its surface (caller destroys it).
-cairo_surface_t* renderTexture(const TextureSpec& spec);
+// Draws a planned texture and returns its surface (caller destroys it).
+cairo_surface_t* renderTexture(const TexturePlan& plan);
 
 // Each module appends what it owns.
-void addBlockTextures(std::vector<TextureSpec>& out);
-void addItemTextures(std::vector<TextureSpec>& out);
-void addPlayUiTextures(std::vector<TextureSpec>& out);
-void addButtonTextures(std::vector<TextureSpec>& out);
-void addPanelTextures(std::vector<TextureSpec>& out);
-void addBackgroundTextures(std::vector<TextureSpec>& out);
-void addEffectTextures(std::vector<TextureSpec>& out);
-void addDesktopTextures(std::vector<TextureSpec>& out);
+void addBlockTextures(std::vector<TexturePlan>& out);
+void addItemTextures(std::vector<TexturePlan>& out);
+void addPlayUiTextures(std::vector<TexturePlan>& out);
+void addButtonTextures(std::vector<TexturePlan>& out);
+void addPanelTextures(std::vector<TexturePlan>& out);
+void addBackgroundTextures(std::vector<TexturePlan>& out);
+void addEffectTextures(std::vector<TexturePlan>& out);
+void addDesktopTextures(std::vector<TexturePlan>& out);
 
-std::vector<TextureSpec> allTextures();
+std::vector<TexturePlan> allTextures();
 
 void addParticleJobs(std::vector<Job>& out);
 void addSkeletonJobs(std::vector<Job>& out);

@@ -38,7 +38,7 @@ bool writeIfChanged(const fs::path& path, const std::string& bytes) {
 
 std::vector<Job> buildJobs() {
     std::vector<Job> jobs;
-    for (TextureSpec& t : allTextures()) {
+    for (TexturePlan& t : allTextures()) {
         jobs.push_back({t.path, [t] {
                             cairo_surface_t* s = renderTexture(t);
                             std::string png = encodePng(s);
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
         else return usage();
     }
     if (!sheet.empty()) {
-        std::vector<TextureSpec> textures;
-        for (TextureSpec& t : allTextures())
+        std::vector<TexturePlan> textures;
+        for (TexturePlan& t : allTextures())
             if (only.empty() || t.path.find(only) != std::string::npos) textures.push_back(t);
         return writeContactSheet(textures, sheet) ? 0 : 1;
     }

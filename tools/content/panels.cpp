@@ -66,7 +66,7 @@ void barFill(cairo_t* cr, double W, double H, bool vertical) {
 
 }  // namespace
 
-void addPanelTextures(std::vector<TextureSpec>& out) {
+void addPanelTextures(std::vector<TexturePlan>& out) {
     using namespace palette;
 
     // Short messages (caps 40 on every side).

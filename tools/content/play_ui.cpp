@@ -34,7 +34,7 @@ void door(cairo_t* cr, double W, double H, bool left) {
 
 }  // namespace
 
-void addPlayUiTextures(std::vector<TextureSpec>& out) {
+void addPlayUiTextures(std::vector<TexturePlan>& out) {
     using namespace palette;
     const std::string ui = "textures/new ui/";
     // Lives heart: the number sits in its middle, the timer near its bottom.
