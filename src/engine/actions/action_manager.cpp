@@ -57,21 +57,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!updating_) sweep();
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
-    Entry* e = find(target);
-    if (!e) return;
-    for (Action*& a : e->actions) {
-        if (a && a->getTag() == tag) {
-            Action* gone = a;
-            a = nullptr;
-            gone->release();
-            break;
-        }
-    }
-    if (!updating_) sweep();
-}
+void ActionManager::removeActionByTag(int tag, Node* target) { removeTagged(tag, target, true); }
 
-void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+void ActionManager::removeAllActionsByTag(int tag, Node* target) { removeTagged(tag, target, false); }
+
+void ActionManager::removeTagged(int tag, Node* target, bool firstOnly) {
     Entry* e = find(target);
     if (!e) return;
     for (Action*& a : e->actions) {
@@ -79,6 +69,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
             Action* gone = a;
             a = nullptr;
             gone->release();
+            if (firstOnly) break;
         }
     }
     if (!updating_) sweep();

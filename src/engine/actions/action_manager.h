@@ -42,6 +42,8 @@ private:
         bool paused = false;
     };
     Entry* find(const Node* target) const;
+    // Releases the target's actions with the tag (only the first when firstOnly).
+    void removeTagged(int tag, Node* target, bool firstOnly);
     void sweep();
 
     std::vector<Entry*> entries_;  // in the order targets first got actions
