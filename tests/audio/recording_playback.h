@@ -1,5 +1,6 @@
 #pragma once
-// An AudioPlayback that keeps one music stream's state and logs every call.
+// An AudioPlayback that keeps one music stream's state and logs every call,
+// with the paths of the effects played kept apart for tests that want only those.
 
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     void preloadEffect(const std::string& path) override { calls.push_back({"preloadEffect", path}); }
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
         calls.push_back({"playEffect", path, loop, pitch, pan, gain});
+        effects.push_back(path);
         return ++lastId;
     }
     void stopEffect(unsigned id) override { calls.push_back({"stopEffect", std::to_string(id)}); }
@@ -42,6 +44,7 @@ public:
     }
 
     std::vector<Call> calls;
+    std::vector<std::string> effects;  // paths, in the order played
     std::string playing;  // path of the music playing, empty when none
     unsigned lastId = 0;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/audio_manager.h"
-#include "audio/audio_playback.h"
+#include "audio/recording_playback.h"
 #include "model/board.h"
 #include "model/game_config.h"
 
@@ -40,22 +40,6 @@ inline char codeOf(MapPoint::Type t) {
     static const char codes[] = ".XblrudshzBmcw5gn";
     return (t >= 0 && t < MapPoint::TYPE_COUNT) ? codes[t] : '?';
 }
-
-class RecordingPlayback : public AudioPlayback {
-public:
-    void preloadBackgroundMusic(const std::string&) override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() const override { return false; }
-    void preloadEffect(const std::string&) override {}
-    unsigned playEffect(const std::string& path, bool, float, float, float) override {
-        effects.push_back(path);
-        return static_cast<unsigned>(effects.size());
-    }
-    void stopEffect(unsigned) override {}
-
-    std::vector<std::string> effects;
-};
 
 // Installs a recorder as the process's playback for the scope; sound on.
 class SoundRecorder {

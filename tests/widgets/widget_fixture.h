@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/audio_manager.h"
-#include "audio/audio_playback.h"
+#include "audio/recording_playback.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_dispatcher.h"
@@ -19,22 +19,6 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture_cache.h"
 #include "model/game_config.h"
-
-class SoundLog : public AudioPlayback {
-public:
-    void preloadBackgroundMusic(const std::string&) override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() const override { return false; }
-    void preloadEffect(const std::string&) override {}
-    unsigned playEffect(const std::string& path, bool, float, float, float) override {
-        effects.push_back(path);
-        return unsigned(effects.size());
-    }
-    void stopEffect(unsigned) override {}
-
-    std::vector<std::string> effects;  // paths, in the order played
-};
 
 class WidgetFixture : public ::testing::Test {
 protected:
@@ -108,5 +92,5 @@ protected:
     }
 
     engine::Scene* scene = nullptr;
-    SoundLog sounds;
+    RecordingPlayback sounds;
 };
