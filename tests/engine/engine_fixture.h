@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "engine/solid_texture.h"
 
 namespace enginetest {
 
@@ -39,20 +40,6 @@ protected:
 
     void frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) director()->step(dt);
-    }
-
-    // A texture of one colour, cached under key.
-    static engine::Texture2D* solidTexture(const std::string& key, engine::Color4B c, int w, int h) {
-        std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
-        for (std::size_t i = 0; i < px.size(); i += 4) {
-            px[i] = c.r;
-            px[i + 1] = c.g;
-            px[i + 2] = c.b;
-            px[i + 3] = c.a;
-        }
-        engine::Image* img = engine::Image::create();
-        img->initWithRawData(px.data(), w, h);
-        return engine::TextureCache::getInstance()->addImage(img, key);
     }
 
     engine::Color4B pixelAt(float designX, float designY) {

@@ -17,7 +17,7 @@ const Vec2 kOutside(500, 1500);
 class EffectButtonTest : public WidgetFixture {
 protected:
     EffectButton* place() {
-        solidTexture("test/effect.png", 200, 100, engine::Color4B::GREEN);
+        solidTexture("test/effect.png", engine::Color4B::GREEN, 200, 100);
         EffectButton* button = EffectButton::create("test/effect.png", true, [this] { ++clicked; });
         button->setPosition(kCentre);
         scene->addChild(button);

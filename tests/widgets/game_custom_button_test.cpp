@@ -30,7 +30,7 @@ protected:
     Button* place(float scale, bool swap, engine::Color4B normal = engine::Color4B::RED,
                   engine::Color4B chosen = engine::Color4B::RED) {
         auto* button = Button::create(
-            solidSprite("normal", 200, 100, normal), solidSprite("selected", 200, 100, chosen),
+            solidSprite("normal", normal, 200, 100), solidSprite("selected", chosen, 200, 100),
             [this](engine::Ref*) { ++calls.activate; },
             [this](engine::Ref*, float dt) { calls.holds.push_back(dt); },
             [this](engine::Ref*) { ++calls.press; }, scale, swap);

@@ -30,7 +30,7 @@ struct TapCase {
 class SingleTouchTapTest : public WidgetFixture, public ::testing::WithParamInterface<TapCase> {
 protected:
     engine::ui::Widget* place() {
-        solidTexture("test/tap.png", 200, 100, engine::Color4B::GREEN);
+        solidTexture("test/tap.png", engine::Color4B::GREEN, 200, 100);
         engine::ui::Widget* w = GetParam().make();
         w->setPosition(kTarget);
         w->addTouchEventListener([this](engine::Ref*, Type type) { events.push_back(type); });
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SingleTouchCreate : public WidgetFixture {};
 
 TEST_F(SingleTouchCreate, ImageViewShowsItsFile) {
-    solidTexture("test/shown.png", 30, 20, engine::Color4B::BLUE);
+    solidTexture("test/shown.png", engine::Color4B::BLUE, 30, 20);
     CustomOneTouchImageView* v = CustomOneTouchImageView::create("test/shown.png");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->getContentSize(), engine::Size(30, 20));

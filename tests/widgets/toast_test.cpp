@@ -24,15 +24,15 @@ protected:
     void SetUp() override {
         WidgetFixture::SetUp();
         // The panel texture, made here in memory; the first test builds the toast with it.
-        solidTexture("textures/toast.png", 120, 120, kPanel);
+        solidTexture("textures/toast.png", kPanel, 120, 120);
         // A backdrop on the scene, drawn under the toast.
-        engine::Sprite* back = solidSprite("test/backdrop.png", 800, 400, engine::Color4B::BLUE);
+        engine::Sprite* back = solidSprite("test/backdrop.png", engine::Color4B::BLUE, 800, 400);
         back->setPosition(kAt);
         scene->addChild(back, 10);
         toast = Toast::getInstance();
         // The toast outlives each test's renderer, which takes its textures'
         // pixels with it: give the panel this test's texture.
-        toast->getBackground()->setTexture(solidTexture("textures/toast.png", 120, 120, kPanel));
+        toast->getBackground()->setTexture(solidTexture("textures/toast.png", kPanel, 120, 120));
         step();
     }
 

@@ -20,8 +20,8 @@ class TrackingMenuTest : public WidgetFixture {
 protected:
     MyButton* button(const Vec2& at) {
         auto* b = MyButton::create(
-            solidSprite("item", 150, 150, engine::Color4B::GREEN),
-            solidSprite("item", 150, 150, engine::Color4B::GREEN), [this](engine::Ref*) { ++activated; },
+            solidSprite("item", engine::Color4B::GREEN, 150, 150),
+            solidSprite("item", engine::Color4B::GREEN, 150, 150), [this](engine::Ref*) { ++activated; },
             nullptr, [this](engine::Ref*) { ++pressed; }, 1.0f, false);
         b->setPosition(at);
         return b;

@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_cache.h"
+#include "engine/solid_texture.h"
 #include "model/game_config.h"
 
 class WidgetFixture : public ::testing::Test {
@@ -61,21 +62,8 @@ protected:
     void move(int id, const engine::Vec2& to) { touches()->touchMoved(id, to); }
     void up(int id, const engine::Vec2& at) { touches()->touchEnded(id, at); }
 
-    // A solid texture made in memory, cached under key.
-    static engine::Texture2D* solidTexture(const std::string& key, int w, int h, engine::Color4B c) {
-        std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
-        for (std::size_t i = 0; i < px.size(); i += 4) {
-            px[i] = c.r;
-            px[i + 1] = c.g;
-            px[i + 2] = c.b;
-            px[i + 3] = c.a;
-        }
-        engine::Image* image = engine::Image::create();
-        image->initWithRawData(px.data(), w, h);
-        return engine::TextureCache::getInstance()->addImage(image, key);
-    }
-    static engine::Sprite* solidSprite(const std::string& key, int w, int h, engine::Color4B c) {
-        return engine::Sprite::createWithTexture(solidTexture(key, w, h, c));
+    static engine::Sprite* solidSprite(const std::string& key, engine::Color4B c, int w, int h) {
+        return engine::Sprite::createWithTexture(solidTexture(key, c, w, h));
     }
 
     // The colour drawn at a design-space point in the last frame.
