@@ -20,6 +20,8 @@ void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
 
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void circle(cairo_t* cr, double cx, double cy, double r);
+// Ellipse with radii (rx, ry), turned by angle radians about its centre.
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double angle = 0);
 // Five-pointed star, outer radius r, inner radius r * inner.
 void star(cairo_t* cr, double cx, double cy, double r, double inner = 0.45, int points = 5);
 void heartPath(cairo_t* cr, double cx, double cy, double size);

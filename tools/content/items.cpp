@@ -223,11 +223,7 @@ void ghost(cairo_t* cr, double s) {
     cairo_close_path(cr);
     fillOutlined(cr, {1, 1, 1}, hex(0x2b4f8a), s * 0.06);
     for (double x : {0.4, 0.6}) {
-        cairo_save(cr);
-        cairo_translate(cr, s * x, s * 0.45);
-        cairo_scale(cr, s * 0.055, s * 0.08);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
+        ellipse(cr, s * x, s * 0.45, s * 0.055, s * 0.08);
         setColor(cr, hex(0x223355));
         cairo_fill(cr);
     }

@@ -64,11 +64,7 @@ void addPlayUiTextures(std::vector<TexturePlan>& out) {
                        }
                    }});
     out.push_back({ui + "loxo2.png", 130, 40, [](cairo_t* cr, double W, double H) {
-                       cairo_save(cr);
-                       cairo_translate(cr, W / 2, H / 2);
-                       cairo_scale(cr, W / 2 - 6, H / 2 - 6);
-                       circle(cr, 0, 0, 1);
-                       cairo_restore(cr);
+                       ellipse(cr, W / 2, H / 2, W / 2 - 6, H / 2 - 6);
                        setColor(cr, ink);
                        cairo_set_line_width(cr, 16);
                        cairo_stroke_preserve(cr);

@@ -53,12 +53,7 @@ void blobBody(cairo_t* cr, double W, double H, Rgb c) {
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     // Gloss.
-    cairo_save(cr);
-    cairo_translate(cr, W * 0.34, H * 0.26);
-    cairo_rotate(cr, -0.5);
-    cairo_scale(cr, W * 0.16, H * 0.08);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, W * 0.34, H * 0.26, W * 0.16, H * 0.08, -0.5);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
     cairo_fill(cr);
     circle(cr, W * 0.2, H * 0.42, W * 0.035);
@@ -70,11 +65,7 @@ void eyes(cairo_t* cr, double W, double H, bool open) {
     for (double x : {0.25, 0.75}) {
         double cx = W * x, cy = H * 0.5;
         if (open) {
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_scale(cr, W * 0.19, H * 0.44);
-            circle(cr, 0, 0, 1);
-            cairo_restore(cr);
+            ellipse(cr, cx, cy, W * 0.19, H * 0.44);
             setColor(cr, hex(0x2a1433));
             cairo_fill(cr);
             circle(cr, cx - W * 0.06, cy - H * 0.16, W * 0.07);
@@ -100,22 +91,14 @@ void mouth(cairo_t* cr, double W, double H) {
     cairo_curve_to(cr, W * 0.3, H * 1.1, W * 0.7, H * 1.1, W * 0.9, H * 0.2);
     cairo_close_path(cr);
     fillOutlined(cr, hex(0xc8284a), hex(0x2a1433), H * 0.12);
-    cairo_save(cr);
-    cairo_translate(cr, W * 0.5, H * 0.68);
-    cairo_scale(cr, W * 0.2, H * 0.16);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, W * 0.5, H * 0.68, W * 0.2, H * 0.16);
     setColor(cr, hex(0xff8aa8));
     cairo_fill(cr);
 }
 
 void cheeks(cairo_t* cr, double W, double H) {
     for (double x : {0.12, 0.88}) {
-        cairo_save(cr);
-        cairo_translate(cr, W * x, H / 2);
-        cairo_scale(cr, W * 0.1, H * 0.4);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
+        ellipse(cr, W * x, H / 2, W * 0.1, H * 0.4);
         setColor(cr, hex(0xff5e8a), 0.55);
         cairo_fill(cr);
     }
@@ -275,12 +258,7 @@ Skeleton machine() {
                  double x = W / 2 + std::cos(i * 2.4) * (W * 0.05 + i * 6.5), y = H * 0.62 + std::sin(i * 1.7) * (18 + i * 2.5);
                  jellyBlock(cr, x - 20, y - 20, 40, cs[i % 6]);
              }
-             cairo_save(cr);
-             cairo_translate(cr, W * 0.32, H * 0.28);
-             cairo_rotate(cr, -0.6);
-             cairo_scale(cr, W * 0.15, H * 0.07);
-             circle(cr, 0, 0, 1);
-             cairo_restore(cr);
+             ellipse(cr, W * 0.32, H * 0.28, W * 0.15, H * 0.07, -0.6);
              cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
              cairo_fill(cr);
          }},

@@ -85,11 +85,7 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double r, Rgb base, Rgb out
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     // Highlight.
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy - r * 0.45);
-    cairo_scale(cr, r * 0.58, r * 0.3);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, cx, cy - r * 0.45, r * 0.58, r * 0.3);
     cairo_pattern_t* hl = cairo_pattern_create_linear(0, cy - r * 0.75, 0, cy - r * 0.15);
     cairo_pattern_add_color_stop_rgba(hl, 0, 1, 1, 1, 0.8);
     cairo_pattern_add_color_stop_rgba(hl, 1, 1, 1, 1, 0.05);

@@ -106,12 +106,7 @@ void note(cairo_t* cr, double cx, double cy, double s, Rgb ink, bool off) {
     cairo_set_line_width(cr, s * 0.09);
     cairo_stroke(cr);
     for (auto [x, y] : {std::pair{xl, y1}, std::pair{xr, y1 - s * 0.08}}) {
-        cairo_save(cr);
-        cairo_translate(cr, x - s * 0.09, y);
-        cairo_rotate(cr, -0.4);
-        cairo_scale(cr, s * 0.14, s * 0.1);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
+        ellipse(cr, x - s * 0.09, y, s * 0.14, s * 0.1, -0.4);
         fillOutlined(cr, kWhite, ink, s * 0.07);
     }
     if (off) slash(cr, cx, cy, s, ink);
@@ -224,12 +219,7 @@ void heart(cairo_t* cr, double cx, double cy, double s, Rgb ink) {
     cairo_stroke_preserve(cr);
     fillVertical(cr, cy - s * 0.4, cy + s * 0.4, hex(0xff7a8e), hex(0xe0203c));
     cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx - s * 0.17, cy - s * 0.16);
-    cairo_rotate(cr, -0.6);
-    cairo_scale(cr, s * 0.1, s * 0.06);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, cx - s * 0.17, cy - s * 0.16, s * 0.1, s * 0.06, -0.6);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
 }
@@ -247,12 +237,7 @@ void glossyHeart(cairo_t* cr, double W, double H, double size, double lift, doub
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    cairo_save(cr);
-    cairo_translate(cr, W * 0.3, H * 0.28);
-    cairo_rotate(cr, -0.55);
-    cairo_scale(cr, W * 0.13, W * 0.07);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, W * 0.3, H * 0.28, W * 0.13, W * 0.07, -0.55);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
 }
