@@ -23,6 +23,17 @@ void fillOutlined(cairo_t* cr, Rgb fill, Rgb outline, double width) {
     cairo_fill(cr);
 }
 
+void strokeOutlined(cairo_t* cr, Rgb fill, Rgb outline, double width, double outlineWidth) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, outline);
+    cairo_set_line_width(cr, outlineWidth);
+    cairo_stroke_preserve(cr);
+    setColor(cr, fill);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void jellyBlock(cairo_t* cr, double x, double y, double s, Rgb base) {
     cairo_save(cr);
     double r = s * 0.24;
@@ -180,14 +191,7 @@ void doubleArrowSymbol(cairo_t* cr, double cx, double cy, double s, double angle
         cairo_move_to(cr, (off - 0.14) * s, -0.36 * s);
         cairo_line_to(cr, (off + 0.22) * s, 0);
         cairo_line_to(cr, (off - 0.14) * s, 0.36 * s);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        setColor(cr, outline);
-        cairo_set_line_width(cr, s * 0.26);
-        cairo_stroke_preserve(cr);
-        setColor(cr, fill);
-        cairo_set_line_width(cr, s * 0.13);
-        cairo_stroke(cr);
+        strokeOutlined(cr, fill, outline, s * 0.13, s * 0.26);
     }
     cairo_restore(cr);
 }
@@ -201,13 +205,7 @@ void padlock(cairo_t* cr, double cx, double cy, double s, Rgb body, Rgb outline)
     cairo_line_to(cr, cx + s * 0.22, cy);
     cairo_move_to(cr, cx - s * 0.22, cy);
     cairo_line_to(cr, cx - s * 0.22, cy - s * 0.12);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setColor(cr, outline);
-    cairo_set_line_width(cr, s * 0.17);
-    cairo_stroke_preserve(cr);
-    setColor(cr, hex(0xd8dde6));
-    cairo_set_line_width(cr, s * 0.08);
-    cairo_stroke(cr);
+    strokeOutlined(cr, hex(0xd8dde6), outline, s * 0.08, s * 0.17);
     // Body.
     roundRect(cr, cx - s * 0.34, cy - s * 0.04, s * 0.68, s * 0.5, s * 0.1);
     setColor(cr, outline);

@@ -35,6 +35,9 @@ void softShadow(cairo_t* cr, double x, double y, double w, double h, double radi
 void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double alpha = 1.0);
 // Fills and strokes the current path with a thick round-joined outline.
 void fillOutlined(cairo_t* cr, Rgb fill, Rgb outline, double width);
+// Strokes the current path as a line of colour fill, width wide, inside a
+// round-capped outline outlineWidth wide.
+void strokeOutlined(cairo_t* cr, Rgb fill, Rgb outline, double width, double outlineWidth);
 
 // Symbols drawn in white with a dark outline, centred at (cx, cy), fitting a box of size s.
 void arrowSymbol(cairo_t* cr, double cx, double cy, double s, double angle, Rgb fill, Rgb outline);

@@ -9,17 +9,8 @@ namespace {
 
 const Rgb kWhite{1, 1, 1};
 
-// Strokes the current path twice: a wide dark outline, then the white line.
-void inkStroke(cairo_t* cr, double width, Rgb ink) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColor(cr, ink);
-    cairo_set_line_width(cr, width * 1.9);
-    cairo_stroke_preserve(cr);
-    setColor(cr, kWhite);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
+// The white line with its dark outline, 1.9 times as wide, that every symbol uses.
+void inkStroke(cairo_t* cr, double width, Rgb ink) { strokeOutlined(cr, kWhite, ink, width, width * 1.9); }
 
 }  // namespace
 
