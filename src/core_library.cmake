@@ -16,7 +16,7 @@
 # before this file is included); only targets that exist are taken.
 list(APPEND GLIMMORA_CORE_LIBRARIES
   glimmora_base glimmora_engine_base glimmora_platform glimmora_engine glimmora_model glimmora_audio
-  glimmora_progress glimmora_widgets glimmora_host glimmora_shell)
+  glimmora_progress glimmora_widgets glimmora_host glimmora_board_view glimmora_play glimmora_shell)
 list(REMOVE_DUPLICATES GLIMMORA_CORE_LIBRARIES)
 
 set(_glimmora_core_anchor ${CMAKE_CURRENT_BINARY_DIR}/glimmora_core_anchor.cpp)
