@@ -1,0 +1,269 @@
+#pragma once
+// The layer on which one game is played: the heads-up display around the
+// 20 × 10 board view, the controls, the play effects, the next-piece tray and
+// machine, the unlock presentation, the first-game guide and the pause and
+// game-over panels. It is the rules model's ControlTracking and PointMaker.
+//
+// Ownership: the scene owns the layer; the layer owns (as children) the board
+// view, the goals panel, the panels and every HUD node; it retains its lives
+// stopwatch. Main thread only.
+//
+// Frame order inside the engine's step: the board view's update (steps the
+// model, spawns), then this layer's driver (priority 1: game-over check,
+// time-mode clock, fall interval), then the keyed label refreshes.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/layer.h"
+#include "model/board.h"
+#include "model/control_tracking.h"
+#include "model/point_maker.h"
+#include "model/type_score.h"
+
+namespace engine {
+class Label;
+class Menu;
+class Node;
+class Scene;
+class SkeletonAnimation;
+class Sprite;
+}  // namespace engine
+
+class BlockBoard;
+class BlockElement;
+class GameCustomButton;
+class MenuNode;
+class MyButton;
+class TargetBoard;
+class TimeHelper;
+class TrackingMenu;
+
+class PlayScreen : public engine::Layer, public ControlTracking, public PointMaker {
+public:
+    enum Mode : int { CLASSIC = 1, TIME = 2, SHOWER = 3 };
+
+    // The name of the play layer inside its scene.
+    static constexpr const char* LAYER_NAME = "PLAY_SCREEN";
+    // Seconds per fall step that the driver keeps on the model.
+    static constexpr float BASE_STEP = 0.96666664f;
+    // Milliseconds on the time-mode clock at the start.
+    static constexpr int TIME_MODE_MS = 120000;
+
+    // A new scene holding a new play layer named LAYER_NAME.
+    static engine::Scene* createScene(Mode mode);
+    // The layer alone (autoreleased); the set-up result is ignored.
+    static PlayScreen* create(Mode mode);
+    // The play layer of the running scene, or null.
+    static PlayScreen* findRunning();
+
+    // Scenes and panels owned by other parts of the game. Until they are set
+    // the buttons that lead there do the rest of their work and stay put.
+    static std::function<engine::Scene*()> mainMenuScene;             // the main menu
+    static std::function<engine::Node*()> noLifePopUp;                // the no-life pop-up
+    static std::function<engine::Node*(std::function<void()>)> invitePanel;  // argument: close callback
+
+    ~PlayScreen() override;
+
+    // ---- model interfaces
+    bool isUserControlling() override;
+    MapPoint::Type randomType() override;
+
+    // ---- game flow
+    void pauseGame();
+    void resumeGame();
+    void endGame();
+    void updateTarget(int score);
+    // Replaces the scene (the menu's or a new SHOWER game) after saving the
+    // lives stamp from clock.
+    void leaveScene(TimeHelper* clock, engine::Scene* target);
+    // Pause-panel actions (the panel calls these).
+    void newGameFromPause();
+    void mainMenuFromPause();
+
+    // ---- controls (also reached by the keyboard)
+    void pressLeft();
+    void pressRight();
+    void holdLeft(float dt);
+    void holdRight(float dt);
+    void pressDown();
+    void holdDown(float dt);
+    void pressRotate();
+    void quickDown();
+    void openMenu();
+    void onKeyPressed(engine::KeyCode key, engine::Event* event) override;
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+    // The window lost focus or was minimised: a running game pauses.
+    void onBackground();
+
+    // ---- effects
+    void effectAddScore(int points, const ScreenPoint& position, TypeScore kind);
+    void effQuickDown(int col, int row);
+    void effectAddRow(int rows, const ScreenPoint& position);
+    void lockOpen();
+    void lockClose();
+    float springUp();
+    void enableRowClone(int col);
+    void disableRowClone();
+    void jellyEff();
+    void addLifeEffect();
+    void addItemToMenu(MapPoint::Type type) {}
+    void effectCallback() {}
+
+    // ---- guide
+    void changeStateGuide(Board::GuideState state);
+
+    // ---- next-piece machine and unlock presentation
+    void effectUnlockItem();
+    void actionUnlockItem();
+
+    // ---- read by tests and tools
+    Mode getMode() const { return mode; }
+    BlockBoard* getBoard() const { return board; }
+    TargetBoard* getTargetBoard() const { return targetBoard; }
+    MenuNode* getMenuNode() const { return menuNode; }
+    bool isHalted() const { return halted; }
+    bool isGameOverShown() const { return gameOverPanel != nullptr; }
+    engine::Node* getGameOverPanel() const { return gameOverPanel; }
+    int getTimeLeftMs() const { return timeLeftMs; }
+    int getShownScore() const { return shownScore; }
+    engine::Label* getTimeLabel() const { return timeLabel; }
+    engine::Label* getScoreLabel() const { return scoreLabel; }
+    MyButton* getLeftButton() const { return leftButton; }
+    MyButton* getRightButton() const { return rightButton; }
+    MyButton* getDownButton() const { return downButton; }
+    MyButton* getQuickDownButton() const { return quickDownButton; }
+    MyButton* getRotateButton() const { return rotateButton; }
+    MyButton* getMenuButton() const { return menuButton; }
+    engine::Sprite* getHand() const { return hand; }
+    BlockElement* getNextPreview() const { return nextPreview; }
+    bool isDoorsOpen() const { return doorsOpen; }
+    bool isDoorsMoving() const { return doorsMoving; }
+    engine::Node* getReplayButton() const { return replayButton; }
+    engine::Node* getOverMenuButton() const { return overMenuButton; }
+    engine::Node* getLeaderboardButton() const { return leaderboardButton; }
+    engine::Node* getInviteButton() const { return inviteButton; }
+    const std::vector<engine::Node*>& getGoalIcons() const { return goalIcons; }
+
+    // Process-wide ad pacing (shared by every play scene).
+    static TimeHelper* adStopwatch;
+    static int gameOversSinceAd;
+
+protected:
+    explicit PlayScreen(Mode mode);
+    bool initPlay();
+
+private:
+    // Set-up pieces, in the order they run.
+    void buildDisplay();
+    void buildBoard();
+    void buildControls();
+    void buildPanels();
+    void wireBoard();
+    void buildFirstPiece();
+    void placeScoreColumn();
+    void scheduleLabels();
+    void setUpTray();
+
+    void drive(float dt);  // the per-frame driver
+    void endOfGame();
+    void settlePendingScore();
+    void buildGameOverPanel();
+    void setControlsEnabled(bool on);
+    void repeatMove(int d, float dt);
+
+    // Effects helpers.
+    void scorePulse(int points);
+    void showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points, float fontSize,
+                    const engine::Color4B& outline, int outlineWidth);
+    void openDoors(bool withHint);
+    void addParticle(const std::string& file, const engine::Vec2& at);
+    void gainBoardClearedLife();
+
+    // Guide helpers.
+    void setUpGuide();
+    void guideCellShown(int row, int col);
+    void bobHand(const engine::Vec2& at);
+    void pulseButton(engine::Node* button);
+
+    // Tray helpers.
+    void trayRoutine(float dt);
+    void placeTray();
+    void machineDone();
+    int reachedGoalIndex() const;
+
+    // Keyboard helpers.
+    MyButton* buttonForKey(engine::KeyCode key) const;
+    void keyHoldTick(float dt);
+
+    Mode mode;
+    BlockBoard* board = nullptr;
+    TargetBoard* targetBoard = nullptr;
+    MenuNode* menuNode = nullptr;
+    TimeHelper* timeHelper = nullptr;  // retained
+    bool saveOnExit = true;
+    bool halted = false;
+    bool ended = false;  // the end of the game has run
+    int timeLeftMs = 0;
+    double timeLeftExact = 0;  // milliseconds, unrounded
+    int shownScore = 0;
+    bool doorsOpen = false;
+    bool doorsMoving = false;
+    bool lockHintShown = false;
+    bool closePending = false;  // a lockClose arrived while the doors were opening
+    float moveTimer = 0, moveInterval = 0, dropTimer = 0, dropInterval = 0;
+    bool pendingLifeDue = false;
+
+    // HUD nodes (children of the layer).
+    engine::Sprite* background = nullptr;
+    engine::SkeletonAnimation* jelly = nullptr;
+    engine::SkeletonAnimation* machine = nullptr;
+    engine::SkeletonAnimation* comboAnim = nullptr;
+    engine::SkeletonAnimation* quickAnim = nullptr;
+    engine::Sprite* scoreBoard = nullptr;
+    engine::Label* scoreLabel = nullptr;
+    engine::Label* livesLabel = nullptr;
+    engine::Label* lifeTimerLabel = nullptr;
+    engine::Label* riseCounterLabel = nullptr;
+    engine::Label* timeLabel = nullptr;
+    engine::Sprite* stopSign = nullptr;
+    engine::Sprite* lockIcon = nullptr;
+    engine::Sprite* notice = nullptr;
+    engine::Sprite* doorLeft = nullptr;
+    engine::Sprite* doorRight = nullptr;
+    engine::Sprite* hand = nullptr;
+    engine::Sprite* popup = nullptr;
+    engine::Sprite* nextFrame = nullptr;
+    engine::Sprite* heart = nullptr;
+    engine::Node* effectLayer = nullptr;
+    BlockElement* nextPreview = nullptr;
+    engine::Vec2 machineHome;
+    std::vector<engine::Node*> springParts;
+    std::vector<engine::Sprite*> riseMarkers;
+    std::vector<engine::Node*> goalIcons;
+
+    // Controls.
+    MyButton* leftButton = nullptr;
+    MyButton* rightButton = nullptr;
+    MyButton* downButton = nullptr;
+    MyButton* quickDownButton = nullptr;
+    MyButton* rotateButton = nullptr;
+    MyButton* menuButton = nullptr;
+    TrackingMenu* moveMenu = nullptr;
+    TrackingMenu* actionMenu = nullptr;
+    engine::Menu* menuButtonMenu = nullptr;
+    engine::KeyCode heldKey = engine::KeyCode::KEY_NONE;  // a held move key
+    bool downKeyHeld = false;
+    bool heldKeyPressedOnce = false;
+
+    // Game-over panel.
+    engine::Node* gameOverPanel = nullptr;
+    engine::Node* replayButton = nullptr;
+    engine::Node* overMenuButton = nullptr;
+    engine::Node* leaderboardButton = nullptr;
+    engine::Node* inviteButton = nullptr;
+    engine::SkeletonAnimation* heartAnim = nullptr;
+    engine::SkeletonAnimation* heartIdle = nullptr;
+    engine::Label* heartLabel = nullptr;
+};
