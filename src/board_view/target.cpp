@@ -27,10 +27,10 @@ bool Target::init(TargetItem& item) {
     const Vec2 lp = line->getPosition();
     const Size ls = line->getContentSize();
 
-    Label* label = Label::createWithTTF(std::to_string(item.score), "fonts/Minecrafter.Reg.ttf", 40,
-                                        Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
-    label->setPosition(70, lp.y);
-    addChild(label);
+    scoreLabel = Label::createWithTTF(std::to_string(item.score), "fonts/Minecrafter.Reg.ttf", 40, Size::ZERO,
+                                      TextHAlignment::LEFT, TextVAlignment::TOP);
+    scoreLabel->setPosition(70, lp.y);
+    addChild(scoreLabel);
 
     lockSprite = Sprite::create("textures/nextGoal/lock_item.png");
     if (!lockSprite) lockSprite = Sprite::create();

@@ -7,8 +7,9 @@
 class TargetItem;
 
 namespace engine {
+class Label;
 class Sprite;
-}
+}  // namespace engine
 
 class Target : public engine::Node {
 public:
@@ -16,6 +17,7 @@ public:
     static Target* create(TargetItem& item);
     bool init(TargetItem& item);
 
+    engine::Label* scoreLabel = nullptr;   // child: the goal's score
     engine::Sprite* itemSprite = nullptr;  // child; null for a goal without a picture
     engine::Sprite* lockSprite = nullptr;  // child; hidden once the goal is reached (always for T0)
 

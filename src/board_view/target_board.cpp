@@ -8,6 +8,7 @@
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/text/label.h"
 
 using namespace engine;
 
@@ -60,6 +61,14 @@ bool TargetBoard::init() {
     const Size ts = track->getContentSize();
     track->setPosition(ts.width * 1.5f, size.height - ts.height / 2 - 50);
     scrollContent->addChild(track);
+    // Long scores (five digits) would reach under the track, which is drawn
+    // over the rows: their labels move right just enough to stay clear.
+    const float trackRight = track->getPositionX() + ts.width / 2 + 4;
+    for (Target* row : targets) {
+        const float rowLeft = row->getPositionX() - row->getContentSize().width / 2;
+        const float minCentre = trackRight - rowLeft + row->scoreLabel->getContentSize().width / 2;
+        if (row->scoreLabel->getPositionX() < minCentre) row->scoreLabel->setPositionX(minCentre);
+    }
 
     progressBar = nineSlice("textures/nextGoal/scroll_goal2.png", Rect(0, 20, 21, 20));
     progressBar->setAnchorPoint(Vec2(0.5f, 1));

@@ -16,6 +16,7 @@
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/text/label.h"
 #include "model/level_unlock_item.h"
 #include "widgets/widget_fixture.h"
 
@@ -122,6 +123,17 @@ TEST_F(TargetBoardTest, BarAndScrollForATableOfScores) {
         EXPECT_EQ(sparkles(), 0);  // each sparkle goes after 1.5 s
         TearDown();
     }
+}
+
+TEST_F(TargetBoardTest, ScoreLabelsStayClearOfTheTrack) {
+    const float rowLeft = panel->targets[0]->getPositionX() - panel->targets[0]->getContentSize().width / 2;
+    for (Target* row : panel->targets) {
+        const engine::Label* label = row->scoreLabel;
+        const float left = rowLeft + label->getPositionX() - label->getContentSize().width / 2;
+        EXPECT_GE(left, panel->progressBar->getPositionX() + 12.5f) << label->getString();
+    }
+    // Short scores keep their place.
+    EXPECT_FLOAT_EQ(panel->targets[1]->scoreLabel->getPositionX(), 70);
 }
 
 TEST_F(TargetBoardTest, EachGoalOpensOnceHoweverOftenTheScoreIsFed) {
