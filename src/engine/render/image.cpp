@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/files/file_utils.h"
+#include "engine/render/png_decoder.h"
 
 namespace engine {
 
@@ -19,14 +20,20 @@ Image* Image::create() {
     return img;
 }
 
+bool Image::fail(const std::string& why) {
+    pixels_.clear();
+    width_ = height_ = 0;
+    error_ = why;
+    return false;
+}
+
 bool Image::initWithImageFile(const std::string& path) {
     std::vector<std::uint8_t> data;
     const FileUtils& fu = FileUtils::getInstance();
-    if (!fu.getDataFromFile(fu.fullPathForFilename(path), data) || data.empty()) {
-        pixels_.clear();
-        width_ = height_ = 0;
-        return false;
-    }
+    const std::string full = fu.fullPathForFilename(path);
+    if (!fu.isFileExist(full)) return fail("no such file");
+    if (!fu.getDataFromFile(full, data)) return fail("file cannot be read");
+    if (data.empty()) return fail("empty file");
     return initWithImageData(data.data(), data.size());
 }
 
@@ -86,41 +93,59 @@ Image::Format Image::detectFormat(const std::uint8_t* data, std::size_t size, st
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     pixels_.clear();
     width_ = height_ = 0;
-    if (!data || size == 0 || size > std::size_t(INT32_MAX)) return false;
+    error_.clear();
+    if (!data || size == 0) return fail("no bytes");
+    if (size > std::size_t(INT32_MAX)) return fail("too large");
     // Pictures may come from the network: only PNG and JPEG are decoded, and
     // their declared size is checked before the decoder allocates for it.
     std::uint32_t declaredW = 0, declaredH = 0;
     const Format format = detectFormat(data, size, &declaredW, &declaredH);
-    if (format == Format::UNKNOWN) return false;
-    if (declaredW == 0 || declaredH == 0 || declaredW > kMaxSide || declaredH > kMaxSide) return false;
+    if (format == Format::UNKNOWN) return fail("not a PNG or JPEG picture");
+    if (declaredW == 0 || declaredH == 0 || declaredW > kMaxSide || declaredH > kMaxSide) {
+        return fail("declared size " + std::to_string(declaredW) + "x" + std::to_string(declaredH) + " is outside 1.." +
+                    std::to_string(kMaxSide));
+    }
+    if (format == Format::JPG) return decodeJpeg(data, size);
+    DecodedPixels decoded;
+    std::string why;
+    if (!decodePng(data, size, kMaxSide, decoded, why)) return fail(why);
+    pixels_ = std::move(decoded.rgba);
+    width_ = decoded.width;
+    height_ = decoded.height;
+    return true;
+}
+
+bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size) {
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    if (!rw) return false;
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, format == Format::PNG ? "PNG" : "JPG");
-    if (!loaded) return false;
+    if (!rw) return fail("out of memory");
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "JPG");
+    if (!loaded) return fail(std::string("damaged JPEG: ") + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    const bool ok = rgba->w > 0 && rgba->h > 0;
-    if (ok) {
-        width_ = rgba->w;
-        height_ = rgba->h;
-        pixels_.resize(std::size_t(width_) * std::size_t(height_) * 4);
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < height_; ++y) {
-            std::memcpy(pixels_.data() + std::size_t(y) * std::size_t(width_) * 4,
-                        static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
-                        std::size_t(width_) * 4);
-        }
-        SDL_UnlockSurface(rgba);
+    if (!rgba) return fail("cannot convert the JPEG's pixels");
+    if (rgba->w <= 0 || rgba->h <= 0) {
+        SDL_FreeSurface(rgba);
+        return fail("damaged JPEG");
     }
+    width_ = rgba->w;
+    height_ = rgba->h;
+    pixels_.resize(std::size_t(width_) * std::size_t(height_) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(pixels_.data() + std::size_t(y) * std::size_t(width_) * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
+                    std::size_t(width_) * 4);
+    }
+    SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    return ok;
+    return true;
 }
 
 bool Image::initWithRawData(const std::uint8_t* rgba, int width, int height) {
     pixels_.clear();
     width_ = height_ = 0;
-    if (!rgba || width <= 0 || height <= 0) return false;
+    error_.clear();
+    if (!rgba || width <= 0 || height <= 0) return fail("no pixels");
     width_ = width;
     height_ = height;
     pixels_.assign(rgba, rgba + std::size_t(width) * std::size_t(height) * 4);

@@ -16,9 +16,11 @@ public:
     static Image* create();  // autoreleased, empty
     // PNG or JPEG, at most kMaxSide pixels a side (checked from the header
     // before decoding). Relative names are looked up under the content root.
-    // False leaves the image empty.
+    // False leaves the image empty and says why in getError().
     bool initWithImageFile(const std::string& path);
     bool initWithImageData(const std::uint8_t* data, std::size_t size);
+    // Why the last init failed ("" after a success), e.g. "no such file".
+    const std::string& getError() const { return error_; }
 
     static constexpr std::uint32_t kMaxSide = 8192;
     enum class Format { UNKNOWN, PNG, JPG };
@@ -40,7 +42,11 @@ public:
     bool hasAlpha() const { return true; }
 
 private:
+    bool fail(const std::string& why);
+    bool decodeJpeg(const std::uint8_t* data, std::size_t size);
+
     std::vector<std::uint8_t> pixels_;
+    std::string error_;
     int width_ = 0;
     int height_ = 0;
 };
