@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <limits>
 #include <string>
 
 #include "base/random.h"
@@ -135,6 +136,29 @@ TEST(PropertyList, DeepNestingIsRefused) {
     std::string error;
     EXPECT_FALSE(engine::parsePropertyList(text.data(), text.size(), v, error));
     EXPECT_NE(error.find("nesting"), std::string::npos);
+}
+
+// Numbers too large for the field they land in are clamped to its range
+// (converting them as they stand is undefined and gave the smallest int).
+TEST(EmitterConfig, OutOfRangeNumbersAreClamped) {
+    const std::string twentyDigits = "99999999999999999999";
+    EmitterConfig c = load(plist("<key>maxParticles</key><integer>" + twentyDigits + "</integer>"
+                                 "<key>blendFuncSource</key><integer>" + twentyDigits + "</integer>"
+                                 "<key>blendFuncDestination</key><integer>-" + twentyDigits + "</integer>"
+                                 "<key>speed</key><real>1e300</real><key>angle</key><real>-1e300</real>"
+                                 "<key>textureFileName</key><integer>" + twentyDigits + "</integer>"));
+    EXPECT_EQ(c.maxParticles, 100000);
+    EXPECT_EQ(c.blendSrc, std::numeric_limits<int>::max());
+    EXPECT_EQ(c.blendDst, std::numeric_limits<int>::min());
+    EXPECT_FLOAT_EQ(c.speed, std::numeric_limits<float>::max());
+    EXPECT_FLOAT_EQ(c.angle, -std::numeric_limits<float>::max());
+    EXPECT_EQ(c.textureFileName, "9223372036854775807");
+
+    engine::PlistValue v;
+    std::string error;
+    const std::string negative = "<plist><integer>-" + twentyDigits + "</integer></plist>";
+    ASSERT_TRUE(engine::parsePropertyList(negative.data(), negative.size(), v, error)) << error;
+    EXPECT_EQ(v.asString(), "-9223372036854775808");
 }
 
 TEST(ParticleEmitter, EmitsAtItsRateUpToTheCap) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/particle/property_list.h"
 
@@ -14,9 +15,19 @@ namespace {
 constexpr int kMaxParticlesLimit = 100000;           // a description asking for more is clamped
 constexpr std::size_t kMaxInflatedBytes = 16u << 20;  // embedded images larger than this are refused
 
+// Numbers beyond a float's (or an int's) range are clamped to it: the file
+// is outside input, and an out-of-range conversion is undefined.
 float num(const PlistValue& d, const char* key, float fallback = 0.0f) {
     double v = d[key].asNumber(fallback);
-    return std::isfinite(v) ? static_cast<float>(v) : fallback;
+    if (!std::isfinite(v)) return fallback;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -kMax, kMax));
+}
+
+int integer(const PlistValue& d, const char* key, int fallback) {
+    double v = d[key].asNumber(fallback);
+    if (!std::isfinite(v)) return fallback;
+    return static_cast<int>(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 EmitterColor color(const PlistValue& d, const std::string& prefix) {
@@ -105,8 +116,8 @@ bool readEmitterConfig(const PlistValue& d, EmitterConfig& c, std::string& error
     c.endRadiusVar = num(d, "minRadiusVariance");
     c.rotatePerSecond = num(d, "rotatePerSecond");
     c.rotatePerSecondVar = num(d, "rotatePerSecondVariance");
-    c.blendSrc = static_cast<int>(num(d, "blendFuncSource", 770));
-    c.blendDst = static_cast<int>(num(d, "blendFuncDestination", 771));
+    c.blendSrc = integer(d, "blendFuncSource", 770);
+    c.blendDst = integer(d, "blendFuncDestination", 771);
     float rate = num(d, "emissionRate", 0.0f);
     c.emissionRate = rate > 0 ? rate : (c.life > 0 ? c.maxParticles / c.life : static_cast<float>(c.maxParticles));
     c.textureFileName = d["textureFileName"].asString();

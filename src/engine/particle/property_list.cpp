@@ -2,8 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -115,7 +118,14 @@ double PlistValue::asNumber(double fallback) const {
 
 std::string PlistValue::asString() const {
     if (type_ == Type::String) return string_;
-    if (type_ == Type::Integer) return std::to_string(static_cast<long long>(number_));
+    if (type_ == Type::Integer) {
+        // A 20-digit <integer> does not fit: clamp rather than convert out of range.
+        constexpr double kMin = double(std::numeric_limits<long long>::min());
+        constexpr double kMax = double(std::numeric_limits<long long>::max());
+        if (std::isnan(number_)) return "0";
+        if (number_ >= kMax) return std::to_string(std::numeric_limits<long long>::max());
+        return std::to_string(static_cast<long long>(std::max(number_, kMin)));
+    }
     if (type_ == Type::Real) return std::to_string(number_);
     return {};
 }
