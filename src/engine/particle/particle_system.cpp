@@ -70,10 +70,14 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 
     Texture2D* texture = nullptr;
     if (!config.textureFileName.empty()) {
+        // A texture file that exists but cannot be decoded is reported by the
+        // cache; only the other failures are reported here, so each is one line.
+        std::string why;
         std::string besidePlist = folderOf(plistFile) + config.textureFileName;
         TextureCache* cache = TextureCache::getInstance();
         if (files.isFileExist(besidePlist)) texture = cache->addImage(besidePlist);
         else if (files.isFileExist(config.textureFileName)) texture = cache->addImage(config.textureFileName);
+        else why = "no such file";
         if (!texture && !config.embeddedImage.empty()) {
             std::string key = full + "#embedded";
             texture = cache->getTextureForKey(key);
@@ -81,12 +85,14 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                 auto* image = new Image();
                 if (image->initWithImageData(config.embeddedImage.data(), config.embeddedImage.size()))
                     texture = cache->addImage(image, key);
+                else
+                    why = "embedded image: " + image->getError();
                 image->release();
             }
         }
-        if (!texture)
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: particle texture '%s' cannot be loaded", full.c_str(),
-                         config.textureFileName.c_str());
+        if (!texture && !why.empty())
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: particle texture '%s' cannot be loaded: %s", full.c_str(),
+                         config.textureFileName.c_str(), why.c_str());
     }
     setTexture(texture);
     loaded_ = true;

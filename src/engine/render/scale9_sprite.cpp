@@ -22,14 +22,13 @@ Scale9Sprite* Scale9Sprite::create() {
 Scale9Sprite* Scale9Sprite::create(const std::string& filename) { return create(filename, Rect::ZERO); }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& filename, const Rect& capInsets) {
-    Texture2D* tex = TextureCache::getInstance()->addImage(filename);
-    return tex ? createWithTexture(tex, capInsets) : nullptr;
+    return createWithTexture(TextureCache::getInstance()->addImage(filename), capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& capInsets) {
-    if (!texture) return nullptr;
     auto* s = new Scale9Sprite();
-    if (s->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), capInsets)) {
+    const Rect rect = texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect::ZERO;
+    if (s->initWithTexture(texture, rect, capInsets)) {
         s->autorelease();
         return s;
     }
@@ -38,7 +37,7 @@ Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& ca
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    if (!frame || !frame->getTexture()) return nullptr;
+    if (!frame) return createWithTexture(nullptr, capInsets);
     auto* s = new Scale9Sprite();
     if (s->initWithTexture(frame->getTexture(), frame->getRect(), capInsets)) {
         s->autorelease();

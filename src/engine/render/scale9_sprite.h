@@ -18,7 +18,9 @@ class Texture2D;
 class Scale9Sprite : public Node {
 public:
     static Scale9Sprite* create();
-    // Content size starts at the texture's size. Null if the file cannot be loaded.
+    // Content size starts at the texture's size. A picture that cannot be
+    // loaded (or a null texture or frame) gives an empty nine-slice sprite
+    // that draws nothing; the texture cache reports the file once.
     static Scale9Sprite* create(const std::string& filename);
     static Scale9Sprite* create(const std::string& filename, const Rect& capInsets);
     static Scale9Sprite* createWithTexture(Texture2D* texture, const Rect& capInsets = Rect::ZERO);

@@ -18,27 +18,25 @@ namespace engine {
 
 Sprite* Sprite::create() { ENGINE_SPRITE_FACTORY(s->init()); }
 
-Sprite* Sprite::create(const std::string& filename) { ENGINE_SPRITE_FACTORY(s->initWithFile(filename)); }
+Sprite* Sprite::create(const std::string& filename) {
+    ENGINE_SPRITE_FACTORY(s->initWithFile(filename) || s->init());
+}
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    Texture2D* tex = TextureCache::getInstance()->addImage(filename);
-    if (!tex) return nullptr;
-    ENGINE_SPRITE_FACTORY(s->initWithTexture(tex, rect));
+    return createWithTexture(TextureCache::getInstance()->addImage(filename), rect);
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    if (!texture) return nullptr;
-    const Rect r(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+    const Rect r = texture ? Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())) : Rect::ZERO;
     ENGINE_SPRITE_FACTORY(s->initWithTexture(texture, r));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    if (!texture) return nullptr;
     ENGINE_SPRITE_FACTORY(s->initWithTexture(texture, rect));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return nullptr;
+    if (!frame) return create();
     ENGINE_SPRITE_FACTORY(s->initWithTexture(frame->getTexture(), frame->getRect()));
 }
 

@@ -16,7 +16,9 @@ class Sprite : public Node {
 public:
     // Empty (no texture, zero rectangle).
     static Sprite* create();
-    // Null if the file cannot be loaded.
+    // A picture that cannot be loaded (or a null texture or frame) gives a
+    // sprite without a texture that draws nothing; the texture cache reports
+    // the file once. With a rectangle, the sprite keeps its size.
     static Sprite* create(const std::string& filename);
     static Sprite* create(const std::string& filename, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);
@@ -26,6 +28,7 @@ public:
 
     bool init() override;
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
+    // False (and an empty sprite) when the file cannot be loaded.
     virtual bool initWithFile(const std::string& filename);
 
     // Shows the whole new texture (rectangle and content size reset to it).

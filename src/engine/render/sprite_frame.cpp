@@ -6,8 +6,7 @@
 namespace engine {
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) {
-    Texture2D* tex = TextureCache::getInstance()->addImage(filename);
-    return tex ? createWithTexture(tex, rect) : nullptr;
+    return createWithTexture(TextureCache::getInstance()->addImage(filename), rect);
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {

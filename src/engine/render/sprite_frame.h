@@ -13,7 +13,8 @@ class Texture2D;
 
 class SpriteFrame : public Ref {
 public:
-    // From a file through the texture cache; null if it cannot be loaded.
+    // From a file through the texture cache. A file that cannot be loaded
+    // gives a frame without a texture (its rectangle kept) that draws nothing.
     static SpriteFrame* create(const std::string& filename, const Rect& rect);
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
     ~SpriteFrame() override;

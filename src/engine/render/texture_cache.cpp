@@ -1,5 +1,7 @@
 #include "engine/render/texture_cache.h"
 
+#include <SDL.h>
+
 #include "engine/base/main_thread_queue.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/image.h"
@@ -23,8 +25,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Image* img = new Image();
     Texture2D* tex = nullptr;
     if (img->initWithImageFile(path)) tex = addImage(img, path);
+    else reportFailure(FileUtils::getInstance().fullPathForFilename(path), img->getError());
     img->release();
     return tex;
+}
+
+void TextureCache::reportFailure(const std::string& fullPath, const std::string& cause) {
+    if (!reported_.insert(fullPath).second) return;
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: picture cannot be loaded: %s", fullPath.c_str(), cause.c_str());
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
@@ -75,9 +83,10 @@ void TextureCache::workerLoop() {
         // Decoding only; the image's count is touched on the main thread after this.
         Image* img = new Image();
         const bool ok = img->initWithImageFile(job.fullPath);
-        MainThreadQueue::getInstance().post([this, key = job.key, img, ok] {
+        MainThreadQueue::getInstance().post([this, key = job.key, full = job.fullPath, img, ok] {
             Texture2D* tex = getTextureForKey(key);
             if (!tex && ok) tex = addImage(img, key);
+            if (!tex && !ok) reportFailure(full, img->getError());
             img->release();
             auto it = waiting_.find(key);
             if (it == waiting_.end()) return;
@@ -145,6 +154,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     auto old = std::move(textures_);
     textures_.clear();
+    reported_.clear();
     for (auto& [key, tex] : old) tex->release();
 }
 

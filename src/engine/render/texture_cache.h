@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,12 +22,14 @@ public:
     static TextureCache* getInstance();
 
     // Loads and caches path (relative: under the content root); null if it
-    // cannot be read or decoded. A cached key is returned without reading.
+    // cannot be read or decoded, reported in one line (file and cause) the
+    // first time. A cached key is returned without reading.
     Texture2D* addImage(const std::string& path);
     // A texture from image under key; an existing key's texture is returned unchanged.
     Texture2D* addImage(Image* image, const std::string& key);
     // Decodes on a worker; callback(texture or null) runs on the main thread
     // in a later frame step (at once, from the queue, when already cached).
+    // A failure is reported as addImage reports it.
     void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
     Texture2D* getTextureForKey(const std::string& key) const;
     // The key of a cached texture, or "".
@@ -49,8 +52,11 @@ private:
         std::string fullPath;
     };
     void workerLoop();
+    // One line per path that cannot be loaded, the first time only.
+    void reportFailure(const std::string& fullPath, const std::string& cause);
 
     std::map<std::string, Texture2D*> textures_;
+    std::set<std::string> reported_;  // full paths already reported as failing
     std::map<std::string, std::vector<std::function<void(Texture2D*)>>> waiting_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -86,10 +86,8 @@ bool SkeletonAnimation::initWithFiles(const std::string& jsonFile, const std::st
     }
     std::string folder = folderOf(atlasFile);
     for (const AtlasPage& page : data_->atlas.pages) {
+        // A page that cannot be loaded is reported by the cache; its regions draw nothing.
         Texture2D* t = TextureCache::getInstance()->addImage(folder + page.name);
-        if (!t)
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: atlas page '%s' cannot be loaded", atlasFile.c_str(),
-                         page.name.c_str());
         if (t) t->retain();
         pages_.push_back(t);
     }

@@ -1,7 +1,5 @@
 #include "engine/ui/image_view.h"
 
-#include <SDL.h>
-
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
@@ -39,7 +37,7 @@ bool ImageView::init(const std::string& file, TextureResType type) {
 
 bool ImageView::loadTexture(const std::string& file, TextureResType) {
     Texture2D* t = file.empty() ? nullptr : TextureCache::getInstance()->addImage(file);
-    if (!t && !file.empty()) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: image cannot be loaded", file.c_str());
+    // A file that cannot be loaded is reported once by the cache.
     setTexture(t);
     return t != nullptr;
 }
