@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "fonts.h"
 
@@ -87,10 +88,14 @@ cairo_font_face_t* fontFace(Face face) {
             std::fprintf(stderr, "glimmora-content: FreeType failed to start\n");
             std::exit(1);
         }
+        // The shipped bytes, so text drawn into textures is spaced as the game draws it.
+        static std::string bytes[6];
         for (int i = 0; i < 6; ++i) {
             const char* path = fontSourcePath(static_cast<Face>(i));
+            bytes[i] = fontBytes(static_cast<Face>(i));
             FT_Face ft;
-            if (FT_New_Face(lib, path, 0, &ft) != 0) {
+            if (bytes[i].empty() || FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes[i].data()),
+                                                       FT_Long(bytes[i].size()), 0, &ft) != 0) {
                 std::fprintf(stderr, "glimmora-content: cannot open font %s (install its Debian package, see deps/debian.txt)\n", path);
                 std::exit(1);
             }
