@@ -137,48 +137,6 @@ TEST(UserStore, UsesWriteAheadLog) {
     EXPECT_TRUE(fs::exists(path + "-wal"));
 }
 
-// Another process that keeps a write transaction open: our writes wait out
-// the busy timeout instead of failing at once, and land once it commits.
-TEST(UserStore, SecondProcessWaitsForTheLock) {
-    TempDir dir;
-    const std::string path = dir.file("s.sqlite");
-    {
-        UserStore store;
-        ASSERT_TRUE(store.open(path));
-    }
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO kv VALUES ('child', 1);", nullptr, nullptr, nullptr);
-        char c = 'x';
-        if (write(ready[1], &c, 1) != 1) _exit(2);
-        usleep(300 * 1000);  // hold the write lock for a while, then commit
-        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        _exit(0);
-    }
-    close(ready[1]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
-    UserStore store;
-    ASSERT_TRUE(store.open(path));
-    store.setIntegerForKey("parent", 2);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    store.close();
-    UserStore again;
-    ASSERT_TRUE(again.open(path));
-    EXPECT_EQ(again.getIntegerForKey("child", 0), 1);
-    EXPECT_EQ(again.getIntegerForKey("parent", 0), 2);
-}
-
 // A child writes numbered keys and reports each one after its set returned;
 // the parent kills it mid-run. Every reported key must be in the file.
 TEST(UserStore, KilledWriterLosesNothingCommitted) {
@@ -262,9 +220,31 @@ TEST_P(DamagedStore, ReadsDefaultsKeepsCopyAndStartsFresh) {
                   SQLITE_OK);
         sqlite3_close(db);
         original = readBytes(path);
-    } else if (kind == "directory") {
-        fs::create_directory(path);
-        std::ofstream(path + "/inside.txt") << "kept";
+    } else if (kind == "one byte") {
+        original = {'x'};
+        writeBytes(path, original);
+    } else if (kind == "foreign database") {
+        // Another program's database, with no kv table: not ours to convert.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(
+                db, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+        original = readBytes(path);
+    } else if (kind == "kv with another column") {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, note TEXT);"
+                         "INSERT INTO kv VALUES ('life', 2, 'x');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+        original = readBytes(path);
     }
 
     UserStore store;
@@ -275,12 +255,8 @@ TEST_P(DamagedStore, ReadsDefaultsKeepsCopyAndStartsFresh) {
 
     const std::string copy = store.getRecoveredCopy();
     EXPECT_EQ(copy, path + ".corrupt-1");
-    if (kind == "directory") {
-        EXPECT_TRUE(fs::is_directory(copy));
-        EXPECT_TRUE(fs::exists(copy + "/inside.txt"));
-    } else {
-        EXPECT_EQ(readBytes(copy), original);
-    }
+    EXPECT_EQ(readBytes(copy), original);
+    EXPECT_FALSE(fs::exists(copy + "-wal")) << "the copy was changed before it was moved";
 
     store.setIntegerForKey("life", 3);
     store.close();
@@ -293,7 +269,8 @@ TEST_P(DamagedStore, ReadsDefaultsKeepsCopyAndStartsFresh) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStore,
                          ::testing::Values("random bytes", "text file", "truncated database",
-                                           "header-only database", "foreign table", "directory"),
+                                           "header-only database", "foreign table", "one byte",
+                                           "foreign database", "kv with another column"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

@@ -2,100 +2,258 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
 namespace engine {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 3000;
+int primary(int code) { return code & 0xff; }
 
-bool isDamage(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
-           primary == SQLITE_SCHEMA || primary == SQLITE_ERROR;
-}
-
-KvDatabase::OpenResult classify(int code) {
-    return isDamage(code) ? KvDatabase::OpenResult::Damaged : KvDatabase::OpenResult::Unavailable;
-}
-
-// Runs a statement that returns at most one text row; gives that text back.
-int execText(sqlite3* db, const char* sql, std::string* text) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        if (text) {
-            const unsigned char* t = sqlite3_column_text(stmt, 0);
-            *text = t ? reinterpret_cast<const char*>(t) : "";
+// "file:" URI of a path, for opening a file on a read-only medium as immutable.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
         }
-        rc = SQLITE_OK;
-    } else if (rc == SQLITE_DONE) {
-        rc = SQLITE_OK;
     }
-    sqlite3_finalize(stmt);
-    return rc;
+    return uri + "?immutable=1";
+}
+
+// A non-empty file that does not start like a SQLite database. SQLite would
+// take a file shorter than its header for an empty database and overwrite it.
+bool hasForeignHeader(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;  // unreadable: SQLite says why
+    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char head[16];
+    const std::size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return got > 0 && (got < sizeof head || std::memcmp(head, kMagic, sizeof head) != 0);
 }
 
 }  // namespace
 
+bool KvDatabase::isBusyCode(int code) {
+    return primary(code) == SQLITE_BUSY || primary(code) == SQLITE_LOCKED;
+}
+
 KvDatabase::~KvDatabase() { close(); }
+
+// Runs a statement that returns at most one text row; gives that text back.
+int KvDatabase::exec(const char* sql, std::string* text) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            if (text) {
+                const unsigned char* t = sqlite3_column_text(stmt, 0);
+                *text = t ? reinterpret_cast<const char*>(t) : "";
+            }
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+KvDatabase::OpenResult KvDatabase::failure(int code) {
+    return KvDatabase::isBusyCode(code) ? OpenResult::Busy : OpenResult::Unavailable;
+}
 
 KvDatabase::OpenResult KvDatabase::open(const std::string& path) {
     close();
+    lastError_.clear();
+    if (hasForeignHeader(path)) {
+        lastError_ = "not a SQLite database";
+        return OpenResult::Damaged;
+    }
+    OpenResult result = openWritable(path);
+    if (result == OpenResult::Ok || result == OpenResult::Damaged || result == OpenResult::Busy) {
+        if (result != OpenResult::Ok) close();
+        return result;
+    }
+    // Writing is refused: read what is there, so the player's values still count.
+    const std::string why = lastError_;
+    close();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        lastError_ = why;
+        return OpenResult::Unavailable;
+    }
+    OpenResult readResult = openReadOnly(path);
+    if (readResult == OpenResult::Ok) {
+        readOnly_ = true;
+        lastError_ = why.empty() ? "the file is read-only" : why;
+        return OpenResult::ReadOnly;
+    }
+    close();
+    if (readResult == OpenResult::Unavailable && !why.empty()) lastError_ = why;
+    return readResult;
+}
+
+KvDatabase::OpenResult KvDatabase::openWritable(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        close();
-        return OpenResult::Unavailable;
+        lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return failure(rc);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    OpenResult result = prepare();
-    if (result != OpenResult::Ok) close();
-    return result;
-}
-
-KvDatabase::OpenResult KvDatabase::prepare() {
-    // Check before changing anything, so a damaged file is kept exactly as found.
-    // The first read is where SQLite looks at the header: a foreign file fails here.
-    std::string check;
-    int rc = execText(db_, "PRAGMA quick_check", &check);
-    if (rc != SQLITE_OK) return classify(rc);
-    if (check != "ok") return OpenResult::Damaged;
-    std::string tables;
-    rc = execText(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'", &tables);
-    if (rc != SQLITE_OK) return classify(rc);
-    if (tables != "0") {
-        // A table of that name but another shape fails to prepare (SQLITE_ERROR).
-        OpenResult shape = prepareStatements();
-        if (shape != OpenResult::Ok) return shape;
+    sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+    // SQLite quietly opens a write-protected file, or one on a read-only
+    // mount, for reading only.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        lastError_ = "the file or its disk is read-only";
+        return OpenResult::ReadOnly;
     }
+    // Look before changing anything, so a damaged or foreign file is kept
+    // exactly as found.
+    bool isEmpty = false;
+    OpenResult checked = checkContents(&isEmpty);
+    if (checked != OpenResult::Ok) return checked;
 
     std::string mode;
-    rc = execText(db_, "PRAGMA journal_mode=WAL", &mode);
-    if (rc != SQLITE_OK) return classify(rc);
+    rc = exec("PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK) return failure(rc);
+    if (mode != "wal") {
+        lastError_ = "cannot keep a write-ahead log beside the file";
+        return OpenResult::Unavailable;
+    }
     // FULL: a set that returned is on disk even if the machine loses power.
-    rc = execText(db_, "PRAGMA synchronous=FULL", nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    if (tables == "0") {
-        rc = execText(db_,
-                      "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
-                      nullptr);
-        if (rc != SQLITE_OK) return classify(rc);
-        return prepareStatements();
+    // The WAL is checkpointed often and cut back, so it stays small.
+    if ((rc = exec("PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return failure(rc);
+    const std::string sizeLimit = "PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimitBytes);
+    if ((rc = exec(sizeLimit.c_str(), nullptr)) != SQLITE_OK) return failure(rc);
+    const std::string checkpoint = "PRAGMA wal_autocheckpoint=" + std::to_string(kAutoCheckpointPages);
+    if ((rc = exec(checkpoint.c_str(), nullptr)) != SQLITE_OK) return failure(rc);
+    if (isEmpty) {
+        rc = exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                  nullptr);
+        if (rc != SQLITE_OK) return failure(rc);
+    }
+    if ((rc = prepareStatements()) != SQLITE_OK) return failure(rc);
+    // Prove that a write commits: the format number in the header, rewritten.
+    rc = exec("PRAGMA user_version=1", nullptr);
+    if (rc == SQLITE_OK) return OpenResult::Ok;
+    // Another process is writing just now: the file is sound and ours to
+    // write; sets are retried until the lock is gone.
+    if (KvDatabase::isBusyCode(rc)) return OpenResult::Ok;
+    return OpenResult::Unavailable;
+}
+
+KvDatabase::OpenResult KvDatabase::openReadOnly(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return failure(rc);
+    }
+    sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+    bool isEmpty = false;
+    OpenResult checked = checkContents(&isEmpty);
+    if (checked == OpenResult::Unavailable) {
+        // A WAL file whose shared-memory companion cannot be made (read-only
+        // folder or mount): nobody can change it, so read it as immutable.
+        close();
+        rc = sqlite3_open_v2(fileUri(path).c_str(), &db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            return failure(rc);
+        }
+        checked = checkContents(&isEmpty);
+    }
+    if (checked != OpenResult::Ok) return checked;
+    if (!isEmpty && (rc = prepareStatements()) != SQLITE_OK) return failure(rc);
+    return OpenResult::Ok;
+}
+
+// The integrity check and the shape check: the only two that may call a file damaged.
+KvDatabase::OpenResult KvDatabase::checkContents(bool* isEmpty) {
+    std::string check;
+    int rc = exec("PRAGMA quick_check", &check);
+    if (primary(rc) == SQLITE_CORRUPT || primary(rc) == SQLITE_NOTADB) return OpenResult::Damaged;
+    if (rc != SQLITE_OK) return failure(rc);
+    if (check != "ok") {
+        lastError_ = "integrity check: " + check;
+        return OpenResult::Damaged;
+    }
+
+    // Shape: nothing but the one table (SQLite's own objects aside).
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(
+        db_, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1, &stmt,
+        nullptr);
+    bool foreign = false;
+    int tables = 0;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        if (type && name && std::string(type) == "table" && std::string(name) == "kv") {
+            ++tables;
+        } else {
+            foreign = true;
+        }
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return failure(rc);
+    if (foreign) {
+        lastError_ = "the file holds other tables";
+        return OpenResult::Damaged;
+    }
+    *isEmpty = tables == 0;
+    if (*isEmpty) return OpenResult::Ok;
+
+    // Columns of kv: key TEXT primary key, value INTEGER, nothing else.
+    rc = sqlite3_prepare_v2(db_, "SELECT name, upper(type), pk FROM pragma_table_info('kv')", -1, &stmt,
+                            nullptr);
+    int columns = 0;
+    bool shaped = true;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const int pk = sqlite3_column_int(stmt, 2);
+        const std::string n = name ? name : "", t = type ? type : "";
+        if (!((n == "key" && t == "TEXT" && pk == 1) || (n == "value" && t == "INTEGER" && pk == 0)))
+            shaped = false;
+        ++columns;
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return failure(rc);
+    if (!shaped || columns != 2) {
+        lastError_ = "the kv table has another shape";
+        return OpenResult::Damaged;
     }
     return OpenResult::Ok;
 }
 
-KvDatabase::OpenResult KvDatabase::prepareStatements() {
+int KvDatabase::prepareStatements() {
     int rc = sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &select_, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    rc = sqlite3_prepare_v2(db_,
-                            "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                            -1, &upsert_, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    return OpenResult::Ok;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db_,
+                                "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &upsert_, nullptr);
+    }
+    if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
+    return rc;
 }
 
 void KvDatabase::close() {
@@ -105,10 +263,15 @@ void KvDatabase::close() {
     upsert_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    readOnly_ = false;
+}
+
+void KvDatabase::setBusyTimeout(int ms) {
+    if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
 bool KvDatabase::get(const std::string& key, std::int64_t& out) {
-    if (!db_) return false;
+    if (!select_) return false;
     sqlite3_reset(select_);
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bool found = false;
@@ -121,15 +284,31 @@ bool KvDatabase::get(const std::string& key, std::int64_t& out) {
     return found;
 }
 
-bool KvDatabase::set(const std::string& key, std::int64_t value) {
-    if (!db_) return false;
-    sqlite3_reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(upsert_, 2, value);
-    int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    return rc == SQLITE_DONE;
+int KvDatabase::write(const std::map<std::string, std::int64_t>& values) {
+    if (!db_ || readOnly_ || !upsert_) {
+        lastError_ = db_ ? "the file is read-only" : "no file is open";
+        return SQLITE_READONLY;
+    }
+    int rc = exec("BEGIN IMMEDIATE", nullptr);
+    if (rc != SQLITE_OK) return rc;
+    for (const auto& [key, value] : values) {
+        sqlite3_reset(upsert_);
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(upsert_, 2, value);
+        rc = sqlite3_step(upsert_);
+        if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc != SQLITE_DONE) break;
+        rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = exec("COMMIT", nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) {
+        const std::string why = lastError_;
+        exec("ROLLBACK", nullptr);
+        lastError_ = why;
+    }
+    return rc;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
 // Internal to the store: one SQLite file holding one table of integer values
-// by text key. Knows nothing about recovery; it only says why opening failed.
+// by text key. Knows nothing about recovery; it only says why opening or
+// writing failed. Only a failed integrity or shape check counts as damage:
+// a locked, read-only or full file, or a pragma that fails, is left alone.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct sqlite3;
@@ -13,33 +16,56 @@ namespace engine {
 class KvDatabase {
 public:
     enum class OpenResult {
-        Ok,
+        Ok,           // open for writing; a committed write proved it
+        ReadOnly,     // readable, but the file, its folder or its disk refuses writes
         Damaged,      // not a database, corrupt, or the wrong shape: move it aside
-        Unavailable,  // locked, unreadable, disk trouble: leave it alone
+        Busy,         // another process holds a lock the check needed: try again later
+        Unavailable,  // cannot be read at all (missing folder, no permission, disk trouble)
     };
+
+    // Longest wait for another process's lock, per statement (milliseconds).
+    static constexpr int kFrameBusyTimeoutMs = 3;
+    // The WAL is checkpointed every this many pages and cut back to the limit after.
+    static constexpr int kAutoCheckpointPages = 64;
+    static constexpr std::int64_t kJournalSizeLimitBytes = 256 * 1024;
 
     KvDatabase() = default;
     ~KvDatabase();
     KvDatabase(const KvDatabase&) = delete;
     KvDatabase& operator=(const KvDatabase&) = delete;
 
-    // Opens or creates the file, switches it to WAL and checks it.
+    // Opens or creates the file, checks it, switches it to WAL and proves it
+    // can write; falls back to reading only when writing is refused.
     OpenResult open(const std::string& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    bool isReadOnly() const { return readOnly_; }
 
     // False when the key is absent or the read failed.
     bool get(const std::string& key, std::int64_t& out);
-    // One committed transaction; false if it did not commit.
-    bool set(const std::string& key, std::int64_t value);
+    // Every pair in one committed transaction: SQLITE_OK, or the SQLite
+    // result code of the failure (nothing of the batch is kept then).
+    int write(const std::map<std::string, std::int64_t>& values);
+    void setBusyTimeout(int ms);
+    // True for the result codes of a lock another connection holds.
+    static bool isBusyCode(int code);
+
+    // The last failure in words ("database or disk is full"); empty if none.
+    const std::string& lastError() const { return lastError_; }
 
 private:
-    OpenResult prepare();
-    OpenResult prepareStatements();
+    OpenResult openWritable(const std::string& path);
+    OpenResult openReadOnly(const std::string& path);
+    OpenResult checkContents(bool* isEmpty);
+    OpenResult failure(int code);
+    int prepareStatements();
+    int exec(const char* sql, std::string* text);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    bool readOnly_ = false;
+    std::string lastError_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/user_store.h"
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -10,12 +11,24 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr int kCloseBusyTimeoutMs = 100;
+// Writes refused by a lock, in a row, before the failure counts as lasting
+// (the game retries every half second or so).
+constexpr int kBusyFailuresBeforeReport = 20;
+
+}  // namespace
+
 UserStore& UserStore::getInstance() {
     static UserStore instance;
     return instance;
 }
 
-UserStore::UserStore() : db_(std::make_unique<KvDatabase>()) {}
+UserStore::UserStore()
+    : db_(std::make_unique<KvDatabase>()),
+      reporter_([](const std::string& message) { std::fprintf(stderr, "glimmora: %s\n", message.c_str()); }) {
+}
 
 UserStore::~UserStore() { close(); }
 
@@ -23,27 +36,48 @@ bool UserStore::open(const std::string& path) {
     db_->close();  // values kept in memory go into the new file
     path_ = path;
     recoveredCopy_.clear();
+    problem_.clear();
+    retryOpen_ = false;
+    busyFailures_ = 0;
+    // open() tells its caller; the reporter is for failures found later.
+    reported_ = true;
 
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
-    KvDatabase::OpenResult result;
     if (fs::exists(status) && !fs::is_regular_file(status)) {
-        result = KvDatabase::OpenResult::Damaged;  // e.g. a directory where the file belongs
-    } else {
-        result = db_->open(path);
-    }
-    if (result == KvDatabase::OpenResult::Damaged) {
-        db_->close();
-        if (!moveAside(path)) return false;
-        result = db_->open(path);
-    }
-    if (result != KvDatabase::OpenResult::Ok) {
-        db_->close();
+        // Not ours to move: a folder (or device) where the file belongs.
+        problem_ = "'" + path + "' is not a file";
         return false;
     }
-    for (auto it = memory_.begin(); it != memory_.end();) {
-        it = db_->set(it->first, it->second) ? memory_.erase(it) : std::next(it);
+    KvDatabase::OpenResult result = db_->open(path);
+    if (result == KvDatabase::OpenResult::Damaged) {
+        const std::string why = db_->lastError();
+        db_->close();
+        if (!moveAside(path)) {
+            problem_ = "'" + path + "' is damaged (" + why + ") and cannot be moved aside";
+            return false;
+        }
+        result = db_->open(path);
     }
+    switch (result) {
+        case KvDatabase::OpenResult::Ok:
+            break;
+        case KvDatabase::OpenResult::ReadOnly:
+            problem_ = db_->lastError();
+            return false;
+        case KvDatabase::OpenResult::Busy:
+            problem_ = "'" + path + "' is locked by another process";
+            retryOpen_ = true;
+            db_->close();
+            return false;
+        case KvDatabase::OpenResult::Damaged:
+        case KvDatabase::OpenResult::Unavailable:
+            problem_ = db_->lastError().empty() ? "cannot open '" + path + "'" : db_->lastError();
+            db_->close();
+            return false;
+    }
+    reported_ = false;
+    if (!memory_.empty()) writeWaiting();
     return true;
 }
 
@@ -69,11 +103,37 @@ bool UserStore::moveAside(const std::string& path) {
 }
 
 void UserStore::close() {
+    if (getMode() == Mode::Writable && !memory_.empty()) {
+        db_->setBusyTimeout(kCloseBusyTimeoutMs);  // at exit a short wait beats a lost value
+        if (db_->write(memory_) == 0) memory_.clear();
+        if (!memory_.empty() && !reported_) {
+            report(std::to_string(memory_.size()) + " values could not be saved to '" + path_ + "' (" +
+                   db_->lastError() + ") and are lost");
+        }
+    }
     if (db_) db_->close();
     memory_.clear();
+    retryOpen_ = false;
+    busyFailures_ = 0;
 }
 
 bool UserStore::isOpen() const { return db_ && db_->isOpen(); }
+
+UserStore::Mode UserStore::getMode() const {
+    if (!isOpen()) return Mode::InMemory;
+    return db_->isReadOnly() ? Mode::ReadOnly : Mode::Writable;
+}
+
+std::size_t UserStore::unsavedCount() const { return memory_.size(); }
+
+void UserStore::setReporter(std::function<void(const std::string&)> reporter) {
+    reporter_ = std::move(reporter);
+}
+
+void UserStore::report(const std::string& message) {
+    reported_ = true;
+    if (reporter_) reporter_(message);
+}
 
 bool UserStore::readValue(const std::string& key, std::int64_t& out) {
     auto it = memory_.find(key);
@@ -84,12 +144,43 @@ bool UserStore::readValue(const std::string& key, std::int64_t& out) {
     return db_->get(key, out);
 }
 
-void UserStore::writeValue(const std::string& key, std::int64_t value) {
-    if (db_->isOpen() && db_->set(key, value)) {
-        memory_.erase(key);
-    } else {
-        memory_[key] = value;
+bool UserStore::writeValue(const std::string& key, std::int64_t value) {
+    memory_[key] = value;
+    if (getMode() != Mode::Writable) return false;
+    return writeWaiting();
+}
+
+// Everything waiting goes in one transaction, so a retry costs one commit.
+bool UserStore::writeWaiting() {
+    int rc = db_->write(memory_);
+    if (rc == 0) {
+        memory_.clear();
+        busyFailures_ = 0;
+        reported_ = false;
+        problem_.clear();
+        return true;
     }
+    noteWriteFailure(rc);
+    return false;
+}
+
+void UserStore::noteWriteFailure(int code) {
+    problem_ = db_->lastError();
+    // A lock another process holds for a moment is not worth a line.
+    if (KvDatabase::isBusyCode(code) && ++busyFailures_ < kBusyFailuresBeforeReport) return;
+    if (!reported_)
+        report("could not save to '" + path_ + "' (" + problem_ + "); progress may be lost, retrying");
+}
+
+bool UserStore::flush() {
+    if (retryOpen_ && !isOpen()) {
+        const std::string path = path_;
+        open(path);
+        return memory_.empty();
+    }
+    if (memory_.empty()) return true;
+    if (getMode() != Mode::Writable) return false;
+    return writeWaiting();
 }
 
 int UserStore::getIntegerForKey(const std::string& key, int defaultValue) {
@@ -100,13 +191,13 @@ int UserStore::getIntegerForKey(const std::string& key, int defaultValue) {
     return static_cast<int>(v);
 }
 
-void UserStore::setIntegerForKey(const std::string& key, int value) { writeValue(key, value); }
+bool UserStore::setIntegerForKey(const std::string& key, int value) { return writeValue(key, value); }
 
 bool UserStore::getBoolForKey(const std::string& key, bool defaultValue) {
     std::int64_t v;
     return readValue(key, v) ? v != 0 : defaultValue;
 }
 
-void UserStore::setBoolForKey(const std::string& key, bool value) { writeValue(key, value ? 1 : 0); }
+bool UserStore::setBoolForKey(const std::string& key, bool value) { return writeValue(key, value ? 1 : 0); }
 
 }  // namespace engine
