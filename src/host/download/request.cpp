@@ -1,0 +1,126 @@
+#include "host/download/request.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/base/main_thread_queue.h"
+#include "engine/core/node.h"
+#include "engine/files/file_utils.h"
+#include "engine/net/http_client.h"
+#include "engine/net/http_request.h"
+#include "engine/net/http_response.h"
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
+#include "host/download/image_response_data.h"
+#include "host/download/image_sync.h"
+#include "host/download/web_address.h"
+
+namespace kelvogamestore {
+namespace {
+
+const char* const kFormHeader = "Content-Type:application/x-www-form-urlencoded; charset=utf-8";
+
+bool callerAlive(engine::Node* node) { return !node || node->getReferenceCount() > 1; }
+void releaseNode(engine::Node* node) {
+    if (node) node->release();
+}
+
+engine::HttpRequest* makeGet(const std::string& url) {
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setUrl(url);
+    request->setHeaders({kFormHeader});
+    return request;
+}
+
+}  // namespace
+
+std::string Request::convertUrlToLocal(const std::string& url) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1 &&
+              EVP_DigestUpdate(ctx, url.data(), url.size()) == 1 && EVP_DigestFinal_ex(ctx, digest, &length) == 1;
+    EVP_MD_CTX_free(ctx);
+    if (!ok) return std::string();
+    std::string hex;
+    hex.reserve(length * 2);
+    char two[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+std::string Request::localPath(const std::string& url, const std::string& extension) {
+    std::string root = engine::FileUtils::getInstance().getWritablePath();
+    if (!root.empty() && root.back() != '/') root += '/';
+    return root + ImageSync::LOCAL_DIRECTORY + convertUrlToLocal(url) + "." + extension;
+}
+
+void Request::get(engine::Node* node, const std::string& url, TextCallback callback) {
+    if (node) node->retain();
+    if (!isWebAddress(url)) {
+        // Refused before any transfer; answered like a failed request.
+        engine::MainThreadQueue::getInstance().post([node, callback = std::move(callback)] {
+            if (callerAlive(node) && callback) callback(false, std::string());
+            releaseNode(node);
+        });
+        return;
+    }
+    engine::HttpRequest* request = makeGet(url);
+    request->setResponseCallback(
+        [node, callback = std::move(callback)](engine::HttpClient*, engine::HttpResponse* response) {
+            const bool ok = response && response->isSucceed();
+            std::string body = response ? response->getResponseDataString() : std::string();
+            if (callerAlive(node) && callback) callback(ok, body);
+            releaseNode(node);
+        });
+    engine::HttpClient::getInstance()->sendImmediate(request);
+}
+
+void Request::loadImage(engine::Node* node, const std::string& url, ImageCallback callback) {
+    const std::string extension = "png";
+    const std::string path = localPath(url, extension);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    if (node) node->retain();
+
+    if (!isWebAddress(url)) {
+        engine::MainThreadQueue::getInstance().post([node, path, callback = std::move(callback)] {
+            if (callerAlive(node) && callback) callback(false, path, nullptr);
+            releaseNode(node);
+        });
+        return;
+    }
+
+    if (engine::FileUtils::getInstance().isFileExist(path)) {
+        if (!cache->getTextureForKey(path)) ImageSync::getInstance()->addCache(path);
+        cache->addImageAsync(path, [node, path, callback = std::move(callback)](engine::Texture2D* texture) {
+            if (!texture) {
+                // A cached file that no longer decodes is dropped, so the next
+                // request downloads the picture again.
+                std::remove(path.c_str());
+            }
+            if (callerAlive(node) && callback) callback(texture != nullptr, path, texture);
+            releaseNode(node);
+        });
+        return;
+    }
+
+    engine::HttpRequest* request = makeGet(url);
+    request->setResponseCallback([node, url, extension, path, callback = std::move(callback)](
+                                     engine::HttpClient*, engine::HttpResponse* response) {
+        if (!callerAlive(node)) {
+            releaseNode(node);
+            return;
+        }
+        // The record takes over the node's reference.
+        ImageSync::getInstance()->put(ImageResponseData::create(node, url, extension, response, callback, path));
+    });
+    engine::HttpClient::getInstance()->sendImmediate(request);
+}
+
+}  // namespace kelvogamestore
