@@ -2,6 +2,7 @@
 
 #include "engine/platform/user_store.h"
 #include "model/game_config.h"
+#include "model/name.h"
 
 AudioManager* AudioManager::getInstance() {
     // Never released: the manager lives until exit.
@@ -28,13 +29,13 @@ void AudioManager::playSound(SoundName sound, bool loop) {
 
 bool AudioManager::switchMusic() {
     GameConfig::IS_MUSIC = !GameConfig::IS_MUSIC;
-    engine::UserStore::getInstance().setBoolForKey("music", GameConfig::IS_MUSIC);
+    engine::UserStore::getInstance().setBoolForKey(Name::MUSIC, GameConfig::IS_MUSIC);
     return GameConfig::IS_MUSIC;
 }
 
 bool AudioManager::switchSound() {
     GameConfig::IS_SOUND = !GameConfig::IS_SOUND;
-    engine::UserStore::getInstance().setBoolForKey("sound", GameConfig::IS_SOUND);
+    engine::UserStore::getInstance().setBoolForKey(Name::SOUND, GameConfig::IS_SOUND);
     return GameConfig::IS_SOUND;
 }
 

@@ -3,11 +3,10 @@
 #include "engine/platform/user_store.h"
 #include "host/host_call.h"
 #include "host/host_classes.h"
+#include "model/name.h"
 
 namespace {
-constexpr const char* kAdsVisibleKey = "ads_visible";
-
-bool adsVisible() { return engine::UserStore::getInstance().getBoolForKey(kAdsVisibleKey, true); }
+bool adsVisible() { return engine::UserStore::getInstance().getBoolForKey(Name::ADS_VISIBLE, true); }
 }  // namespace
 
 void AdsManager::showAds(bool show) {

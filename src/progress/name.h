@@ -1,14 +1,3 @@
 #pragma once
-// Keys of the persistent store. Every store access goes through these.
-
-class Name {
-public:
-    static constexpr const char* LIFE = "life";                      // int, default GameConfig::MAX_LIFE
-    static constexpr const char* TIME_LEFT = "time_left";            // int seconds, default MAX_TIME_REVIVE
-    static constexpr const char* LAST_TIME = "last_time";            // int ms clock stamp, default 0
-    static constexpr const char* BEST = "best";                      // int, default 0
-    static constexpr const char* MUSIC = "music";                    // bool, default true
-    static constexpr const char* SOUND = "sound";                    // bool, default true
-    static constexpr const char* GLIMMORA_PLAYS = "Glimmora_Plays";  // int games started ever, default 0
-    static constexpr const char* ADS_VISIBLE = "ads_visible";        // bool, default true; only read
-};
+// The store keys live with the model, where every folder may include them.
+#include "model/name.h"
