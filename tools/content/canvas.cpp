@@ -79,6 +79,20 @@ void heartPath(cairo_t* cr, double cx, double cy, double s) {
     cairo_close_path(cr);
 }
 
+HeartBox heartInBox(cairo_t* cr, double x, double y, double w, double h, double line) {
+    // The path is linear in its size, so its bounds at size 1 give the fit.
+    cairo_new_path(cr);
+    heartPath(cr, 0, 0, 1);
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_new_path(cr);
+    const double margin = line / 2 + 1;  // round joins reach half the line out, plus a pixel of antialiasing
+    double k = std::min((w - 2 * margin) / (x1 - x0), (h - 2 * margin) / (y1 - y0));
+    double cx = x + w / 2 - k * (x0 + x1) / 2, cy = y + h / 2 - k * (y0 + y1) / 2;
+    heartPath(cr, cx, cy, k);
+    return {cx + k * x0, cy + k * y0, k * (x1 - x0), k * (y1 - y0)};
+}
+
 cairo_font_face_t* fontFace(Face face) {
     static std::once_flag once;
     static cairo_font_face_t* faces[6] = {};

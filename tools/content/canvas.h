@@ -25,6 +25,12 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double ang
 // Five-pointed star, outer radius r, inner radius r * inner.
 void star(cairo_t* cr, double cx, double cy, double r, double inner = 0.45, int points = 5);
 void heartPath(cairo_t* cr, double cx, double cy, double size);
+// Sets the current path to the largest heart whose outline of width line fits inside
+// (x, y, w, h), centred; returns the heart's own bounds.
+struct HeartBox {
+    double x, y, w, h;
+};
+HeartBox heartInBox(cairo_t* cr, double x, double y, double w, double h, double line);
 
 // Faces of the fonts shipped with the game; text in textures uses the same files.
 enum class Face { Bubbly, Playful, Blocky, Square, Marker, Sans };

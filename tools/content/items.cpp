@@ -199,14 +199,14 @@ void chocolate(cairo_t* cr, double s) {
             cairo_set_source_rgba(cr, 1, 0.9, 0.8, 0.35);
             cairo_fill(cr);
         }
-    // A drip of melted chocolate.
-    cairo_move_to(cr, s * 0.6, s * 0.02);
-    cairo_curve_to(cr, s * 0.62, s * 0.2, s * 0.76, s * 0.16, s * 0.76, s * 0.3);
-    cairo_arc(cr, s * 0.7, s * 0.3, s * 0.06, 0, M_PI);
-    cairo_curve_to(cr, s * 0.64, s * 0.18, s * 0.5, s * 0.2, s * 0.46, s * 0.02);
-    cairo_close_path(cr);
-    setColor(cr, darken(c, 0.3));
+    // Glossy shine over the bar, like the jelly blocks.
+    roundRect(cr, s * 0.14, s * 0.1, s * 0.4, s * 0.12, s * 0.06);
+    cairo_set_source_rgba(cr, 1, 0.95, 0.9, 0.3);
     cairo_fill(cr);
+    roundRect(cr, s * 0.02, s * 0.02, s * 0.96, s * 0.96, s * 0.2);
+    setColor(cr, darken(c, 0.55));
+    cairo_set_line_width(cr, s * 0.04);
+    cairo_stroke(cr);
 }
 
 void ghost(cairo_t* cr, double s) {

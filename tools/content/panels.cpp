@@ -9,10 +9,10 @@
 namespace content {
 namespace {
 
-// A candy card: soft shadow, thick ink rim, cream fill, optional ribbon title.
-void card(cairo_t* cr, double W, double H, Rgb fill, Rgb rim, double radius, double rimWidth) {
+// A candy card: soft shadow under a glossy jelly rim of colour rim around a cream panel.
+void card(cairo_t* cr, double W, double H, Rgb fill, Rgb rim, double radius, double outlineWidth) {
     softShadow(cr, 14, 18, W - 28, H - 28, radius, 10, 0.35);
-    panel(cr, 6, 4, W - 12, H - 14, radius, fill, rim, rimWidth);
+    candyCard(cr, 6, 4, W - 12, H - 14, radius, rim, fill, outlineWidth, outlineWidth * 1.8);
 }
 
 void ribbon(cairo_t* cr, double cx, double cy, double w, double h, Rgb base, const std::string& text) {
@@ -75,7 +75,7 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                    }});
     // Unlock presentation card; only its height is read.
     out.push_back({"textures/popup.png", 600, 420, [](cairo_t* cr, double W, double H) {
-                       card(cr, W, H, cream, ink, 50, 12);
+                       card(cr, W, H, cream, palette::pink, 60, 14);
                    }});
     // Help demo board frame (caps x 35, y 35, w 30, h 30).
     out.push_back({"textures/board_guide.png", 100, 100, [](cairo_t* cr, double W, double H) {
@@ -122,10 +122,7 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
     // Sliding pause / settings board.
     out.push_back({"textures/new ui/board_button.png", 1000, 720, [](cairo_t* cr, double W, double H) {
                        softShadow(cr, 30, 40, W - 60, H - 60, 70, 16, 0.35);
-                       panel(cr, 20, 20, W - 40, H - 40, 70, hex(0xffe7f1), ink, 16);
-                       roundRect(cr, W / 2 - 90, 44, 180, 22, 11);
-                       setColor(cr, hex(0xf3b5cc));
-                       cairo_fill(cr);
+                       candyCard(cr, 20, 20, W - 40, H - 40, 80, pink, hex(0xffe7f1), 16, 28);
                        for (int i = 0; i < 7; ++i) {
                            circle(cr, 90 + i * (W - 180) / 6.0, H - 62, 9);
                            setColor(cr, i % 2 ? cyan : yellow, 0.8);
@@ -147,13 +144,21 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        cairo_fill(cr);
                        drawText(cr, "SCORE", W / 2, 22, {Face::Bubbly, 20, {1, 1, 1}, hex(0x1c4f86), 4, false});
                    }});
+    // One goal row on the violet panel: a sunken jelly slot with a light rim.
     out.push_back({"textures/nextGoal/line_score.png", 190, 110, [](cairo_t* cr, double W, double H) {
-                       roundRect(cr, 6, 8, W - 12, H - 16, 26);
-                       setColor(cr, hex(0xffffff), 0.18);
-                       cairo_fill_preserve(cr);
-                       cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+                       roundRect(cr, 5, 7, W - 10, H - 14, 28);
+                       setColor(cr, ink);
+                       cairo_set_line_width(cr, 6);
+                       cairo_stroke_preserve(cr);
+                       fillVertical(cr, 7, H - 7, hex(0x2c1d78), hex(0x4b36b0));
+                       cairo_new_path(cr);
+                       roundRect(cr, 10, 12, W - 20, H - 24, 23);
+                       setColor(cr, hex(0xb9a6ff), 0.9);
                        cairo_set_line_width(cr, 3);
                        cairo_stroke(cr);
+                       roundRect(cr, 22, 17, W - 44, 16, 8);
+                       cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
+                       cairo_fill(cr);
                    }});
     out.push_back({"textures/nextGoal/board_item.png", 76, 76, [](cairo_t* cr, double W, double H) {
                        panel(cr, 2, 2, W - 4, H - 4, 20, hex(0xfff4e0), ink, 6);
@@ -168,8 +173,8 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
 
     // Game over card.
     out.push_back({"textures/gameOver/board.png", 800, 1100, [](cairo_t* cr, double W, double H) {
-                       card(cr, W, H, cream, ink, 70, 16);
-                       roundRect(cr, 60, 300, W - 120, 330, 40);
+                       card(cr, W, H, cream, pink, 80, 18);
+                       roundRect(cr, 70, 300, W - 140, 330, 40);
                        setColor(cr, hex(0xf7d9c0));
                        cairo_fill(cr);
                        ribbon(cr, W / 2, 110, W * 0.7, 130, pink, "GAME OVER");
@@ -185,11 +190,11 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
 
     // No-life card (drawn at 1.75x).
     out.push_back({"textures/Buy lives/background.png", 460, 600, [](cairo_t* cr, double W, double H) {
-                       card(cr, W, H, cream, ink, 46, 10);
+                       card(cr, W, H, cream, green, 54, 12);
                        ribbon(cr, W / 2, 60, W * 0.62, 74, pink, "NO LIVES");
                    }});
     out.push_back({"textures/Buy lives/life_nomore.png", 220, 200, [](cairo_t* cr, double W, double H) {
-                       heartPath(cr, W / 2, H / 2 + 4, W * 0.9);
+                       heartInBox(cr, 0, 0, W, H, 12);
                        setColor(cr, ink);
                        cairo_set_line_width(cr, 12);
                        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -214,7 +219,7 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
 
     // Help card (drawn at 1.4x).
     out.push_back({"textures/guide/background.png", 520, 700, [](cairo_t* cr, double W, double H) {
-                       card(cr, W, H, hex(0xe9f7ff), ink, 50, 10);
+                       card(cr, W, H, hex(0xe9f7ff), cyan, 56, 12);
                        ribbon(cr, W / 2, 58, W * 0.6, 72, cyan, "HOW TO");
                    }});
 
@@ -248,7 +253,7 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        }});
     }
     out.push_back({"Invite/heart.png", 90, 84, [](cairo_t* cr, double W, double H) {
-                       symbol::heart(cr, W / 2, H / 2 + 2, W * 1.1, ink);
+                       symbol::heart(cr, W / 2, H / 2 + 1, W, ink);
                    }});
     out.push_back({"Invite/loading.png", 96, 96, [](cairo_t* cr, double W, double H) {
                        for (int i = 0; i < 10; ++i) {

@@ -8,7 +8,7 @@
 namespace content {
 namespace {
 
-void bigHeart(cairo_t* cr, double W, double H) { symbol::glossyHeart(cr, W, H, W * 0.94, H * 0.02, W * 0.05); }
+void bigHeart(cairo_t* cr, double W, double H) { symbol::glossyHeart(cr, W, H, W * 0.05); }
 
 void door(cairo_t* cr, double W, double H, bool left) {
     glossyRect(cr, 2, 2, W - 4, H - 4, 18, palette::pink, palette::ink);
@@ -48,19 +48,59 @@ void addPlayUiTextures(std::vector<TexturePlan>& out) {
                    }});
 
     // Spring: base, coil, top plate.
+    // Only the top half of the base shows above the screen's bottom edge: a mount plate
+    // like the top plate, with the spring's last, squeezed turns sitting on it, on a
+    // sturdy striped pedestal.
     out.push_back({ui + "loxo3.png", 150, 260, [](cairo_t* cr, double W, double H) {
-                       roundRect(cr, 8, 6, W - 16, H - 12, 30);
-                       fillVertical(cr, 0, H, hex(0x8a9ab8), hex(0x4e5a78));
+                       // Pedestal, wider at the foot.
+                       cairo_move_to(cr, 30, 70);
+                       cairo_line_to(cr, W - 30, 70);
+                       cairo_line_to(cr, W - 10, H - 8);
+                       cairo_line_to(cr, 10, H - 8);
+                       cairo_close_path(cr);
+                       cairo_path_t* body = cairo_copy_path(cr);
                        setColor(cr, ink);
                        cairo_set_line_width(cr, 7);
-                       cairo_stroke(cr);
-                       roundRect(cr, 22, 18, W - 44, 26, 13);
-                       cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+                       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                       cairo_stroke_preserve(cr);
+                       cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
+                       addStop(g, 0, darken(purple, 0.25));
+                       addStop(g, 0.35, lighten(purple, 0.3));
+                       addStop(g, 1, darken(purple, 0.35));
+                       cairo_set_source(cr, g);
                        cairo_fill(cr);
-                       for (int i = 0; i < 3; ++i) {
-                           circle(cr, W / 2, 80 + i * 50, 9);
-                           setColor(cr, hex(0x2e3550));
-                           cairo_fill(cr);
+                       cairo_pattern_destroy(g);
+                       cairo_save(cr);
+                       cairo_append_path(cr, body);
+                       cairo_clip(cr);
+                       for (double y = 90; y < H; y += 36) {
+                           cairo_rectangle(cr, 0, y, W, 12);
+                       }
+                       cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
+                       cairo_fill(cr);
+                       cairo_restore(cr);
+                       cairo_path_destroy(body);
+                       // Squeezed turns of the coil on the plate.
+                       for (int i = 0; i < 2; ++i) {
+                           double cy = 14 + i * 14;
+                           ellipse(cr, W / 2, cy, W / 2 - 22, 9);
+                           setColor(cr, ink);
+                           cairo_set_line_width(cr, 12);
+                           cairo_stroke_preserve(cr);
+                           cairo_pattern_t* steel = cairo_pattern_create_linear(0, 0, W, 0);
+                           addStop(steel, 0, hex(0x8a96ad));
+                           addStop(steel, 0.35, hex(0xf1f5ff));
+                           addStop(steel, 1, hex(0x6b7690));
+                           cairo_set_source(cr, steel);
+                           cairo_set_line_width(cr, 6);
+                           cairo_stroke(cr);
+                           cairo_pattern_destroy(steel);
+                       }
+                       // Mount plate.
+                       glossyRect(cr, 4, 34, W - 8, 44, 20, yellow, ink);
+                       for (double x : {24.0, W - 24}) {
+                           circle(cr, x, 55, 6);
+                           fillOutlined(cr, hex(0xfff1b0), ink, 3);
                        }
                    }});
     out.push_back({ui + "loxo2.png", 130, 40, [](cairo_t* cr, double W, double H) {

@@ -445,7 +445,7 @@ Skeleton heart() {
     s.name = "Heart";
     s.width = 200, s.height = 190;
     s.regions = {{"heart", 180, 164, [](cairo_t* cr, double W, double H) {
-                      symbol::glossyHeart(cr, W, H, W * 0.92, 2, 9);
+                      symbol::glossyHeart(cr, W, H, 9);
                   }},
                  {"ring", 200, 190, [](cairo_t* cr, double W, double H) {
                       circle(cr, W / 2, H / 2, H / 2 - 8);

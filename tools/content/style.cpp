@@ -160,6 +160,65 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double radius, R
     cairo_restore(cr);
 }
 
+void candyCard(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb rim, Rgb fill,
+               double outlineWidth, double rimWidth) {
+    cairo_save(cr);
+    const double o = outlineWidth / 2;
+    // Outline and the jelly rim inside it.
+    roundRect(cr, x + o, y + o, w - 2 * o, h - 2 * o, radius);
+    setColor(cr, palette::ink);
+    cairo_set_line_width(cr, outlineWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    fillVertical(cr, y, y + h, lighten(rim, 0.25), darken(rim, 0.22));
+    cairo_new_path(cr);
+    // Darker underside of the rim, as on the jelly blocks.
+    const double in = outlineWidth;
+    cairo_save(cr);
+    roundRect(cr, x + in, y + in, w - 2 * in, h - 2 * in, radius - o);
+    cairo_clip(cr);
+    cairo_pattern_t* under = cairo_pattern_create_linear(0, y + h - rimWidth * 2.5, 0, y + h);
+    addStop(under, 0, darken(rim, 0.3), 0);
+    addStop(under, 1, darken(rim, 0.35), 0.6);
+    cairo_set_source(cr, under);
+    cairo_paint(cr);
+    cairo_pattern_destroy(under);
+    cairo_restore(cr);
+    // Gloss band along the top of the rim.
+    roundRect(cr, x + in + rimWidth * 0.35, y + in + rimWidth * 0.14, w - 2 * in - rimWidth * 0.7, rimWidth * 0.5,
+              rimWidth * 0.25);
+    cairo_pattern_t* hl = cairo_pattern_create_linear(0, y + in, 0, y + in + rimWidth * 0.7);
+    cairo_pattern_add_color_stop_rgba(hl, 0, 1, 1, 1, 0.75);
+    cairo_pattern_add_color_stop_rgba(hl, 1, 1, 1, 1, 0.15);
+    cairo_set_source(cr, hl);
+    cairo_fill(cr);
+    cairo_pattern_destroy(hl);
+    // Inset panel with a thin dark edge and a soft shadow under its top edge.
+    const double p = in + rimWidth;
+    const double pr = std::max(4.0, radius - rimWidth);
+    roundRect(cr, x + p, y + p, w - 2 * p, h - 2 * p, pr);
+    setColor(cr, darken(rim, 0.45));
+    cairo_set_line_width(cr, std::max(2.0, outlineWidth * 0.35));
+    cairo_stroke_preserve(cr);
+    fillVertical(cr, y + p, y + h - p, lighten(fill, 0.35), fill);
+    cairo_clip(cr);
+    cairo_pattern_t* sh = cairo_pattern_create_linear(0, y + p, 0, y + p + rimWidth * 1.2);
+    addStop(sh, 0, darken(rim, 0.4), 0.35);
+    addStop(sh, 1, darken(rim, 0.4), 0);
+    cairo_set_source(cr, sh);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sh);
+    cairo_reset_clip(cr);
+    // Shine dots on the rim's upper corners.
+    for (double side : {0.0, 1.0}) {
+        double cx = side == 0 ? x + in + rimWidth * 0.9 : x + w - in - rimWidth * 0.9;
+        circle(cr, cx, y + in + rimWidth * 1.05, rimWidth * 0.16);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
 static void arrowPath(cairo_t* cr, double s) {
     // Arrow pointing right in a unit box scaled by s, centred on the origin.
     cairo_new_sub_path(cr);

@@ -28,6 +28,11 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double r, Rgb base, Rgb out
 void glossyRect(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb base, Rgb outline);
 // Flat-fill panel with a thick outline and a light inner line.
 void panel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb fill, Rgb rim, double rimWidth);
+// Glossy candy card: a thick rounded ink outline around a jelly rim of colour rim
+// (lit from the top, darker underneath, with a gloss band), an inset panel of colour
+// fill with a soft inner shadow along its top. rimWidth is the coloured band's width.
+void candyCard(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb rim, Rgb fill,
+               double outlineWidth, double rimWidth);
 // Soft drop shadow under a rounded rectangle.
 void softShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread, double alpha);
 

@@ -28,20 +28,41 @@ void play(cairo_t* cr, double cx, double cy, double s, Rgb ink) {
 }
 
 static void circularArrow(cairo_t* cr, double cx, double cy, double s, Rgb ink, double from, double to) {
-    double r = s * 0.3;
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, r, from, to);
-    inkStroke(cr, s * 0.12, ink);
-    // Head at the end of the arc, pointing along it.
+    const double r = s * 0.3, lw = s * 0.12, h = s * 0.2;
+    // Head at the end of the arc, pointing along it; its base sits a little behind the
+    // end so the shaft runs into it.
     double ex = cx + r * std::cos(to), ey = cy + r * std::sin(to);
     double tx = -std::sin(to), ty = std::cos(to);  // tangent direction of increasing angle
     double nx = std::cos(to), ny = std::sin(to);
-    double h = s * 0.2;
-    cairo_move_to(cr, ex + tx * h * 1.1, ey + ty * h * 1.1);
-    cairo_line_to(cr, ex + nx * h, ey + ny * h);
-    cairo_line_to(cr, ex - nx * h, ey - ny * h);
-    cairo_close_path(cr);
-    fillOutlined(cr, kWhite, ink, s * 0.08);
+    double bx = ex - tx * h * 0.35, by = ey - ty * h * 0.35;
+    auto shaft = [&] {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, r, from, to - 0.05);
+    };
+    auto head = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, ex + tx * h * 1.1, ey + ty * h * 1.1);
+        cairo_line_to(cr, bx + nx * h, by + ny * h);
+        cairo_line_to(cr, bx - nx * h, by - ny * h);
+        cairo_close_path(cr);
+    };
+    // Both outlines first, then both whites, so no dark seam parts the shaft from the head.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, ink);
+    shaft();
+    cairo_set_line_width(cr, lw * 1.9);
+    cairo_stroke(cr);
+    head();
+    cairo_set_line_width(cr, lw * 0.9);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    shaft();
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    head();
+    cairo_fill(cr);
 }
 
 void replay(cairo_t* cr, double cx, double cy, double s, Rgb ink) {
@@ -215,20 +236,21 @@ void heart(cairo_t* cr, double cx, double cy, double s, Rgb ink) {
     cairo_fill(cr);
 }
 
-void glossyHeart(cairo_t* cr, double W, double H, double size, double lift, double line) {
-    heartPath(cr, W / 2, H / 2 + lift, size);
+void glossyHeart(cairo_t* cr, double W, double H, double line) {
+    HeartBox box = heartInBox(cr, 0, 0, W, H, line);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     setColor(cr, palette::ink);
     cairo_set_line_width(cr, line);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* g = cairo_pattern_create_radial(W * 0.35, H * 0.3, W * 0.05, W / 2, H / 2, W * 0.6);
+    cairo_pattern_t* g = cairo_pattern_create_radial(box.x + box.w * 0.35, box.y + box.h * 0.3, box.w * 0.05,
+                                                     box.x + box.w / 2, box.y + box.h / 2, box.w * 0.6);
     addStop(g, 0, hex(0xff9aab));
     addStop(g, 0.6, hex(0xff3d5e));
     addStop(g, 1, hex(0xc8102e));
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    ellipse(cr, W * 0.3, H * 0.28, W * 0.13, W * 0.07, -0.55);
+    ellipse(cr, box.x + box.w * 0.29, box.y + box.h * 0.27, box.w * 0.12, box.w * 0.065, -0.55);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
 }

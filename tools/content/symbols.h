@@ -19,8 +19,9 @@ void cross(cairo_t* cr, double cx, double cy, double s, Rgb ink);
 void check(cairo_t* cr, double cx, double cy, double s, Rgb fill, Rgb ink);
 void quickDown(cairo_t* cr, double cx, double cy, double s, Rgb ink);
 void heart(cairo_t* cr, double cx, double cy, double s, Rgb ink);
-// The big glossy red heart filling a W x H picture (lives counter, game-over heart).
-void glossyHeart(cairo_t* cr, double W, double H, double size, double lift, double line);
+// The big glossy red heart filling a W x H picture with its outline of width line
+// inside the edges (lives counter, game-over heart).
+void glossyHeart(cairo_t* cr, double W, double H, double line);
 void chevron(cairo_t* cr, double cx, double cy, double s, double angle, Rgb ink);
 
 }  // namespace content::symbol
