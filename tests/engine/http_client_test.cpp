@@ -2,6 +2,8 @@
 // time-outs, resets, size cap, refused schemes, many requests at once, and
 // callbacks on the thread that polls.
 
+#include "engine/net/http_client.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,14 +11,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
 
@@ -91,19 +95,21 @@ protected:
             res.set_content(std::string(3u << 20, 'x'), "application/octet-stream");
         });
         server_.Get("/chunked-big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-                if (offset >= (3u << 20)) {
-                    sink.done();
-                    return true;
-                }
-                std::string chunk(64 * 1024, 'y');
-                return sink.write(chunk.data(), chunk.size());
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= (3u << 20)) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::string chunk(64 * 1024, 'y');
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
         });
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
-        server_.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server_.Get("/to-hello",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         server_.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("n=" + req.matches[1].str(), "text/plain");
         });
@@ -113,12 +119,15 @@ protected:
         server_.set_keep_alive_max_count(1);  // one request per connection: no idle workers at stop()
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::yield();  // start-up, not timing
+        for (int i = 0; i < 500 && !server_.is_running(); ++i)
+            std::this_thread::yield();  // start-up, not timing
         client()->setMaxResponseBytes(1u << 20);
         client()->setTimeoutMs(1000);
     }
     void TearDown() override {
         client()->cancelAll();
+        client()->setMaxInFlight(6);
+        client()->setMaxBufferedBytes(16u << 20);
         client()->setMaxResponseBytes(8u << 20);
         client()->setTimeoutMs(0);
         server_.stop();
@@ -146,11 +155,13 @@ protected:
         client()->send(req);
     }
 
-    // Polls until every request has been answered (bounded).
-    void pump() {
-        for (int i = 0; i < 400 && client()->pendingCount() > 0; ++i) {
+    // Polls until every request has been answered. Every request has a
+    // time-out, so this ends; a bounded loop would race it under load.
+    void pump(const std::function<void()>& eachPoll = {}) {
+        while (client()->pendingCount() > 0) {
             client()->wait(25);
             client()->poll();
+            if (eachPoll) eachPoll();
         }
     }
 
@@ -229,6 +240,49 @@ TEST_F(HttpClientTest, ManyRequestsAtOnce) {
         EXPECT_EQ(results[i].body, "n=" + std::to_string(i));
         EXPECT_EQ(results[i].thread, std::this_thread::get_id());
     }
+}
+
+// Many large answers at once: only a few transfers run together and the
+// bodies held across them stay within the budget plus one body.
+TEST_F(HttpClientTest, TransfersInFlightAndBufferedBytesAreCapped) {
+    const int n = 12;
+    const std::size_t body = 3u << 20;
+    client()->setMaxResponseBytes(4u << 20);
+    client()->setMaxInFlight(3);
+    client()->setMaxBufferedBytes(4u << 20);
+    client()->setTimeoutMs(60000);
+    client()->resetPeakBufferedBytes();
+    std::vector<Result> results(n);
+    for (int i = 0; i < n; ++i) get(url("/big"), results[i]);
+    EXPECT_EQ(client()->pendingCount(), static_cast<std::size_t>(n));
+    EXPECT_EQ(client()->inFlightCount(), 3u);
+    std::size_t mostInFlight = 0;
+    pump([&] { mostInFlight = std::max(mostInFlight, client()->inFlightCount()); });
+    for (int i = 0; i < n; ++i) {
+        EXPECT_TRUE(results[i].ok) << i << ": " << results[i].error;
+        EXPECT_EQ(results[i].body.size(), body) << i;
+    }
+    EXPECT_LE(mostInFlight, 3u);
+    EXPECT_LE(client()->peakBufferedBytes(), (4u << 20) + (4u << 20));
+    EXPECT_GT(client()->peakBufferedBytes(), body);  // more than one answer was held at a time
+    EXPECT_EQ(client()->bufferedBytes(), 0u);
+    std::printf("peak buffered for %d answers of %zu bytes: %zu bytes\n", n, body,
+                client()->peakBufferedBytes());
+}
+
+TEST_F(HttpClientTest, QueuedRequestsAreCancelledToo) {
+    RawServer stall(false);
+    client()->setMaxInFlight(1);
+    Result running, waiting;
+    get(url("/slow", stall.port()), running);
+    get(url("/hello"), waiting);
+    EXPECT_EQ(client()->inFlightCount(), 1u);
+    client()->cancelAll();
+    EXPECT_TRUE(running.done);
+    EXPECT_TRUE(waiting.done);
+    EXPECT_FALSE(waiting.ok);
+    EXPECT_EQ(waiting.error, "cancelled");
+    EXPECT_EQ(client()->pendingCount(), 0u);
 }
 
 TEST_F(HttpClientTest, CallbackMaySendTheNextRequest) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "engine/core/director.h"
@@ -19,12 +20,14 @@ namespace {
 constexpr long kMaxRedirects = 5;
 
 struct Transfer {
+    HttpClient::Impl* owner = nullptr;
     CURL* easy = nullptr;
     HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
     curl_slist* headers = nullptr;
     std::size_t cap = 0;
     bool overflow = false;
+    bool paused = false;  // waiting for room in the shared buffer budget
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -39,24 +42,51 @@ bool hasWebScheme(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    std::size_t n = size * count;
-    std::vector<char>& body = t->response->body();
-    if (body.size() + n > t->cap) {
-        t->overflow = true;
-        return 0;  // makes curl stop with a write error
-    }
-    body.insert(body.end(), data, data + n);
-    return n;
-}
-
 }  // namespace
 
 struct HttpClient::Impl {
     CURLM* multi = nullptr;
-    std::vector<Transfer*> active;
+    std::vector<Transfer*> active;    // added to the multi handle, oldest first
+    std::deque<Transfer*> queued;     // waiting for a transfer slot
     std::vector<Transfer*> finished;  // completed, waiting for delivery
+    std::size_t maxBuffered = 0;
+    std::size_t buffered = 0;  // body bytes held by active and finished transfers
+    std::size_t peakBuffered = 0;
+
+    // A chunk that would pass the budget pauses its transfer, unless that
+    // transfer is the oldest: it always proceeds, so delivery never stalls.
+    bool roomFor(const Transfer* t, std::size_t n) const {
+        return buffered + n <= maxBuffered || (!active.empty() && active.front() == t);
+    }
+
+    void start(Transfer* t) {
+        active.push_back(t);
+        CURLMcode rc = curl_multi_add_handle(multi, t->easy);
+        if (rc != CURLM_OK) {
+            t->response->setErrorBuffer(curl_multi_strerror(rc));
+            active.pop_back();
+            curl_easy_cleanup(t->easy);
+            t->easy = nullptr;
+            finished.push_back(t);
+        }
+    }
+
+    void startQueued(std::size_t maxInFlight) {
+        while (active.size() < maxInFlight && !queued.empty()) {
+            Transfer* t = queued.front();
+            queued.pop_front();
+            start(t);
+        }
+    }
+
+    void resumePaused() {
+        for (std::size_t i = 0; i < active.size(); ++i) {
+            Transfer* t = active[i];
+            if (!t->paused || !(buffered < maxBuffered || i == 0)) continue;
+            t->paused = false;
+            curl_easy_pause(t->easy, CURLPAUSE_CONT);  // may deliver, and pause again, at once
+        }
+    }
 
     void finish(Transfer* t, CURLcode code) {
         long status = 0;
@@ -88,12 +118,36 @@ struct HttpClient::Impl {
             }
             if (t->easy) curl_easy_cleanup(t->easy);
             if (t->headers) curl_slist_free_all(t->headers);
+            buffered -= t->response->body().size();
             t->response->release();
             t->request->release();
             delete t;
         }
     }
 };
+
+namespace {
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    std::vector<char>& body = t->response->body();
+    if (body.size() + n > t->cap) {
+        t->overflow = true;
+        return 0;  // makes curl stop with a write error
+    }
+    HttpClient::Impl* owner = t->owner;
+    if (!owner->roomFor(t, n)) {
+        t->paused = true;
+        return CURL_WRITEFUNC_PAUSE;  // curl keeps the chunk and offers it again on resume
+    }
+    body.insert(body.end(), data, data + n);
+    owner->buffered += n;
+    owner->peakBuffered = std::max(owner->peakBuffered, owner->buffered);
+    return n;
+}
+
+}  // namespace
 
 HttpClient* HttpClient::getInstance() {
     static HttpClient* instance = new HttpClient();  // lives for the whole process
@@ -115,6 +169,7 @@ void HttpClient::send(HttpRequest* request) {
     Director::getInstance()->addFramePoller("http", [] { HttpClient::getInstance()->poll(); });
     request->retain();
     auto* t = new Transfer();
+    t->owner = impl_.get();
     t->request = request;
     t->response = new HttpResponse(request);
     t->cap = maxBody_;
@@ -138,8 +193,10 @@ void HttpClient::send(HttpRequest* request) {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
-    if (totalTimeoutMs_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
-    else curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(totalTimeout_));
+    if (totalTimeoutMs_ > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
+    else
+        curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(totalTimeout_));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody_));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
@@ -154,21 +211,18 @@ void HttpClient::send(HttpRequest* request) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());  // the request outlives the transfer
     }
-    impl_->active.push_back(t);
-    CURLMcode rc = curl_multi_add_handle(impl_->multi, e);
-    if (rc != CURLM_OK) {
-        t->response->setErrorBuffer(curl_multi_strerror(rc));
-        impl_->active.pop_back();
-        curl_easy_cleanup(e);
-        t->easy = nullptr;
-        impl_->finished.push_back(t);
+    impl_->maxBuffered = maxBuffered_;
+    if (impl_->active.size() >= maxInFlight_) {
+        impl_->queued.push_back(t);  // its time-outs start when it does
         return;
     }
+    impl_->start(t);
     int running = 0;
     curl_multi_perform(impl_->multi, &running);  // start connecting now
 }
 
 void HttpClient::poll() {
+    impl_->maxBuffered = maxBuffered_;
     if (!impl_->active.empty()) {
         int running = 0;
         curl_multi_perform(impl_->multi, &running);
@@ -182,6 +236,14 @@ void HttpClient::poll() {
         }
     }
     impl_->deliver(this);
+    // Freed slots and bytes go to the transfers that wait for them.
+    const std::size_t before = impl_->active.size();
+    impl_->startQueued(maxInFlight_);
+    impl_->resumePaused();
+    if (impl_->active.size() != before) {
+        int running = 0;
+        curl_multi_perform(impl_->multi, &running);
+    }
 }
 
 void HttpClient::wait(int maxMs) {
@@ -190,9 +252,22 @@ void HttpClient::wait(int maxMs) {
     curl_multi_poll(impl_->multi, nullptr, 0, maxMs, &fds);
 }
 
-std::size_t HttpClient::pendingCount() const { return impl_->active.size() + impl_->finished.size(); }
+std::size_t HttpClient::pendingCount() const {
+    return impl_->active.size() + impl_->queued.size() + impl_->finished.size();
+}
+
+std::size_t HttpClient::inFlightCount() const { return impl_->active.size(); }
+std::size_t HttpClient::bufferedBytes() const { return impl_->buffered; }
+std::size_t HttpClient::peakBufferedBytes() const { return impl_->peakBuffered; }
+void HttpClient::resetPeakBufferedBytes() { impl_->peakBuffered = impl_->buffered; }
 
 void HttpClient::cancelAll() {
+    while (!impl_->queued.empty()) {
+        Transfer* t = impl_->queued.front();
+        impl_->queued.pop_front();
+        t->response->setErrorBuffer("cancelled");
+        impl_->finished.push_back(t);
+    }
     std::vector<Transfer*> all = impl_->active;
     for (Transfer* t : all) {
         std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "cancelled");
