@@ -1,0 +1,233 @@
+#include "board_view/board_demo.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "board_view/block_element.h"
+#include "engine/actions/actions.h"
+#include "model/game_config.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr int ROWS = 20;
+constexpr int COLS = 10;
+constexpr float CELL = float(GameConfig::BLOCK_WIDTH);
+constexpr float MARGIN = 24;        // around the board's frame
+constexpr float TRAY_WIDTH = 260;   // room on the right for the tray
+constexpr float HOLD_TIME = 0.8f;   // seconds the demo holds a spawn for an unlock
+
+// Every item a piece can carry (bricks are border cells, never dealt).
+const MapPoint::Type ITEMS[] = {MapPoint::ITEM_BOMB,   MapPoint::ITEM_LEFT,        MapPoint::ITEM_RIGHT,
+                                MapPoint::ITEM_UP,     MapPoint::ITEM_DOWN,        MapPoint::ITEM_SPEED,
+                                MapPoint::ITEM_RANDOM_HOLE, MapPoint::ITEM_LAZER,  MapPoint::ITEM_MUSHROOM,
+                                MapPoint::ITEM_CHOCOLATE, MapPoint::ITEM_LAZER_ROW, MapPoint::ITEM_DOWN5,
+                                MapPoint::ITEM_GHOST,  MapPoint::ITEM_SNARE};
+
+}  // namespace
+
+// ---- DemoBoard
+
+DemoBoard* DemoBoard::create(int rowCount, int colCount, PointMaker* pointMaker) {
+    auto* board = new DemoBoard(rowCount, colCount, pointMaker);
+    board->init();
+    board->autorelease();
+    return board;
+}
+
+void DemoBoard::randomNextElement(MapPoint::Type& item) {
+    if (itemPercent < 0) return BlockBoard::randomNextElement(item);
+    if (glimmora::randInt(0, 99) >= itemPercent) return;
+    item = ITEMS[glimmora::randInt(0, int(std::size(ITEMS)) - 1)];
+}
+
+void DemoBoard::createEffect(const Board::EffectData& effect) {
+    if (effect.kind >= 0 && effect.kind < 18) ++effects[effect.kind];
+    BlockBoard::createEffect(effect);
+}
+
+void DemoBoard::onMoveEnd() {
+    ++locks;
+    if (currentElement) {
+        for (const MapPoint& p : currentElement->points)
+            if (p.type >= 0 && p.type < MapPoint::TYPE_COUNT) ++itemsDealt[p.type];
+    }
+    BlockBoard::onMoveEnd();
+}
+
+// ---- BoardDemo
+
+BoardDemo::BoardDemo(std::uint64_t botSeed, int itemPercent) : bot_(botSeed), itemPercent_(itemPercent) {}
+
+BoardDemo::~BoardDemo() = default;
+
+BoardDemo* BoardDemo::create(std::uint64_t botSeed, int itemPercent) {
+    auto* demo = new BoardDemo(botSeed, itemPercent);
+    demo->init();
+    demo->autorelease();
+    return demo;
+}
+
+bool BoardDemo::init() {
+    const bool ok = Node::init();
+    setContentSize(engine::Size(COLS * CELL + 2 * MARGIN + TRAY_WIDTH, ROWS * CELL + 2 * MARGIN));
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    scheduleUpdateWithPriority(-1);
+    newBoard();
+    return ok;
+}
+
+MapPoint::Type BoardDemo::randomType() {
+    return static_cast<MapPoint::Type>(bot_.randInt(MapPoint::BLOCK, MapPoint::ITEM_SNARE));
+}
+
+void BoardDemo::newBoard() {
+    if (board_) {
+        board_->flushPendingScore();
+        board_->removeFromParent();
+        effectLayer_->removeFromParent();
+        tray_->removeFromParent();
+    }
+    // The demo is never the first game: the guided first game has no gravity.
+    GameConfig::IS_FIRST = false;
+    ++games_;
+    targetCol_ = -1;
+    lastDealt_ = -1;
+    overTime_ = 0;
+    candyTime_ = 0;
+
+    board_ = DemoBoard::create(ROWS, COLS, this);
+    board_->itemPercent = itemPercent_;
+    board_->setControlTracking(this);
+    board_->setSpringCallBack([] { return 0.5f; });
+    board_->setPosition(MARGIN + COLS * CELL / 2, MARGIN + ROWS * CELL / 2);
+    addChild(board_);
+
+    effectLayer_ = engine::Node::create();
+    effectLayer_->setContentSize(board_->getContentSize());
+    effectLayer_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    effectLayer_->setPosition(board_->getPosition());
+    addChild(effectLayer_, 5);
+    board_->effectLayer = effectLayer_;
+
+    // The first piece is dealt here; the following ones come through the spawn cycle.
+    piece_ = BlockElement::create(this);
+    piece_->setType(static_cast<Element::Type>(glimmora::randInt(0, 6)), MapPoint::BLOCK);
+    piece_->x = COLS / 2;
+    piece_->y = ROWS - piece_->height;
+    if (board_->ghostElement) {
+        board_->ghostElement->x = piece_->x;
+        board_->ghostElement->y = piece_->y;
+    }
+    board_->setCurrentElement(piece_);
+    board_->addChild(piece_, BlockBoard::SPAWN_Z);
+    piece_->setPosition(float(piece_->x) * CELL, float(piece_->y) * CELL);
+    board_->active();
+    heldLevel_ = board_->unlockLevel;
+
+    // An unlock holds the next spawn for a moment, as the goal presentation would.
+    board_->unlockCallback = [this] {
+        DemoBoard* held = board_;
+        runAction(engine::Sequence::create(engine::DelayTime::create(HOLD_TIME), engine::CallFunc::create([this, held] {
+            if (board_ == held) held->releaseHold = true;
+        })));
+    };
+
+    tray_ = BlockElement::create(this);
+    tray_->unscheduleUpdate();
+    tray_->makeCandy(board_->nextElement, true);
+    board_->holdSpawn = true;
+    board_->nextElement->shapeChanged = false;
+    tray_->setPosition(MARGIN * 2 + COLS * CELL + 2 * CELL, ROWS * CELL - 3 * CELL);
+    addChild(tray_, 2);
+    tray_->trayAppear();
+
+    if (onNewBoard) onNewBoard(board_);
+}
+
+void BoardDemo::update(float dt) {
+    Node::update(dt);
+    if (board_->gameOver) {
+        board_->setEnable(false);
+        overTime_ += dt;
+        if (restartGames && overTime_ >= restartPause) newBoard();
+        return;
+    }
+    if (!board_->isEnable()) return;
+    runTray(dt);
+    // A newly reached rung holds the next spawn, as a new goal does in play.
+    if (board_->unlockLevel > heldLevel_) {
+        heldLevel_ = board_->unlockLevel;
+        board_->holdNextSpawn = true;
+    }
+    runBot();
+}
+
+// The tray of the play scene in small: a new next piece empties the tray and
+// holds the spawn; when the moulds are up a candy falls into each in turn.
+void BoardDemo::runTray(float dt) {
+    BlockElement* next = board_->nextElement;
+    if (next->shapeChanged) {
+        board_->holdSpawn = true;
+        tray_->makeCandy(next, false);
+        next->shapeChanged = false;
+        candyTime_ = 0;
+    }
+    if (!board_->holdSpawn || !tray_->trayReady) return;
+    candyTime_ += dt;
+    if (candyTime_ < CANDY_INTERVAL) return;
+    candyTime_ = 0;
+    tray_->fillCandy();
+    if (++tray_->candyIndex >= int(tray_->points.size())) {
+        tray_->trayReady = false;
+        tray_->candyIndex = 0;
+        board_->holdSpawn = false;
+    }
+}
+
+int BoardDemo::columnHeight(int col) const {
+    for (int r = board_->rows - 1; r >= 0; --r) {
+        bool own = false;
+        for (const MapPoint& p : piece_->points) own = own || (piece_->cellRow(p) == r && piece_->cellCol(p) == col);
+        if (!own && board_->cellData[r][col].type != MapPoint::NONE) return r + 1;
+    }
+    return 0;
+}
+
+// Steers the piece toward a low column most of the time, turns it now and
+// then and drops it once there; stray taps keep every path in play.
+void BoardDemo::runBot() {
+    if (board_->state != Board::FALLING) return;
+    if (targetCol_ < 0 || lastDealt_ != board_->piecesDealt) {
+        lastDealt_ = board_->piecesDealt;
+        std::vector<int> heights(std::size_t(board_->cols));
+        for (int c = 0; c < board_->cols; ++c) heights[std::size_t(c)] = columnHeight(c);
+        const int lowest = *std::min_element(heights.begin(), heights.end());
+        std::vector<int> low;
+        for (int c = 0; c < board_->cols; ++c)
+            if (heights[std::size_t(c)] == lowest) low.push_back(c);
+        targetCol_ = bot_.randInt(0, 99) < 80 ? low[std::size_t(bot_.randInt(0, int(low.size()) - 1))]
+                                             : bot_.randInt(0, board_->cols - 1);
+        turns_ = bot_.randInt(0, 3);
+    }
+    const int roll = bot_.randInt(0, 99);
+    if (roll < 2) {
+        board_->moveCurrentElement(bot_.randInt(0, 1) ? 1 : -1, 0);
+    } else if (roll < 22) {
+        if (turns_ > 0) {
+            board_->rotateCurrentElement();
+            --turns_;
+        } else if (piece_->x < targetCol_) {
+            if (!board_->moveCurrentElement(1, 0)) targetCol_ = piece_->x;
+        } else if (piece_->x > targetCol_) {
+            if (!board_->moveCurrentElement(-1, 0)) targetCol_ = piece_->x;
+        } else if (bot_.randInt(0, 3) == 0) {
+            while (board_->moveCurrentElement(0, -1)) {
+            }
+        } else {
+            board_->moveCurrentElement(0, -1);
+        }
+    }
+    if (bot_.randInt(0, 99) < 8) holding_ = !holding_;
+}
