@@ -30,6 +30,7 @@ struct Emitter {
     double posVarX = 0, posVarY = 0;
     double maxRadius = 0, maxRadiusVar = 0, minRadius = 0, rotatePerSecond = 0, rotatePerSecondVar = 0;
     int blendSrc = 770, blendDst = 1;  // additive glow unless changed
+    int rotationIsDir = 0;             // 1: each particle is turned to its direction of flight
 };
 
 std::string real(double v) {
@@ -87,6 +88,7 @@ std::string plist(const Emitter& e) {
     r("minRadiusVariance", 0);
     r("rotatePerSecond", e.rotatePerSecond);
     r("rotatePerSecondVariance", e.rotatePerSecondVar);
+    i("rotationIsDir", e.rotationIsDir);
     i("blendFuncSource", e.blendSrc);
     i("blendFuncDestination", e.blendDst);
     strings["textureFileName"] = e.texture;
@@ -107,118 +109,121 @@ std::string plist(const Emitter& e) {
 
 std::vector<Emitter> emitters() {
     std::vector<Emitter> list;
-    {  // Explosion: a hot orange burst that falls back a little.
+    {  // Explosion: a white-hot fireball that bursts out fast, slows, reddens and rises.
         Emitter e;
         e.file = "particle_bomb.plist";
-        e.texture = "spark.png";
-        e.duration = 0.25;
-        e.maxParticles = 140;
-        e.life = 0.7, e.lifeVar = 0.25;
-        e.speed = 360, e.speedVar = 140;
-        e.gravityY = -350;
-        e.radialAccel = -180;
-        e.start = {1, 0.78, 0.25, 1}, e.startVar = {0, 0.15, 0.1, 0};
-        e.finish = {1, 0.25, 0.08, 0};
-        e.startSize = 70, e.startSizeVar = 25, e.finishSize = 12;
-        e.posVarX = 20, e.posVarY = 20;
+        e.texture = "fire.png";
+        e.duration = 0.15;
+        e.maxParticles = 130;
+        e.life = 0.6, e.lifeVar = 0.2;
+        e.speed = 330, e.speedVar = 230;
+        e.gravityY = 120;
+        e.radialAccel = -380;
+        e.start = {1, 0.93, 0.62, 1}, e.startVar = {0, 0.07, 0.2, 0};
+        e.finish = {0.78, 0.16, 0.05, 0}, e.finishVar = {0.1, 0.08, 0, 0};
+        e.startSize = 96, e.startSizeVar = 34, e.finishSize = 40, e.finishSizeVar = 16;
+        e.rotStartVar = 180;
+        e.posVarX = 14, e.posVarY = 14;
         list.push_back(e);
     }
-    {  // Laser sparks: fast cyan streaks thrown sideways off the beam.
+    {  // Laser sparks: thin white-cyan streaks spraying off the beam and falling.
         Emitter e;
         e.file = "particle_lazer.plist";
-        e.texture = "glow.png";
-        e.duration = 0.4;
-        e.maxParticles = 90;
-        e.life = 0.45, e.lifeVar = 0.15;
-        e.angle = 0, e.angleVar = 25;
-        e.speed = 420, e.speedVar = 160;
-        e.gravityY = -500;
-        e.start = {0.6, 0.95, 1, 1}, e.startVar = {0.2, 0.05, 0, 0};
-        e.finish = {1, 0.35, 0.9, 0};
-        e.startSize = 26, e.startSizeVar = 8, e.finishSize = 4;
-        e.posVarX = 10, e.posVarY = 80;
+        e.texture = "streak.png";
+        e.duration = 0.5;
+        e.maxParticles = 110;
+        e.life = 0.35, e.lifeVar = 0.12;
+        e.angle = 0, e.angleVar = 180;
+        e.speed = 520, e.speedVar = 200;
+        e.gravityY = -900;
+        e.start = {0.75, 1, 1, 1}, e.startVar = {0.25, 0, 0, 0};
+        e.finish = {0.4, 0.6, 1, 0}, e.finishVar = {0.3, 0.2, 0, 0};
+        e.startSize = 40, e.startSizeVar = 12, e.finishSize = 16;
+        e.rotationIsDir = 1;
+        e.posVarX = 8, e.posVarY = 70;
         list.push_back(e);
     }
-    {  // Comet trail: a steady stream behind the pushed row.
+    {  // Comet: a bright head at the emitter with a tapering tail streaming out behind
+        // the row that was pushed left.
         Emitter e;
         e.file = "particle_comet.plist";
         e.texture = "spark.png";
         e.duration = -1;
-        e.maxParticles = 160;
-        e.life = 0.5, e.lifeVar = 0.15;
-        e.angle = 180, e.angleVar = 12;
-        e.speed = 70, e.speedVar = 25;
-        e.start = {1, 0.92, 0.45, 0.95}, e.startVar = {0, 0.08, 0.1, 0};
-        e.finish = {1, 0.35, 0.65, 0};
-        e.startSize = 44, e.startSizeVar = 10, e.finishSize = 6;
-        e.posVarX = 4, e.posVarY = 22;
+        e.maxParticles = 130;
+        e.life = 0.45, e.lifeVar = 0.1;
+        e.angle = 0, e.angleVar = 4;
+        e.speed = 380, e.speedVar = 50;
+        e.start = {1, 0.98, 0.8, 1}, e.startVar = {0, 0.02, 0.1, 0};
+        e.finish = {1, 0.3, 0.65, 0};
+        e.startSize = 60, e.startSizeVar = 8, e.finishSize = 6;
+        e.posVarX = 2, e.posVarY = 5;
         list.push_back(e);
     }
-    {  // Holes: a violet swirl sucked inward.
+    {  // Holes: violet motes swirled inward into a vortex.
         Emitter e;
         e.file = "particle_randomhole.plist";
-        e.texture = "glow.png";
-        e.duration = 0.2;
-        e.maxParticles = 70;
-        e.life = 0.6, e.lifeVar = 0.2;
-        e.speed = 200, e.speedVar = 60;
-        e.radialAccel = -320;
-        e.tangentialAccel = 260, e.tangentialAccelVar = 60;
-        e.start = {0.75, 0.45, 1, 1}, e.startVar = {0.1, 0.1, 0, 0};
-        e.finish = {0.3, 0.1, 0.6, 0};
-        e.startSize = 32, e.startSizeVar = 10, e.finishSize = 2;
+        e.texture = "dot.png";
+        e.type = 1;
+        e.duration = 0.4;
+        e.maxParticles = 90;
+        e.life = 0.7, e.lifeVar = 0.2;
+        e.maxRadius = 140, e.maxRadiusVar = 30, e.minRadius = 0;
+        e.rotatePerSecond = 320, e.rotatePerSecondVar = 60;
+        e.start = {0.8, 0.55, 1, 1}, e.startVar = {0.1, 0.1, 0, 0};
+        e.finish = {0.35, 0.1, 0.7, 0.2};
+        e.startSize = 30, e.startSizeVar = 10, e.finishSize = 6;
         list.push_back(e);
     }
-    {  // Brick break: tumbling chunks under gravity, ordinary blending.
+    {  // Brick break: tumbling brick-red chunks under gravity, ordinary blending.
         Emitter e;
         e.file = "particle_ex.plist";
         e.texture = "chunk.png";
         e.duration = 0.12;
-        e.maxParticles = 26;
+        e.maxParticles = 36;
         e.life = 0.8, e.lifeVar = 0.2;
-        e.angle = 90, e.angleVar = 65;
-        e.speed = 280, e.speedVar = 100;
-        e.gravityY = -1100;
-        e.start = {0.55, 0.5, 0.52, 1}, e.startVar = {0.1, 0.1, 0.1, 0};
-        e.finish = {0.3, 0.28, 0.3, 0};
-        e.startSize = 22, e.startSizeVar = 8, e.finishSize = 14;
+        e.angle = 90, e.angleVar = 70;
+        e.speed = 320, e.speedVar = 110;
+        e.gravityY = -1200;
+        e.start = {0.9, 0.45, 0.28, 1}, e.startVar = {0.06, 0.06, 0.05, 0};
+        e.finish = {0.6, 0.28, 0.18, 0};
+        e.startSize = 40, e.startSizeVar = 12, e.finishSize = 24;
         e.rotStart = 0, e.rotStartVar = 180, e.rotEnd = 360, e.rotEndVar = 240;
         e.posVarX = 18, e.posVarY = 18;
         e.blendDst = 771;
         list.push_back(e);
     }
-    {  // Smoke puff under the board: soft white billows spreading sideways.
+    {  // Smoke puff under the board: grey-lilac billows that swell, rise and fade.
         Emitter e;
         e.file = "particle_texture.plist";
         e.texture = "smoke.png";
         e.duration = 0.5;
-        e.maxParticles = 40;
-        e.life = 1.2, e.lifeVar = 0.4;
-        e.angle = 90, e.angleVar = 50;
-        e.speed = 70, e.speedVar = 30;
-        e.gravityY = 25;
-        e.start = {1, 1, 1, 0.7}, e.startVar = {0, 0, 0, 0.15};
-        e.finish = {0.95, 0.9, 1, 0};
-        e.startSize = 70, e.startSizeVar = 20, e.finishSize = 130;
-        e.rotStartVar = 180, e.rotEnd = 90, e.rotEndVar = 90;
+        e.maxParticles = 46;
+        e.life = 1.1, e.lifeVar = 0.3;
+        e.angle = 90, e.angleVar = 60;
+        e.speed = 80, e.speedVar = 30;
+        e.gravityY = 40;
+        e.start = {0.96, 0.94, 1, 0.85}, e.startVar = {0, 0, 0, 0.1};
+        e.finish = {0.8, 0.78, 0.88, 0};
+        e.startSize = 90, e.startSizeVar = 25, e.finishSize = 170;
+        e.rotStartVar = 180, e.rotEnd = 60, e.rotEndVar = 60;
         e.posVarX = 200, e.posVarY = 10;
         e.blendDst = 771;
         list.push_back(e);
     }
-    {  // Sparkle burst: gold stars spun outward on a ring.
+    {  // Sparkle burst: white-gold four-pointed glints spun outward on a ring.
         Emitter e;
         e.file = "particle_4.plist";
-        e.texture = "star.png";
+        e.texture = "twinkle.png";
         e.type = 1;
         e.duration = 0.3;
         e.maxParticles = 50;
         e.life = 0.8, e.lifeVar = 0.2;
-        e.maxRadius = 170, e.maxRadiusVar = 40, e.minRadius = 0;
-        e.rotatePerSecond = 200, e.rotatePerSecondVar = 60;
-        e.start = {1, 0.9, 0.35, 1}, e.startVar = {0, 0.1, 0.3, 0};
+        e.maxRadius = 30, e.maxRadiusVar = 10, e.minRadius = 190;
+        e.rotatePerSecond = 160, e.rotatePerSecondVar = 60;
+        e.start = {1, 0.97, 0.7, 1}, e.startVar = {0, 0.03, 0.3, 0};
         e.finish = {1, 0.6, 0.9, 0};
-        e.startSize = 38, e.startSizeVar = 12, e.finishSize = 6;
-        e.rotEnd = 360;
+        e.startSize = 48, e.startSizeVar = 14, e.finishSize = 10;
+        e.rotStartVar = 45, e.rotEnd = 90;
         list.push_back(e);
     }
     {  // Counter burst: a small green-gold pop.
