@@ -49,6 +49,18 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             out.fullscreen = true;
         } else if (arg == "--headless") {
             out.headless = true;
+        } else if (arg == "--renderer") {
+            if (!value(v)) return false;
+            if (v == "auto") {
+                out.renderer = RendererRequest::AUTO;
+            } else if (v == "gpu") {
+                out.renderer = RendererRequest::GPU;
+            } else if (v == "software") {
+                out.renderer = RendererRequest::SOFTWARE;
+            } else {
+                error = "--renderer wants auto, gpu or software; got '" + v + "'";
+                return false;
+            }
         } else if (arg == "--window") {
             if (!value(v)) return false;
             if (!parseSize(v, out.windowWidth, out.windowHeight)) {
@@ -109,7 +121,12 @@ std::string usageText() {
     return "usage: glimmora [options]\n"
            "  --window WxH         window size in pixels (default 480x640)\n"
            "  --fullscreen         fill the screen\n"
-           "  --headless           draw offscreen, no window or display needed\n"
+           "  --headless           draw offscreen, no window or display needed (at most 4096\n"
+           "                       pixels a side: a larger --window is scaled down to fit)\n"
+           "  --renderer R         auto, gpu or software: who draws the window; auto takes\n"
+           "                       the GPU (SDL_Renderer) only where the display offers\n"
+           "                       hardware GL, our own rasteriser elsewhere (a software GL\n"
+           "                       costs several times its CPU and memory)\n"
            "  --frames N           quit after N frames (headless default 60)\n"
            "  --screenshot FILE    save the last frame as a PNG\n"
            "  --seed N             seed of the random source\n"

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/renderer_choice.h"
+
 namespace app {
 
 struct Options {
@@ -12,6 +14,7 @@ struct Options {
     int windowHeight = 640;  // pixels
     bool fullscreen = false;
     bool headless = false;
+    RendererRequest renderer = RendererRequest::AUTO;  // which renderer draws the window
     int frames = -1;  // frames to run before quitting; -1: until closed (headless: 60)
     std::string screenshot;  // PNG written after the last frame
     std::optional<std::uint64_t> seed;

@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "app/renderer_choice.h"
 #include "app/start_scene.h"
 #include "base/random.h"
 #include "engine/core/director.h"
@@ -42,7 +46,8 @@ int finish(const Options& o) {
     engine::Director* d = engine::Director::getInstance();
     int rc = 0;
     if (!o.screenshot.empty() && !d->saveScreenshot(o.screenshot)) {
-        std::fprintf(stderr, "glimmora: could not write the screenshot to '%s'; check that its folder exists\n",
+        std::fprintf(stderr,
+                     "glimmora: could not write the screenshot to '%s'; check that its folder exists\n",
                      o.screenshot.c_str());
         rc = 1;
     }
@@ -52,7 +57,12 @@ int finish(const Options& o) {
 
 int runHeadless(const Options& o) {
     engine::Director* d = engine::Director::getInstance();
-    auto renderer = engine::Renderer::createOffscreen(o.windowWidth, o.windowHeight);
+    const PixelSize size = headlessSurfaceSize(o.windowWidth, o.windowHeight);
+    if (size.width != o.windowWidth || size.height != o.windowHeight)
+        std::fprintf(stderr,
+                     "glimmora: the headless surface is at most %d pixels a side; drawing %dx%d for %dx%d\n",
+                     kMaxHeadlessSide, size.width, size.height, o.windowWidth, o.windowHeight);
+    auto renderer = engine::Renderer::createOffscreen(size.width, size.height);
     if (!renderer) {
         std::fprintf(stderr, "glimmora: no offscreen renderer: %s\n", SDL_GetError());
         return 1;
@@ -64,24 +74,122 @@ int runHeadless(const Options& o) {
     return finish(o);
 }
 
-int runWindow(const Options& o) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "glimmora: cannot start video (%s); try --headless\n", SDL_GetError());
-        return 1;
+// Starts SDL video on a driver that shows something. Left to itself SDL
+// falls back to its invisible "offscreen" driver when there is no display,
+// and the game would run unseen for ever; an SDL_VIDEODRIVER set by the user
+// is taken as it stands.
+bool startVideo() {
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        // Wayland cannot be reached without a runtime directory (and its
+        // library would print two lines of its own trying).
+        SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                    std::getenv("XDG_RUNTIME_DIR") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) return true;
+    std::fprintf(stderr,
+                 "glimmora: no display to open a window on (%s); run with --headless to draw offscreen\n",
+                 SDL_GetError());
+    return false;
+}
+
+// Trace for the start-up figure (bench/window_figures.sh): wall-clock time
+// of the first presented frame, to compare with the time of exec.
+void traceFirstFrame(engine::Renderer* r) {
+    static bool done = false;
+    if (done || !std::getenv("GLIMMORA_TRACE_FIRST_FRAME")) return;
+    done = true;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(stderr, "glimmora: first frame presented at %lld ns (%s renderer)\n",
+                 static_cast<long long>(ns), r->usesRasterizer() ? "software" : "gpu");
+}
+
+// The window's drawable size in pixels (larger than its size on high-DPI screens).
+void followWindowSize(SDL_Window* window) {
+    engine::Director* d = engine::Director::getInstance();
+    engine::Renderer* r = d->getRenderer();
+    int w = 0, h = 0;
+    if (r->usesRasterizer()) {
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+    } else {
+        w = r->getOutputWidth();
+        h = r->getOutputHeight();
+    }
+    d->setFrameSize(w, h);
+}
+
+// The window is minimised, hidden or has lost the focus: the phone's
+// background. The frame loop stops; a still picture is kept on screen.
+void enterBackground() {
+    engine::Director* d = engine::Director::getInstance();
+    d->stopAnimation();
+}
+
+// The window is back: the frame loop starts again.
+void enterForeground(Uint64& lastFrameCounter) {
+    engine::Director* d = engine::Director::getInstance();
+    if (d->isAnimating()) return;
+    d->startAnimation();
+    lastFrameCounter = SDL_GetPerformanceCounter();  // the stopped time is not a frame
+}
+
+void handleWindowEvent(const SDL_Event& e, SDL_Window* window, Uint64& lastFrameCounter) {
+    engine::Director* d = engine::Director::getInstance();
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            followWindowSize(window);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            d->setNeedsRedraw();
+            if (!d->isAnimating()) d->getRenderer()->presentLastFrame();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            enterForeground(lastFrameCounter);
+            break;
+        default:
+            break;
+    }
+}
+
+std::unique_ptr<engine::Renderer> createWindowRenderer(SDL_Window* window, RendererKind kind) {
+    if (kind == RendererKind::GPU) {
+        if (auto r = engine::Renderer::createForWindow(window, true)) return r;
+        std::fprintf(stderr, "glimmora: no GPU renderer (%s); drawing with the software renderer\n",
+                     SDL_GetError());
+    }
+    return engine::Renderer::createSoftwareForWindow(window);
+}
+
+int runWindow(const Options& o) {
+    if (!startVideo()) return 1;
+    const RendererKind kind = chooseRenderer(o.renderer, probeGl());
+    // Made once with the flags its renderer needs: an SDL_Renderer on GL
+    // would otherwise destroy and make the window again.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (kind == RendererKind::GPU) flags |= SDL_WINDOW_OPENGL;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow("Glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           o.windowWidth, o.windowHeight, flags);
     if (!window) {
-        std::fprintf(stderr, "glimmora: cannot open a window (%s); try --headless\n", SDL_GetError());
+        std::fprintf(stderr, "glimmora: cannot open a window (%s); run with --headless to draw offscreen\n",
+                     SDL_GetError());
         SDL_Quit();
         return 1;
     }
     engine::Director* d = engine::Director::getInstance();
-    auto renderer = engine::Renderer::createForWindow(window, true);
+    auto renderer = createWindowRenderer(window, kind);
     if (!renderer) {
-        std::fprintf(stderr, "glimmora: cannot create a renderer (%s)\n", SDL_GetError());
+        std::fprintf(stderr,
+                     "glimmora: cannot draw in the window (%s); run with --headless to draw offscreen\n",
+                     SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 1;
@@ -95,29 +203,9 @@ int runWindow(const Options& o) {
     while (!d->isEnded() && (o.frames < 0 || frames < o.frames)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) {
-                d->end();
-            } else if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        engine::Renderer* r = d->getRenderer();
-                        d->setFrameSize(r->getOutputWidth(), r->getOutputHeight());
-                        break;
-                    }
-                    case SDL_WINDOWEVENT_MINIMIZED: d->stopAnimation(); break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                        if (!d->isAnimating()) {
-                            d->startAnimation();
-                            last = SDL_GetPerformanceCounter();  // the stopped time is not a frame
-                        }
-                        break;
-                    default: break;
-                }
-                engine::dispatchSdlEvent(e);
-            } else {
-                engine::dispatchSdlEvent(e);
-            }
+            if (e.type == SDL_QUIT) d->end();
+            if (e.type == SDL_WINDOWEVENT) handleWindowEvent(e, window, last);
+            engine::dispatchSdlEvent(e);
         }
         if (!d->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
@@ -127,8 +215,9 @@ int runWindow(const Options& o) {
         const float dt = std::min(float(double(now - last) / freq), kLongestStep);
         last = now;
         d->step(dt);
+        if (d->lastStepPresented()) traceFirstFrame(d->getRenderer());
         ++frames;
-        // Without vsync, hold the frame rate near the interval.
+        // Without vsync (or when nothing was presented), hold the frame rate near the interval.
         const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
         const double wait = d->getAnimationInterval() - spent;
         if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000));
@@ -140,6 +229,14 @@ int runWindow(const Options& o) {
 }
 
 }  // namespace
+
+PixelSize headlessSurfaceSize(int widthPx, int heightPx) {
+    const int w = std::max(1, widthPx), h = std::max(1, heightPx);
+    const int longest = std::max(w, h);
+    if (longest <= kMaxHeadlessSide) return {w, h};
+    const double k = double(kMaxHeadlessSide) / double(longest);
+    return {std::max(1, int(w * k + 0.5)), std::max(1, int(h * k + 0.5))};
+}
 
 int runDesktop(const Options& o) {
     configureEngine(o);

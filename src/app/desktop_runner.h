@@ -8,4 +8,14 @@ namespace app {
 
 int runDesktop(const Options& options);
 
+// Longest side of the headless surface in pixels: a 16384 × 16384 frame
+// would take a gigabyte for the surface alone.
+inline constexpr int kMaxHeadlessSide = 4096;
+
+struct PixelSize {
+    int width = 0, height = 0;
+};
+// The asked size, scaled down (shape kept) so no side exceeds kMaxHeadlessSide.
+PixelSize headlessSurfaceSize(int widthPx, int heightPx);
+
 }  // namespace app

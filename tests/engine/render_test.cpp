@@ -280,7 +280,8 @@ TEST_F(RenderTest, TextureCacheLoadsByPathAsynchronouslyAndRemovesByKey) {
     });
     cache->addImageAsync(path, [&](Texture2D*) { ++calls; });  // joins the same load
     EXPECT_EQ(calls, 0);  // never on the caller's stack
-    for (int i = 0; i < 500 && calls < 2; ++i) {
+    // Still frames cost next to nothing now, so the bound is generous.
+    for (int i = 0; i < 200000 && calls < 2; ++i) {
         // The worker posts to the main-thread queue; frames drain it. Bounded.
         frames(1);
         if (calls < 2) std::this_thread::yield();
@@ -292,7 +293,10 @@ TEST_F(RenderTest, TextureCacheLoadsByPathAsynchronouslyAndRemovesByKey) {
 
     Texture2D* missing = reinterpret_cast<Texture2D*>(1);
     cache->addImageAsync((tempDir() / "none.png").string(), [&](Texture2D* t) { missing = t; });
-    for (int i = 0; i < 500 && missing != nullptr; ++i) frames(1);
+    for (int i = 0; i < 200000 && missing != nullptr; ++i) {
+        frames(1);
+        std::this_thread::yield();
+    }
     EXPECT_EQ(missing, nullptr);
 
     got->retain();

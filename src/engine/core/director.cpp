@@ -59,8 +59,21 @@ void Director::replaceScene(Scene* scene) {
 void Director::end() { ended_ = true; }
 
 void Director::setFrameSize(int widthPx, int heightPx) {
-    frameSize_ = Size(float(std::max(1, widthPx)), float(std::max(1, heightPx)));
+    widthPx = std::max(1, widthPx);
+    heightPx = std::max(1, heightPx);
+    if (renderer_ && renderer_->keepsFrame() && renderer_->resizeOutput(widthPx, heightPx)) {
+        widthPx = renderer_->getOutputWidth();
+        heightPx = renderer_->getOutputHeight();
+    }
+    const Size oldVisible = visibleSize_;
+    frameSize_ = Size(float(widthPx), float(heightPx));
     updateViewport();
+    if (renderer_) renderer_->invalidate();
+    if (running_ && !(visibleSize_ == oldVisible)) running_->onVisibleSizeChanged(oldVisible, visibleSize_);
+}
+
+void Director::setNeedsRedraw() {
+    if (renderer_) renderer_->invalidate();
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -95,10 +108,12 @@ void Director::step(float dt) {
     for (const auto& p : pollers) p.second();
     scheduler_->update(dt);
     actions_->update(dt);
+    lastPresented_ = false;
     if (renderer_) {
-        renderer_->beginFrame(clear_);
+        renderer_->beginRecording();
         if (running_) running_->visit(*renderer_, Transform::IDENTITY);
-        renderer_->endFrame();
+        lastPresented_ = renderer_->finishRecording(clear_);
+        if (lastPresented_) ++presented_;
     }
     AutoreleasePool::drainCurrent();
     ++frames_;
@@ -127,11 +142,10 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 
 bool Director::saveScreenshot(const std::string& path) const {
     if (!renderer_) return false;
-    if (!renderer_->isOffscreen()) {
-        // A window's buffer is undefined once presented: draw the frame again
-        // and read it before it is shown (the next frame draws over it).
-        renderer_->beginFrame(clear_);
-        if (running_) running_->visit(*renderer_, Transform::IDENTITY);
+    if (!renderer_->keepsFrame()) {
+        // A GPU window's buffer is undefined once presented: draw the frame
+        // again and read it before it is shown (the next frame draws over it).
+        renderer_->redrawLastFrame();
     }
     return renderer_->saveScreenshot(path);
 }
@@ -157,6 +171,8 @@ void Director::reset() {
     ended_ = false;
     animating_ = true;
     frames_ = 0;
+    presented_ = 0;
+    lastPresented_ = false;
     lastDt_ = 0;
     interval_ = 1.0 / 60;
     clear_ = Color4B(0, 0, 0, 255);

@@ -6,6 +6,10 @@
 //   main-thread queue → frame pollers (HTTP) → scheduler (updates and keyed
 //   schedules) → actions → drawing (when a renderer is attached) →
 //   autorelease pool drain.
+// Drawing is change-tracked: the scene's draw calls are recorded, and the
+// frame is drawn and presented only when they differ from the frame last
+// shown (a node moved, an action or particle ran, a label changed, a texture
+// arrived) or a redraw was asked for (window exposed, resized).
 // Input is delivered by the caller before the step (dispatchSdlEvent, or the
 // event dispatcher directly in tests). Time is only what step() is given.
 
@@ -47,6 +51,9 @@ public:
 
     // View. Frame size: output pixels. Design size 1000 × 1800 fixed height
     // unless set otherwise. Visible size: the design space that fits the frame.
+    // A new frame size resizes a renderer that draws into its own surface,
+    // applies the policy again and lays the running scene out for the new
+    // visible size at once (Node::onVisibleSizeChanged).
     void setFrameSize(int widthPx, int heightPx);
     Size getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
@@ -68,6 +75,11 @@ public:
     bool isAnimating() const { return animating_; }
     void step(float dt);
     unsigned long getTotalFrames() const { return frames_; }
+    // Frames drawn and presented (steps whose picture changed).
+    unsigned long getPresentedFrames() const { return presented_; }
+    bool lastStepPresented() const { return lastPresented_; }
+    // The next step draws and presents even if nothing changed (window exposed).
+    void setNeedsRedraw();
     float getDeltaTime() const { return lastDt_; }
 
     // Runs every frame after the main-thread queue (the HTTP client polls here).
@@ -103,6 +115,8 @@ private:
     bool animating_ = true;
     double interval_ = 1.0 / 60;
     unsigned long frames_ = 0;
+    unsigned long presented_ = 0;
+    bool lastPresented_ = false;
     float lastDt_ = 0;
     Size frameSize_{480, 640};
     Size designSize_{1000, 1800};

@@ -30,6 +30,11 @@ bool Layer::init() {
     return true;
 }
 
+void Layer::onVisibleSizeChanged(const Size& oldSize, const Size& newSize) {
+    if (getContentSize() == oldSize) setContentSize(newSize);
+    Node::onVisibleSizeChanged(oldSize, newSize);
+}
+
 void Layer::setTouchEnabled(bool enabled) {
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
     if (enabled == (touchListener_ != nullptr)) return;

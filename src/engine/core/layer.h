@@ -17,6 +17,8 @@ public:
     static Layer* create();
     bool init() override;
     ~Layer() override;
+    // A layer that filled the old visible size fills the new one.
+    void onVisibleSizeChanged(const Size& oldSize, const Size& newSize) override;
 
     // Registers (or drops) this layer's touch listener.
     void setTouchEnabled(bool enabled);

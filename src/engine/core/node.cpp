@@ -453,4 +453,14 @@ void Node::visitChildren(Renderer& renderer, const Transform& world, bool drawSe
 
 void Node::draw(Renderer&, const Transform&) {}
 
+void Node::onVisibleSizeChanged(const Size& oldSize, const Size& newSize) {
+    // A copy: a child may rearrange its siblings while laying itself out.
+    const std::vector<Node*> children = children_;
+    for (Node* c : children) c->retain();
+    for (Node* c : children) {
+        c->onVisibleSizeChanged(oldSize, newSize);
+        c->release();
+    }
+}
+
 }  // namespace engine

@@ -145,6 +145,10 @@ public:
     virtual void onExit();
     // Stops actions and schedules of this node and its subtree.
     virtual void cleanup();
+    // The visible size changed (window resized) while this node runs: lay
+    // out again. The default passes it on to the children; scenes and layers
+    // that filled the old visible size fill the new one.
+    virtual void onVisibleSizeChanged(const Size& oldSize, const Size& newSize);
     bool isRunning() const { return running_; }
     // The scene this node is in (walking up the parents), or null.
     Scene* getScene() const;

@@ -22,4 +22,9 @@ bool Scene::init() {
     return true;
 }
 
+void Scene::onVisibleSizeChanged(const Size& oldSize, const Size& newSize) {
+    if (getContentSize() == oldSize) setContentSize(newSize);
+    Node::onVisibleSizeChanged(oldSize, newSize);
+}
+
 }  // namespace engine

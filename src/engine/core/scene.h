@@ -10,6 +10,7 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+    void onVisibleSizeChanged(const Size& oldSize, const Size& newSize) override;
 
 protected:
     Scene() = default;

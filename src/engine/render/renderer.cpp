@@ -32,12 +32,29 @@ bool sdlSoftwareForced() {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window)
-    : sdl_(sdl), surface_(surface), window_(window) {
+Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window) : window_(window) {
+    attachSurface(surface, sdl);
+}
+
+void Renderer::attachSurface(SDL_Surface* surface, SDL_Renderer* sdl) {
+    sdl_ = sdl;
+    surface_ = surface;
     outH_ = getOutputHeight();
     SDL_RendererInfo info;
     software_ = sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (surface_ && !sdlSoftwareForced()) raster_ = std::make_unique<SoftwareRasterizer>(surface_);
+    raster_.reset();
+    forceNext_ = true;
+    // A software window is always drawn by the rasteriser (there is nothing to compare it with).
+    if (surface_ && (window_ || !sdlSoftwareForced()))
+        raster_ = std::make_unique<SoftwareRasterizer>(surface_);
+}
+
+SDL_Surface* Renderer::createSurface(int widthPx, int heightPx) {
+    if (widthPx <= 0 || heightPx <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    // Shown by a plain copy, not blended onto the window.
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    return s;
 }
 
 Renderer::~Renderer() {
@@ -61,8 +78,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
 }
 
 std::unique_ptr<Renderer> Renderer::createOffscreen(int widthPx, int heightPx) {
-    if (widthPx <= 0 || heightPx <= 0) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = createSurface(widthPx, heightPx);
     if (!s) return nullptr;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (!r) {
@@ -70,6 +86,42 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int widthPx, int heightPx) {
         return nullptr;
     }
     return std::unique_ptr<Renderer>(new Renderer(r, s, nullptr));
+}
+
+std::unique_ptr<Renderer> Renderer::createSoftwareForWindow(SDL_Window* window) {
+    if (!window) return nullptr;
+    // The window surface must be a plain X11/Wayland buffer: left to itself
+    // SDL would draw it through an OpenGL texture, GL stack and all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (!SDL_GetWindowSurface(window)) return nullptr;
+    SDL_Surface* s = createSurface(std::max(1, w), std::max(1, h));
+    if (!s) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(r, s, window));
+}
+
+bool Renderer::resizeOutput(int widthPx, int heightPx) {
+    if (!surface_) return false;
+    if (widthPx == surface_->w && heightPx == surface_->h) return true;
+    SDL_Surface* s = createSurface(widthPx, heightPx);
+    if (!s) return false;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_FreeSurface(s);
+        return false;
+    }
+    raster_.reset();
+    Texture2D::forgetRenderer(sdl_);
+    SDL_DestroyRenderer(sdl_);
+    SDL_FreeSurface(surface_);
+    attachSurface(s, r);
+    return true;
 }
 
 Renderer* Renderer::current() { return g_current; }
@@ -83,12 +135,14 @@ void Renderer::setCurrent(bool on) {
 }
 
 int Renderer::getOutputWidth() const {
+    if (surface_) return surface_->w;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     return w;
 }
 
 int Renderer::getOutputHeight() const {
+    if (surface_) return surface_->h;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     return h;
@@ -127,6 +181,7 @@ void Renderer::endFrame() {
     if (raster_) {
         clips_.clear();
         raster_->clearClip();
+        if (window_) presentSurface();
         return;
     }
     if (!clips_.empty()) {
@@ -140,9 +195,88 @@ void Renderer::endFrame() {
     }
 }
 
+void Renderer::presentSurface() {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_BlitSurface(surface_, nullptr, target, nullptr);  // converts to the window's format
+    SDL_UpdateWindowSurface(window_);
+}
+
+void Renderer::beginRecording() {
+    recorded_.clear();
+    recording_ = true;
+}
+
+bool Renderer::finishRecording(const Color4B& clear) {
+    recording_ = false;
+    const int w = getOutputWidth(), h = getOutputHeight();
+    if (!forceNext_ && shownValid_ && clear == shownClear_ && scale_ == shownScale_ &&
+        offset_ == shownOffset_ && w == shownW_ && h == shownH_ && recorded_ == shown_) {
+        recorded_.clear();
+        return false;
+    }
+    std::swap(recorded_, shown_);
+    recorded_.clear();
+    shownValid_ = true;
+    forceNext_ = false;
+    shownClear_ = clear;
+    shownScale_ = scale_;
+    shownOffset_ = offset_;
+    shownW_ = w;
+    shownH_ = h;
+    drawList(shown_, clear, false);
+    endFrame();
+    return true;
+}
+
+void Renderer::redrawLastFrame() {
+    if (shownValid_) drawList(shown_, shownClear_, true);
+}
+
+void Renderer::presentLastFrame() {
+    if (!window_ || !shownValid_) return;
+    if (raster_) {
+        presentSurface();
+        return;
+    }
+    redrawLastFrame();
+    SDL_RenderPresent(sdl_);
+}
+
+void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures) {
+    beginFrame(clear);
+    for (const DrawCommand& c : list.commands()) {
+        if (skipGoneTextures && c.texture &&
+            (!Texture2D::isLive(c.texture) || c.texture->getVersion() != c.textureVersion))
+            continue;
+        switch (c.kind) {
+            case DrawCommand::Kind::TEXTURE:
+                drawTexture(c.texture, c.rect, c.size, c.world, c.color, c.blend, c.flipX, c.flipY);
+                break;
+            case DrawCommand::Kind::TRIANGLES:
+                drawTriangles(c.texture, list.vertices(c), c.vertexCount, list.indices(c), c.indexCount,
+                              c.blend);
+                break;
+            case DrawCommand::Kind::SOLID_RECT:
+                drawSolidRect(c.size, c.world, c.color, c.blend);
+                break;
+            case DrawCommand::Kind::PUSH_CLIP:
+                pushClip(c.rect);
+                break;
+            case DrawCommand::Kind::POP_CLIP:
+                popClip();
+                break;
+        }
+    }
+}
+
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
                            const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY) {
     if (!texture || color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    if (recording_) {
+        recorded_.addTexture(texture, src, size, world, color, blend, flipX, flipY);
+        return;
+    }
     if (!clips_.empty() && clips_.back().size.width <= 0) return;
     if (raster_) {
         rasterTexture(texture, src, size, world, color, blend, flipX, flipY);
@@ -217,8 +351,9 @@ void Renderer::rasterTexture(Texture2D* texture, const Rect& src, const Size& si
     const Vec2 bottomLeft = toPixels(world.apply({left, bottom}));
     // A large upright picture drawn at the same size as last frame: draw its
     // resampled copy one to one (a row copy) instead of resampling it again.
-    if (std::fabs(topRight.y - topLeft.y) <= kSkewTolerance && std::fabs(bottomLeft.x - topLeft.x) <= kSkewTolerance &&
-        topRight.x > topLeft.x && bottomLeft.y > topLeft.y) {
+    if (std::fabs(topRight.y - topLeft.y) <= kSkewTolerance &&
+        std::fabs(bottomLeft.x - topLeft.x) <= kSkewTolerance && topRight.x > topLeft.x &&
+        bottomLeft.y > topLeft.y) {
         // Edges rounded to whole pixels, so pictures that share an edge still meet.
         const float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
         const int outW = int(std::round(topRight.x) - x0), outH = int(std::round(bottomLeft.y) - y0);
@@ -227,8 +362,9 @@ void Renderer::rasterTexture(Texture2D* texture, const Rect& src, const Size& si
                     pixels, tex.width, tex.height, texels.x, texels.y, texels.w, texels.h, outW, outH)) {
                 const Vec2 origin(x0, y0);
                 raster_->drawQuad(RasterTexture{copy, outW, outH, false}, TexelRect{0, 0, outW, outH}, origin,
-                                  Vec2(origin.x + float(outW), origin.y), Vec2(origin.x, origin.y + float(outH)),
-                                  color, SoftwareRasterizer::blendModeFor(blend));
+                                  Vec2(origin.x + float(outW), origin.y),
+                                  Vec2(origin.x, origin.y + float(outH)), color,
+                                  SoftwareRasterizer::blendModeFor(blend));
                 ++drawCalls_;
                 return;
             }
@@ -248,6 +384,10 @@ void Renderer::rasterTexture(Texture2D* texture, const Rect& src, const Size& si
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, const BlendFunc& blend) {
     if (vertexCount <= 0 || indexCount <= 0) return;
+    if (recording_) {
+        recorded_.addTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
+        return;
+    }
     if (!clips_.empty() && clips_.back().size.width <= 0) return;
     if (raster_) {
         RasterTexture tex;
@@ -292,6 +432,10 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
 void Renderer::drawSolidRect(const Size& size, const Transform& world, const Color4B& color,
                              const BlendFunc& blend) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    if (recording_) {
+        recorded_.addSolidRect(size, world, color, blend);
+        return;
+    }
     if (!clips_.empty() && clips_.back().size.width <= 0) return;
     if (world.b == 0 && world.c == 0) {
         const Vec2 p0 = toPixels(world.apply({0, 0}));
@@ -320,6 +464,10 @@ void Renderer::drawSolidRect(const Size& size, const Transform& world, const Col
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
+    if (recording_) {
+        recorded_.addPushClip(worldRect);
+        return;
+    }
     const Vec2 a = toPixels(worldRect.origin);
     const Vec2 b = toPixels({worldRect.getMaxX(), worldRect.getMaxY()});
     const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
@@ -332,6 +480,10 @@ void Renderer::pushClip(const Rect& worldRect) {
 }
 
 void Renderer::popClip() {
+    if (recording_) {
+        recorded_.addPopClip();
+        return;
+    }
     if (clips_.empty()) return;
     clips_.pop_back();
     applyClip();

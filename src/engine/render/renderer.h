@@ -1,14 +1,20 @@
 #pragma once
 // Draws textured quads, triangles and solid rectangles given in design
-// units, mapping design space to output pixels (y up → y down). A window
-// renderer draws through SDL_Renderer: transforms without skew through
-// SDL_RenderCopyEx, skewed ones through SDL_RenderGeometry. An offscreen
-// renderer draws with the SoftwareRasterizer straight into its surface
-// (GLIMMORA_SDL_SOFTWARE=1 in the environment makes it use SDL's software
-// renderer instead, for comparison).
+// units, mapping design space to output pixels (y up → y down). Three kinds:
+// - GPU window: draws through SDL_Renderer: transforms without skew through
+//   SDL_RenderCopyEx, skewed ones through SDL_RenderGeometry.
+// - software window: our SoftwareRasterizer draws into a surface of the
+//   window's size, shown by copying it to the window surface (no GL at all).
+// - offscreen: the SoftwareRasterizer draws into an RGBA surface
+//   (GLIMMORA_SDL_SOFTWARE=1 in the environment makes it use SDL's software
+//   renderer instead, for comparison).
 //
-// Lifetime: a Renderer owns its SDL_Renderer (and, when offscreen, its
-// surface). Destroying it frees the GPU copies of all textures made on it.
+// Frames are drawn immediately (beginFrame … endFrame) or change-tracked
+// (beginRecording … finishRecording): the frame step records the calls and
+// draws and presents them only when they differ from the frame last shown.
+//
+// Lifetime: a Renderer owns its SDL_Renderer and its surface, never the
+// window. Destroying it frees the GPU copies of all textures made on it.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +24,7 @@
 #include "engine/core/color.h"
 #include "engine/core/geometry.h"
 #include "engine/render/blend_func.h"
+#include "engine/render/draw_list.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -39,8 +46,13 @@ struct Vertex {
 
 class Renderer {
 public:
-    // Hardware (or any available) renderer for a window; vsync if asked and possible.
+    // SDL_Renderer (accelerated if possible) for a window; vsync if asked and
+    // possible. The window should have been made with SDL_WINDOW_OPENGL, or
+    // SDL makes it again.
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync);
+    // Our rasteriser for a window, shown through the window surface (made
+    // without GPU help: SDL_HINT_FRAMEBUFFER_ACCELERATION is set to 0).
+    static std::unique_ptr<Renderer> createSoftwareForWindow(SDL_Window* window);
     // Software renderer on an offscreen RGBA surface: no window, no display.
     static std::unique_ptr<Renderer> createOffscreen(int widthPx, int heightPx);
     ~Renderer();
@@ -49,10 +61,18 @@ public:
 
     SDL_Renderer* getSDLRenderer() const { return sdl_; }
     // Drawing into an offscreen surface (no window).
-    bool isOffscreen() const { return surface_ != nullptr; }
-    // Output size in pixels (follows window resizes).
+    bool isOffscreen() const { return surface_ != nullptr && window_ == nullptr; }
+    // Our rasteriser draws the frames (offscreen or software window).
+    bool usesRasterizer() const { return raster_ != nullptr; }
+    // What the frame shows stays readable after it is presented (a surface of our own).
+    bool keepsFrame() const { return surface_ != nullptr; }
+    // Output size in pixels (a GPU window's follows the window by itself).
     int getOutputWidth() const;
     int getOutputHeight() const;
+    // A new output size for a renderer drawing into its own surface
+    // (offscreen, software window); the next tracked frame is drawn in full.
+    // False (size kept) for a GPU window or a size that cannot be had.
+    bool resizeOutput(int widthPx, int heightPx);
     // Design units → pixels: px = x·scale + offset.x, py = outputHeight − (y·scale + offset.y).
     void setViewport(float scale, const Vec2& offsetPx);
     float getScale() const { return scale_; }
@@ -61,6 +81,21 @@ public:
 
     void beginFrame(const Color4B& clear);
     void endFrame();  // presents a window; offscreen: nothing more to do
+
+    // Change-tracked frame: draws between the two calls are only recorded.
+    // finishRecording draws and presents them when they, the clear colour or
+    // the viewport differ from the frame last shown, or after invalidate().
+    // Returns whether it presented.
+    void beginRecording();
+    bool finishRecording(const Color4B& clear);
+    bool isRecording() const { return recording_; }
+    // The next tracked frame is drawn and presented (window exposed, resized).
+    void invalidate() { forceNext_ = true; }
+    // Draws the last shown frame again without presenting it (a window's
+    // buffer is undefined after a present); textures gone since are skipped.
+    void redrawLastFrame();
+    // Shows the last shown frame again (a window exposed while the loop is stopped).
+    void presentLastFrame();
 
     // The texture quad (0, 0)–(size) in node space, showing the texture
     // rectangle src (pixels, origin top left), placed by world.
@@ -90,15 +125,29 @@ public:
 
 private:
     Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window);
+    static SDL_Surface* createSurface(int widthPx, int heightPx);
+    void attachSurface(SDL_Surface* surface, SDL_Renderer* sdl);
+    void presentSurface();
+    void drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures);
     void applyClip();
     void rasterTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
                        const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY);
     void setCurrent(bool on);
     friend class Director;
 
-    SDL_Renderer* sdl_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;  // offscreen and software window: a software renderer on surface_
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
+    // Change tracking: the frame being recorded and the one last shown.
+    bool recording_ = false;
+    DrawList recorded_;
+    DrawList shown_;
+    bool shownValid_ = false;
+    bool forceNext_ = true;
+    Color4B shownClear_;
+    float shownScale_ = 0;
+    Vec2 shownOffset_;
+    int shownW_ = 0, shownH_ = 0;
     float scale_ = 1;
     Vec2 offset_;
     std::vector<Rect> clips_;  // in pixels (y down), already intersected

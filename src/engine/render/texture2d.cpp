@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
@@ -14,9 +15,15 @@ std::unordered_set<Texture2D*>& registry() {
     static auto* set = new std::unordered_set<Texture2D*>();
     return *set;
 }
+std::uint64_t g_lastVersion = 0;
 }  // namespace
 
-Texture2D::Texture2D() { registry().insert(this); }
+Texture2D::Texture2D() {
+    registry().insert(this);
+    bumpVersion();
+}
+
+void Texture2D::bumpVersion() { version_ = ++g_lastVersion; }
 
 Texture2D::~Texture2D() {
     registry().erase(this);
@@ -24,6 +31,8 @@ Texture2D::~Texture2D() {
 }
 
 std::size_t Texture2D::liveTextures() { return registry().size(); }
+
+bool Texture2D::isLive(const Texture2D* t) { return registry().count(const_cast<Texture2D*>(t)) != 0; }
 
 bool Texture2D::initWithImage(Image* image) {
     if (!image || image->isEmpty()) return false;
@@ -33,11 +42,35 @@ bool Texture2D::initWithImage(Image* image) {
     pixels_.resize(std::size_t(width_) * std::size_t(height_));
     std::memcpy(pixels_.data(), image->getData(), pixels_.size() * 4);
     uploaded_ = false;  // the GPU copy is refreshed at its next use
+    cpuDropped_ = false;
+    sourceFile_.clear();
+    bumpVersion();
     return true;
 }
 
+bool Texture2D::reloadFromFile() const {
+    Image* img = new Image();
+    const bool ok =
+        img->initWithImageFile(sourceFile_) && img->getWidth() == width_ && img->getHeight() == height_;
+    if (ok) {
+        pixels_.resize(std::size_t(width_) * std::size_t(height_));
+        std::memcpy(pixels_.data(), img->getData(), pixels_.size() * 4);
+    } else {
+        std::fprintf(stderr,
+                     "glimmora: cannot read '%s' again (gone, damaged or resized); the picture stays blank\n",
+                     sourceFile_.c_str());
+    }
+    img->release();
+    return ok;
+}
+
+const std::uint32_t* Texture2D::getCpuPixels() const {
+    if (pixels_.empty() && cpuDropped_ && !reloadFromFile()) return nullptr;
+    return pixels_.empty() ? nullptr : pixels_.data();
+}
+
 bool Texture2D::upload(SDL_Renderer* r) {
-    if (!r || pixels_.empty()) return false;
+    if (!r || !getCpuPixels()) return false;
     if (sdl_ && (owner_ != r || width_ != texW_ || height_ != texH_)) destroySdl();
     if (!sdl_) {
         sdl_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
@@ -53,6 +86,12 @@ bool Texture2D::upload(SDL_Renderer* r) {
         return false;
     }
     uploaded_ = true;
+    if (!sourceFile_.empty()) {
+        // The file keeps the pixels; the GPU copy is the only one held.
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+        cpuDropped_ = true;
+    }
     return true;
 }
 
@@ -68,16 +107,20 @@ void Texture2D::releaseGpuCopy() {
     scaled_.clear();
     pixels_.clear();
     pixels_.shrink_to_fit();
+    cpuDropped_ = false;
+    bumpVersion();
 }
 
-bool Texture2D::hasGpuCopy() const { return sdl_ != nullptr || !pixels_.empty(); }
+bool Texture2D::hasGpuCopy() const { return sdl_ != nullptr || !pixels_.empty() || cpuDropped_; }
 
 void Texture2D::setAliasTexParameters() {
+    if (!nearest_) bumpVersion();
     nearest_ = true;
     if (sdl_) SDL_SetTextureScaleMode(sdl_, SDL_ScaleModeNearest);
 }
 
 void Texture2D::setAntiAliasTexParameters() {
+    if (nearest_) bumpVersion();
     nearest_ = false;
     if (sdl_) SDL_SetTextureScaleMode(sdl_, SDL_ScaleModeLinear);
 }

@@ -4,6 +4,10 @@
 // on a renderer), and that GPU copy. releaseGpuCopy drops both copies;
 // initWithImage makes them again. Main thread only (the reference count may
 // be read from any thread).
+//
+// One resident copy: a texture that knows its source file drops its CPU
+// copy once the GPU copy is made, and reads the file again when the pixels
+// are needed (another renderer, the software rasteriser).
 
 #include <cstdint>
 #include <string>
@@ -26,8 +30,15 @@ public:
     ~Texture2D() override;
 
     // Copies the pixels (again); the GPU copy follows at its next use.
-    // False for an empty image.
+    // False for an empty image. Forgets the source file.
     bool initWithImage(Image* image);
+    // The file the current pixels were decoded from (relative names under the
+    // content root); "" when they came from memory.
+    void setSourceFile(const std::string& path) { sourceFile_ = path; }
+    const std::string& getSourceFile() const { return sourceFile_; }
+    // Changes whenever a draw of this texture may look different (new pixels,
+    // released, filter). Never shared by two textures, even at one address.
+    std::uint64_t getVersion() const { return version_; }
     // Frees the GPU copy and the CPU pixels; the size stays.
     void releaseGpuCopy();
     // Pixels to draw with exist (CPU or GPU copy).
@@ -41,9 +52,12 @@ public:
     void setAntiAliasTexParameters();
     bool isAliased() const { return nearest_; }
 
-    // Straight-alpha RGBA32 pixels, width × height, rows from the top; null
-    // once released. Valid until the next initWithImage or releaseGpuCopy.
-    const std::uint32_t* getCpuPixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    // Straight-alpha RGBA32 pixels, width × height, rows from the top (read
+    // again from the source file when the CPU copy was dropped); null once
+    // released. Valid until the next initWithImage, releaseGpuCopy or upload.
+    const std::uint32_t* getCpuPixels() const;
+    // The CPU copy is held now (not dropped after an upload).
+    bool hasCpuCopy() const { return !pixels_.empty(); }
     // The resampled copy the software rasteriser keeps for large pictures;
     // forgotten whenever the pixels change.
     ScaledPicture& scaledPicture() { return scaled_; }
@@ -54,15 +68,22 @@ public:
     // Every live texture drops what it holds on r (r is being destroyed).
     static void forgetRenderer(SDL_Renderer* r);
     static std::size_t liveTextures();
+    // t is a texture not yet destroyed (t itself is not dereferenced).
+    static bool isLive(const Texture2D* t);
 
 private:
     bool upload(SDL_Renderer* r);
     void destroySdl();
+    void bumpVersion();
+    bool reloadFromFile() const;
 
     SDL_Texture* sdl_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
-    std::vector<std::uint32_t> pixels_;  // RGBA32, width_ × height_
-    bool uploaded_ = false;              // sdl_ holds the current pixels_
+    mutable std::vector<std::uint32_t> pixels_;  // RGBA32, width_ × height_; empty when dropped or released
+    bool uploaded_ = false;                      // sdl_ holds the current pixels
+    bool cpuDropped_ = false;                    // pixels_ dropped after an upload; the file has them
+    std::string sourceFile_;
+    std::uint64_t version_ = 0;
     int width_ = 0;
     int height_ = 0;
     int texW_ = 0, texH_ = 0;  // size of the GPU copy

@@ -26,6 +26,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Texture2D* tex = nullptr;
     if (img->initWithImageFile(path)) tex = addImage(img, path);
     else reportFailure(FileUtils::getInstance().fullPathForFilename(path), img->getError());
+    if (tex) tex->setSourceFile(path);  // a GPU-resident texture may then drop its CPU copy
     img->release();
     return tex;
 }
@@ -85,7 +86,7 @@ void TextureCache::workerLoop() {
         const bool ok = img->initWithImageFile(job.fullPath);
         MainThreadQueue::getInstance().post([this, key = job.key, full = job.fullPath, img, ok] {
             Texture2D* tex = getTextureForKey(key);
-            if (!tex && ok) tex = addImage(img, key);
+            if (!tex && ok && (tex = addImage(img, key))) tex->setSourceFile(key);
             if (!tex && !ok) reportFailure(full, img->getError());
             img->release();
             auto it = waiting_.find(key);
