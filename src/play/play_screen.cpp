@@ -1,14 +1,57 @@
+// The play layer: set-up of the display, the board and its wiring, the
+// per-frame driver, the end of the game, leaving and destruction.
+
 #include "play/play_screen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "audio/audio_manager.h"
 #include "base/random.h"
+#include "board_view/block_board.h"
+#include "board_view/block_element.h"
+#include "board_view/target_board.h"
+#include "engine/actions/actions.h"
+#include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/menu/menu.h"
+#include "engine/render/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/text/label.h"
+#include "host/ads_manager.h"
+#include "host/game_sharing.h"
+#include "model/game_config.h"
+#include "play/menu_node.h"
+#include "play/play_nodes.h"
+#include "progress/lives_clock.h"
+#include "progress/lives_text.h"
+#include "progress/time_helper.h"
+#include "widgets/my_button.h"
+#include "widgets/scene_flow.h"
+#include "widgets/toast.h"
+#include "widgets/tracking_menu.h"
+
+using engine::Vec2;
 
 TimeHelper* PlayScreen::adStopwatch = nullptr;
 int PlayScreen::gameOversSinceAd = 0;
-std::function<engine::Scene*()> PlayScreen::mainMenuScene;
 std::function<engine::Node*()> PlayScreen::noLifePopUp;
-std::function<engine::Node*(std::function<void()>)> PlayScreen::invitePanel;
+
+namespace {
+
+constexpr int ROWS = 20;
+constexpr int COLS = 10;
+constexpr float AD_PACE_MS = 60000;  // a full-screen ad at the first game over after this long
+
+std::string formatInt(int v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", v);
+    return text;
+}
+
+}  // namespace
 
 engine::Scene* PlayScreen::createScene(Mode mode) {
     engine::Scene* scene = engine::Scene::create();
@@ -31,13 +74,320 @@ PlayScreen* PlayScreen::findRunning() {
     return dynamic_cast<PlayScreen*>(scene->getChildByName(LAYER_NAME));
 }
 
-PlayScreen::PlayScreen(Mode m) : mode(m) {}
+PlayScreen::PlayScreen(Mode m) : mode(m), timeLeftMs(m == TIME ? TIME_MODE_MS : 0) {
+    timeLeftExact = timeLeftMs;
+}
 
-PlayScreen::~PlayScreen() = default;
+PlayScreen::~PlayScreen() {
+    if (timeHelper && saveOnExit) LivesClock::saveOnClose(timeHelper);
+    // The game-over panel paid for a game that ended; any other way out pays here.
+    if (board && !ended) LivesClock::spendLifeOnAbandon();
+    if (timeHelper) timeHelper->release();
+}
 
-bool PlayScreen::initPlay() { return engine::Layer::init(); }
+// ---------------------------------------------------------------- set-up
 
-bool PlayScreen::isUserControlling() { return false; }
+bool PlayScreen::initPlay() {
+    AdsManager::showAds(false);
+    if (!adStopwatch) {
+        adStopwatch = TimeHelper::create();
+        adStopwatch->retain();
+        adStopwatch->reset();
+    }
+    if (!engine::Layer::init()) return false;
+
+    timeHelper = TimeHelper::create();
+    timeHelper->retain();
+    LivesClock::catchUpForPlay(timeHelper);
+    schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::PLAY_TICK_KEY);
+
+    buildDisplay();
+    buildPanels();
+    placeScoreColumn();
+    wireBoard();
+    board->generateRowUp();
+    scheduleUpdateWithPriority(1);  // after the board view's own update
+    setKeyboardEnabled(true);
+    buildFirstPiece();
+    AudioManager::getInstance()->playMusic(MusicName::MUSIC_PLAY, true);
+    return true;
+}
+
+void PlayScreen::buildDisplay() {
+    const engine::Size size = getContentSize();
+    const float W = size.width, H = size.height;
+    const float bw = COLS * GameConfig::BLOCK_WIDTH, bh = ROWS * GameConfig::BLOCK_HEIGHT;
+    const float bx = W / 2, by = H - 20 - bh / 2;
+
+    background = play::sprite("textures/new ui/background.png");
+    background->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    background->setPosition(0, 0);
+    {
+        const engine::Size bs = background->getContentSize();
+        if (bs.width > 0 && bs.height > 0) background->setScale(W / bs.width, H / bs.height);
+    }
+    addChild(background);
+
+    hand = play::sprite("textures/hand.png");
+    hand->setScale(0.8f);
+    hand->setVisible(false);
+    addChild(hand, 30);
+
+    for (int k = 0; k < COLS; ++k) {
+        engine::Sprite* marker = play::sprite("textures/new ui/brick_up.png");
+        marker->setPosition(bx - bw / 2 + (k + 0.5f) * GameConfig::BLOCK_WIDTH, by - bh / 2);
+        marker->setVisible(false);
+        addChild(marker);
+        riseMarkers.push_back(marker);
+    }
+
+    engine::Sprite* base = play::sprite("textures/new ui/loxo3.png");
+    base->setPosition(bx, base->getContentSize().height / 2 - 130);
+    addChild(base);
+    springParts.push_back(base);
+    engine::Node* lastCoil = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        engine::Sprite* coil = play::sprite("textures/new ui/loxo2.png");
+        const float ch = coil->getContentSize().height;
+        coil->setPosition(bx, base->getPositionY() + base->getContentSize().height / 2 + 50 + i * (ch + 10));
+        addChild(coil);
+        springParts.push_back(coil);
+        lastCoil = coil;
+    }
+    engine::Sprite* top = play::sprite("textures/new ui/loxo1_2.png");
+    top->setPosition(bx, lastCoil->getPositionY() + lastCoil->getContentSize().height + 50);
+    addChild(top);
+    springParts.push_back(top);
+
+    doorLeft = play::sprite("textures/new ui/canh1.png");
+    doorLeft->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    const engine::Size dl = doorLeft->getContentSize();
+    doorLeft->setPosition(bx - 2 * dl.width / 3 - 20, by - bh / 2 - dl.height - 3);
+    addChild(doorLeft);
+    doorRight = play::sprite("textures/new ui/canh2.png");
+    doorRight->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    doorRight->setPosition(doorLeft->getPositionX() + dl.width / 2, doorLeft->getPositionY());
+    addChild(doorRight);
+
+    stopSign = play::sprite("textures/new ui/stop.png");
+    stopSign->setPosition(doorLeft->getPositionX() + 0.75f * dl.width, doorLeft->getPositionY() + dl.height / 2 - 10);
+    addChild(stopSign);
+    const engine::Size ss = stopSign->getContentSize();
+    lockIcon = play::sprite("textures/new ui/lock.png");
+    lockIcon->setPosition(stopSign->getPositionX() - ss.width / 2 + lockIcon->getContentSize().width / 2,
+                          stopSign->getPositionY());
+    addChild(lockIcon);
+    notice = play::sprite("textures/new ui/notice.png");
+    notice->setVisible(false);
+    notice->setPosition(stopSign->getPositionX() / 2,
+                        stopSign->getPositionY() + ss.height + 2 * notice->getContentSize().height);
+    addChild(notice, 10);
+    riseCounterLabel = play::label("0", play::FONT_BLOCKY, 60, engine::Color4B::WHITE, {80, 38, 53, 255}, 8);
+    riseCounterLabel->setPosition(2 * ss.width / 3, 0.4f * ss.height);
+    stopSign->addChild(riseCounterLabel);
+
+    engine::Sprite* reference = play::sprite("textures/new ui/truc-next.png");
+    const float xr = bx + bw / 2 + 65 + reference->getContentSize().width / 2;
+    nextFrame = play::sprite("textures/new ui/next.png");
+    nextFrame->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    const engine::Size nf = nextFrame->getContentSize();
+    nextFrame->setPosition(xr - nf.width / 2, by - nf.height / 2 - 50);
+    addChild(nextFrame);
+
+    buildBoard();
+
+    heart = play::sprite("textures/new ui/heart.png");
+    heart->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    const engine::Size hs = heart->getContentSize();
+    heart->setPosition(xr - hs.width / 2, nextFrame->getPositionY() - hs.height);
+    addChild(heart);
+    livesLabel = play::label("0", play::FONT_ROUND, 50, engine::Color4B::YELLOW, {60, 131, 176, 255}, 8);
+    livesLabel->setPosition(heart->getPositionX() + hs.width / 2, heart->getPositionY() + hs.height / 2);
+    addChild(livesLabel);
+    lifeTimerLabel = play::label("0", play::FONT_SQUARE, 50, {17, 138, 207, 255});
+    lifeTimerLabel->setPosition(hs.width / 2, hs.height / 8);
+    heart->addChild(lifeTimerLabel);
+
+    jelly = play::skeleton("Jelly");
+    jelly->setScale(0.7f);
+    jelly->setSkin("eye");
+    jelly->setTimeScale(1);
+    const engine::Size js = play::skeletonSize(jelly);
+    jelly->setPosition(bx - bw / 2 - 0.7f * js.width / 2, H - 0.7f * js.height / 2 - 30);
+    addChild(jelly);
+
+    targetBoard = TargetBoard::create();
+    targetBoard->setGoalCallback([this] { effectUnlockItem(); });
+    addChild(targetBoard);
+
+    scoreBoard = play::sprite("textures/nextGoal/board_score.png");
+    addChild(scoreBoard);
+
+    effectLayer = engine::Node::create();
+    effectLayer->setAnchorPoint(board->getAnchorPoint());
+    effectLayer->setContentSize(board->getContentSize());
+    effectLayer->setPosition(board->getPosition());
+    addChild(effectLayer, 20);
+    board->effectLayer = effectLayer;
+
+    engine::Sprite* menuImage = play::sprite("textures/new ui/menu.png");
+    menuButton = MyButton::create(menuImage, play::sprite("textures/new ui/menu.png"),
+                                  [this](engine::Ref*) { openMenu(); }, nullptr, nullptr, 1.0f, true);
+    menuButtonMenu = engine::Menu::create(menuButton);
+    menuButtonMenu->setPosition(0, 0);
+    addChild(menuButtonMenu);
+
+    if (mode == TIME) {
+        // Under the lives heart in the right column, scaled to the column.
+        timeLabel = play::label("02 : 00", play::FONT_SQUARE, 100, engine::Color4B::WHITE, {60, 131, 176, 255}, 6);
+        const engine::Size ls = timeLabel->getContentSize();
+        const float room = W - (bx + bw / 2) - 30;
+        const float scale = ls.width > room && ls.width > 0 ? room / ls.width : 1.0f;
+        timeLabel->setScale(scale);
+        timeLabel->setPosition(xr, heart->getPositionY() - 40 - scale * ls.height / 2);
+        addChild(timeLabel);
+    }
+
+    titleLabel = play::label("SCORE", play::FONT_SQUARE, 50, engine::Color4B::BLACK);
+    titleLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    addChild(titleLabel);
+    scoreLabel = play::label("0", play::FONT_ROUND, 50, engine::Color4B::YELLOW, {60, 131, 176, 255}, 8);
+    addChild(scoreLabel);
+
+    setUpTray();
+
+    machine = play::skeleton("Machine");
+    machine->setScale(0.7f);
+    machine->setTimeScale(3);
+    const engine::Size ms = play::skeletonSize(machine);
+    machineHome = Vec2(bx + bw / 2 + 0.7f * ms.width / 2 + 10,
+                       jelly->getPositionY() + 0.7f * js.height / 2 - 0.7f * ms.height / 2 - 50);
+    machine->setPosition(machineHome);
+    machine->setCompleteListener([this](engine::TrackEntry*) { machineDone(); });
+    addChild(machine, 5);
+
+    board->active();
+    buildControls();
+    scheduleLabels();
+}
+
+void PlayScreen::buildBoard() {
+    const engine::Size size = getContentSize();
+    board = BlockBoard::create(ROWS, COLS, this);
+    board->setControlTracking(this);
+    const float bh = board->getContentSize().height;
+    board->setPosition(size.width / 2, size.height - 20 - bh / 2);
+    addChild(board);
+}
+
+void PlayScreen::buildPanels() {
+    const engine::Size size = getContentSize();
+    popup = play::sprite("textures/popup.png");
+    popup->setVisible(false);
+    popup->setScale(1, 0);
+    addChild(popup);
+
+    menuNode = MenuNode::create();
+    menuNode->setPosition(size.width / 2, -menuNode->getContentSize().height / 2);
+    menuNode->onResume = [this] { resumeGame(); };
+    addChild(menuNode, 50);
+
+    comboAnim = play::skeleton("Combo_Quick");
+    comboAnim->setTimeScale(1);
+    comboAnim->setVisible(false);
+    addChild(comboAnim, 25);
+    quickAnim = play::skeleton("Combo_Quick");
+    quickAnim->setTimeScale(1);
+    quickAnim->setVisible(false);
+    addChild(quickAnim, 25);
+}
+
+// The score column under the mascot: score board, goals panel, score label.
+void PlayScreen::placeScoreColumn() {
+    const engine::Size js = play::skeletonSize(jelly);
+    const engine::Size sb = scoreBoard->getContentSize();
+    scoreBoard->setPosition(jelly->getPositionX(), jelly->getPositionY() - js.height / 2 - sb.height / 2);
+    targetBoard->setPosition(jelly->getPositionX(), scoreBoard->getPositionY() - sb.height / 2 -
+                                                        targetBoard->getContentSize().height / 2);
+    scoreLabel->setPosition(scoreBoard->getPositionX(), scoreBoard->getPositionY() - 12);
+    // Anchored at its lower left on the background's box, left of the screen:
+    // the score board's picture carries its own title.
+    const engine::Size bg = background->getContentSize();
+    titleLabel->setPosition(background->getPositionX() - bg.width / 2 + 40,
+                            background->getPositionY() + bg.height / 2 - 30 - titleLabel->getContentSize().height);
+}
+
+void PlayScreen::scheduleLabels() {
+    schedule([this](float) { livesLabel->setString(LivesText::lives()); }, "life");
+    schedule(
+        [this](float) {
+            lifeTimerLabel->setString(LivesText::countdown(CountdownPlace::PlayScene, lifeTimerLabel->getString()));
+        },
+        "timeLife");
+    schedule(
+        [this](float) {
+            if (shownScore == board->getScore()) return;
+            shownScore = board->getScore();
+            scoreLabel->setString(formatInt(shownScore));
+        },
+        "score");
+    if (mode == TIME) {
+        schedule(
+            [this](float) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%02d : %02d", (timeLeftMs / 60000) % 60, (timeLeftMs / 1000) % 60);
+                timeLabel->setString(text);
+                if (timeLeftMs == 0) unschedule("timer");
+            },
+            "timer");
+    }
+}
+
+void PlayScreen::wireBoard() {
+    board->setEndCallback([this] { endGame(); });
+    board->setScoreCallback([this](int points, Vec2 at, TypeScore kind) { effectAddScore(points, at, kind); });
+    board->setEffectCallback([this] { effectCallback(); });
+    board->setItemCallback([this](MapPoint::Type type) { addItemToMenu(type); });
+    board->setLockOpenCallback([this] { lockOpen(); });
+    board->setLockCloseCallback([this] { lockClose(); });
+    board->setRowCallback([this](int rows, ScreenPoint at) { effectAddRow(rows, Vec2(at.x, at.y)); });
+    board->setSpringCallBack([this] { return springUp(); });
+    board->setEnableRowCloneCallback([this](int col) { enableRowClone(col); });
+    board->setDisbleRowCloneCallback([this] { disableRowClone(); });
+    board->setJellyCallBack([this] { jellyEff(); });
+    board->targetCallback = [this](int score) { updateTarget(score); };
+    board->unlockCallback = [this] { actionUnlockItem(); };
+    board->mapClearCallback = [this] { addLifeEffect(); };
+}
+
+void PlayScreen::buildFirstPiece() {
+    BlockElement* piece = BlockElement::create(this);
+    if (GameConfig::IS_FIRST) {
+        piece->setType(Element::T, MapPoint::BLOCK);
+    } else {
+        piece->setType(static_cast<Element::Type>(glimmora::randInt(0, 6)), MapPoint::BLOCK);
+        dealShowerItems(piece);
+    }
+    piece->x = 5;
+    piece->y = ROWS - piece->height;
+    if (board->ghostElement) {
+        board->ghostElement->x = piece->x;
+        board->ghostElement->y = piece->y;
+    }
+    board->setCurrentElement(piece);
+    board->addChild(piece, BlockBoard::SPAWN_Z);
+    piece->setPosition(-10000, -10000);
+    piece->stopAllActions();
+    piece->setCascadeOpacityEnabled(true);
+    if (GameConfig::IS_FIRST) {
+        setUpGuide();
+    } else {
+        piece->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::FadeTo::create(1, 100), engine::FadeTo::create(1, 255))));
+    }
+}
+
+// ---------------------------------------------------------------- model interfaces
 
 MapPoint::Type PlayScreen::randomType() {
     if (mode != SHOWER) return MapPoint::BLOCK;
@@ -45,6 +395,163 @@ MapPoint::Type PlayScreen::randomType() {
     return MapPoint::BLOCK;
 }
 
-void PlayScreen::onKeyPressed(engine::KeyCode, engine::Event*) {}
+// Shower mode asks randomType for every plain cell of a newly dealt piece.
+void PlayScreen::dealShowerItems(BlockElement* piece) {
+    if (mode != SHOWER || !piece) return;
+    std::vector<MapPoint> cells = piece->points;
+    bool changed = false;
+    for (MapPoint& p : cells) {
+        if (p.type != MapPoint::BLOCK) continue;
+        const MapPoint::Type t = randomType();
+        if (t != MapPoint::BLOCK) {
+            p.type = t;
+            changed = true;
+        }
+    }
+    if (changed) piece->setPoints(cells);
+}
 
-void PlayScreen::onKeyReleased(engine::KeyCode, engine::Event*) {}
+// ---------------------------------------------------------------- game flow
+
+void PlayScreen::setControlsEnabled(bool on) {
+    if (moveMenu) moveMenu->setEnabled(on);
+    if (actionMenu) actionMenu->setEnabled(on);
+    if (!on) releaseKeys();
+}
+
+void PlayScreen::pauseGame() {
+    halted = true;
+    setControlsEnabled(false);
+    board->setEnable(false);
+    AdsManager::showAds(true);
+}
+
+void PlayScreen::resumeGame() {
+    if (ended) return;
+    halted = false;
+    setControlsEnabled(true);
+    board->setEnable(true);
+    AdsManager::showAds(false);
+}
+
+void PlayScreen::endGame() {
+    setControlsEnabled(false);
+    board->setEnable(false);
+}
+
+void PlayScreen::updateTarget(int score) { targetBoard->addScore(score); }
+
+void PlayScreen::update(float dt) {
+    engine::Layer::update(dt);
+    drive(dt);
+}
+
+void PlayScreen::drive(float dt) {
+    if (halted) return;
+    if (GameConfig::IS_FIRST && board->guideState == Board::GUIDE_STEP2 && !Toast::getInstance()->isShowing()) {
+        const Vec2 at = quickDownButton->getPosition();
+        Toast::getInstance()->toast("   Press Quick Early !",
+                                    Vec2(at.x - 50, at.y + 2 * quickDownButton->getContentSize().height / 3),
+                                    engine::Size(600, 200));
+    }
+    riseCounterLabel->setString(formatInt(std::max(0, board->riseCountdown)));
+    if (board->gameOver) {
+        endOfGame();
+        return;
+    }
+    if (mode == TIME) {
+        // The exact remainder is kept, so the clock reaches zero after 120 s at any frame rate.
+        timeLeftExact = std::max(0.0, timeLeftExact - double(dt) * 1000.0);
+        timeLeftMs = timeLeftExact > 0 ? static_cast<int>(timeLeftExact) : 0;
+    }
+    // A temporary interval (the speed item) keeps running; its end restores the base.
+    if (board->timeStepLeft > 0) {
+        board->baseStepInterval = BASE_STEP;
+    } else {
+        board->changeBaseStep(BASE_STEP);
+    }
+}
+
+void PlayScreen::endOfGame() {
+    if (ended) return;
+    ended = true;
+    gameOversSinceAd += 1;
+    if ((gameOversSinceAd == 1 && adStopwatch->getSpanTime() >= AD_PACE_MS) || gameOversSinceAd > 1) {
+        AdsManager::showFullAds();
+        gameOversSinceAd = 0;
+        adStopwatch->reset();
+    }
+    AdsManager::showAds(true);
+    AudioManager::getInstance()->playSound(SoundName::GAME_OVER, false);
+    halted = true;
+    setControlsEnabled(false);
+    board->setEnable(false);
+    // Points still on their way to the score count: the panel, the best score
+    // and the leaderboard all read the same final score.
+    board->flushPendingScore();
+    shownScore = board->getScore();
+    scoreLabel->setString(formatInt(shownScore));
+    GameSharing::SubmitScore(shownScore, 0);
+    buildGameOverPanel();
+}
+
+// ---------------------------------------------------------------- leaving
+
+void PlayScreen::leaveScene(TimeHelper* clock, engine::Scene* target) {
+    if (!target) return;
+    saveOnExit = false;
+    LivesClock::saveOnLeave(clock);
+    unschedule(LivesClock::PLAY_TICK_KEY);
+    engine::Director::getInstance()->replaceScene(target);
+}
+
+void PlayScreen::newGameFromPause() {
+    // The abandoned game pays its life when this layer goes; the new game
+    // needs one more after that.
+    if (GameConfig::CURRENT_LIFE <= 1) {
+        if (GameConfig::CURRENT_LIFE <= 0) LivesClock::hasLifeToStart();  // stores 0
+        openNoLifePopUp(menuNode);
+        return;
+    }
+    TimeHelper* clock = TimeHelper::create();  // autoreleased: released after this frame
+    leaveScene(clock, createScene(SHOWER));
+}
+
+void PlayScreen::mainMenuFromPause() {
+    engine::Scene* menu = SceneFlow::createMainMenuScene();
+    if (!menu) return;  // no main menu installed
+    TimeHelper* clock = TimeHelper::create();
+    leaveScene(clock, menu);
+}
+
+void PlayScreen::openNoLifePopUp(engine::Node* parent) {
+    if (!noLifePopUp || !parent) return;
+    if (engine::Node* pop = noLifePopUp()) parent->addChild(pop, 100);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void PlayScreen::onEnter() {
+    engine::Layer::onEnter();
+    if (engine::Application* app = engine::Application::getInstance()) {
+        app->addLifecycleListener(lifecycleKey(), [this](bool background) {
+            if (background) onBackground();
+        });
+    }
+}
+
+void PlayScreen::onExit() {
+    if (engine::Application* app = engine::Application::getInstance()) app->removeLifecycleListener(lifecycleKey());
+    engine::Layer::onExit();
+}
+
+std::string PlayScreen::lifecycleKey() const {
+    char key[48];
+    std::snprintf(key, sizeof key, "play:%p", static_cast<const void*>(this));
+    return key;
+}
+
+void PlayScreen::onBackground() {
+    if (halted || ended || board->gameOver) return;
+    openMenu();
+}

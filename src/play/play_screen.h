@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/color.h"
+#include "engine/core/geometry.h"
 #include "engine/core/layer.h"
 #include "model/board.h"
 #include "model/control_tracking.h"
@@ -50,6 +52,8 @@ public:
     static constexpr float BASE_STEP = 0.96666664f;
     // Milliseconds on the time-mode clock at the start.
     static constexpr int TIME_MODE_MS = 120000;
+    // The mascot's resting loop between dances.
+    static constexpr const char* JELLY_IDLE = "idle";
 
     // A new scene holding a new play layer named LAYER_NAME.
     static engine::Scene* createScene(Mode mode);
@@ -58,11 +62,9 @@ public:
     // The play layer of the running scene, or null.
     static PlayScreen* findRunning();
 
-    // Scenes and panels owned by other parts of the game. Until they are set
-    // the buttons that lead there do the rest of their work and stay put.
-    static std::function<engine::Scene*()> mainMenuScene;             // the main menu
-    static std::function<engine::Node*()> noLifePopUp;                // the no-life pop-up
-    static std::function<engine::Node*(std::function<void()>)> invitePanel;  // argument: close callback
+    // The no-life pop-up's maker. Until it is set, the buttons that would
+    // open the pop-up only refuse to start a game.
+    static std::function<engine::Node*()> noLifePopUp;
 
     ~PlayScreen() override;
 
@@ -75,6 +77,9 @@ public:
     void resumeGame();
     void endGame();
     void updateTarget(int score);
+    void update(float dt) override;  // the per-frame driver
+    void onEnter() override;
+    void onExit() override;
     // Replaces the scene (the menu's or a new SHOWER game) after saving the
     // lives stamp from clock.
     void leaveScene(TimeHelper* clock, engine::Scene* target);
@@ -98,9 +103,9 @@ public:
     void onBackground();
 
     // ---- effects
-    void effectAddScore(int points, const ScreenPoint& position, TypeScore kind);
+    void effectAddScore(int points, const engine::Vec2& position, TypeScore kind);
     void effQuickDown(int col, int row);
-    void effectAddRow(int rows, const ScreenPoint& position);
+    void effectAddRow(int rows, const engine::Vec2& position);
     void lockOpen();
     void lockClose();
     float springUp();
@@ -166,9 +171,12 @@ private:
     void scheduleLabels();
     void setUpTray();
 
-    void drive(float dt);  // the per-frame driver
+    void drive(float dt);
+    void dealShowerItems(BlockElement* piece);
+    void openNoLifePopUp(engine::Node* parent);
+    std::string lifecycleKey() const;
+    void releaseKeys();
     void endOfGame();
-    void settlePendingScore();
     void buildGameOverPanel();
     void setControlsEnabled(bool on);
     void repeatMove(int d, float dt);
@@ -176,10 +184,8 @@ private:
     // Effects helpers.
     void scorePulse(int points);
     void showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points, float fontSize,
-                    const engine::Color4B& outline, int outlineWidth);
+                    const engine::Color4B& outline, int outlineWidth, float y);
     void openDoors(bool withHint);
-    void addParticle(const std::string& file, const engine::Vec2& at);
-    void gainBoardClearedLife();
 
     // Guide helpers.
     void setUpGuide();
@@ -195,7 +201,6 @@ private:
 
     // Keyboard helpers.
     MyButton* buttonForKey(engine::KeyCode key) const;
-    void keyHoldTick(float dt);
 
     Mode mode;
     BlockBoard* board = nullptr;
@@ -211,9 +216,9 @@ private:
     bool doorsOpen = false;
     bool doorsMoving = false;
     bool lockHintShown = false;
+    bool doorsOpening = false;  // an accepted lockOpen has not finished yet
     bool closePending = false;  // a lockClose arrived while the doors were opening
     float moveTimer = 0, moveInterval = 0, dropTimer = 0, dropInterval = 0;
-    bool pendingLifeDue = false;
 
     // HUD nodes (children of the layer).
     engine::Sprite* background = nullptr;
@@ -227,12 +232,14 @@ private:
     engine::Label* lifeTimerLabel = nullptr;
     engine::Label* riseCounterLabel = nullptr;
     engine::Label* timeLabel = nullptr;
+    engine::Label* titleLabel = nullptr;
     engine::Sprite* stopSign = nullptr;
     engine::Sprite* lockIcon = nullptr;
     engine::Sprite* notice = nullptr;
     engine::Sprite* doorLeft = nullptr;
     engine::Sprite* doorRight = nullptr;
     engine::Sprite* hand = nullptr;
+    engine::Vec2 handHome;  // where the hand's bob swings from
     engine::Sprite* popup = nullptr;
     engine::Sprite* nextFrame = nullptr;
     engine::Sprite* heart = nullptr;
@@ -253,9 +260,7 @@ private:
     TrackingMenu* moveMenu = nullptr;
     TrackingMenu* actionMenu = nullptr;
     engine::Menu* menuButtonMenu = nullptr;
-    engine::KeyCode heldKey = engine::KeyCode::KEY_NONE;  // a held move key
-    bool downKeyHeld = false;
-    bool heldKeyPressedOnce = false;
+    std::vector<engine::KeyCode> heldKeys;  // control keys down, in press order
 
     // Game-over panel.
     engine::Node* gameOverPanel = nullptr;

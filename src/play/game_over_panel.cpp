@@ -1,0 +1,226 @@
+// The game-over panel: score, best score, goals reached, lives; replay,
+// main menu, leaderboard and invitations. Built once, in the frame the game
+// ends; it stores the best score and spends this game's life.
+
+#include <cstdio>
+
+#include "board_view/block_board.h"
+#include "board_view/target_item.h"
+#include "engine/actions/actions.h"
+#include "engine/core/layer_color.h"
+#include "engine/platform/user_store.h"
+#include "engine/render/scale9_sprite.h"
+#include "engine/render/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/text/label.h"
+#include "host/ads_manager.h"
+#include "host/analytics_event.h"
+#include "host/game_sharing.h"
+#include "host/google_analytics_manager.h"
+#include "model/game_config.h"
+#include "play/play_nodes.h"
+#include "play/play_screen.h"
+#include "progress/lives_clock.h"
+#include "progress/name.h"
+#include "widgets/my_button.h"
+#include "widgets/scene_flow.h"
+#include "widgets/tracking_menu.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr float ICON_STEP = 80;         // design units between two goal icons
+constexpr int ICONS_PER_ROW = 5;
+constexpr float BAR_WIDTH = 385;
+
+std::string number(const char* format, int v) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+MyButton* panelButton(const std::string& file, const std::function<void()>& onActivate) {
+    return MyButton::create(play::sprite(file), play::sprite(file), [onActivate](engine::Ref*) { onActivate(); },
+                            nullptr, nullptr, 1.0f, false);
+}
+
+}  // namespace
+
+void PlayScreen::buildGameOverPanel() {
+    const engine::Size size = getContentSize();
+    const float W = size.width, H = size.height;
+    const int score = board->getScore();
+
+    engine::LayerColor* veil = engine::LayerColor::create(engine::Color4B(255, 107, 138, 0), W, H);
+    veil->setPosition(0, 0);
+    veil->runAction(engine::FadeTo::create(0.3f, 178));
+    addChild(veil, 60);
+
+    engine::Sprite* panel = play::sprite("textures/gameOver/board.png");
+    panel->setPosition(-W / 2, H / 2 + 150);
+    addChild(panel, 61);
+    gameOverPanel = panel;
+    const float pw = panel->getContentSize().width, ph = panel->getContentSize().height;
+
+    // Buttons.
+    MyButton* replay = panelButton("textures/gameOver/button_play.png", [this] {
+        if (GameConfig::CURRENT_LIFE < 1) {
+            LivesClock::hasLifeToStart();  // stores 0
+            openNoLifePopUp(this);
+            return;
+        }
+        leaveScene(timeHelper, createScene(SHOWER));
+        GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
+                                          AnalyticsEvent::USER_LABEL_REPLAY, 1);
+    });
+    MyButton* menu = panelButton("textures/gameOver/button_menu.png", [this] {
+        if (engine::Scene* target = SceneFlow::createMainMenuScene()) leaveScene(timeHelper, target);
+    });
+    MyButton* invite = panelButton("textures/gameOver/Invite_gameover.png", [this] {
+        if (!SceneFlow::hasInvitePanel()) return;
+        AdsManager::showAds(false);
+        SceneFlow::openInvitePanel(this);
+    });
+    MyButton* leaderboard =
+        panelButton("textures/gameOver/button_leaderboard.png", [] { GameSharing::ShowLeaderboards(0); });
+    replay->resetInnerFollowAnchor();
+    menu->resetInnerFollowAnchor();
+
+    const bool adsVisible = engine::UserStore::getInstance().getBoolForKey(Name::ADS_VISIBLE, true);
+    const float replayX = adsVisible ? pw / 2 - 130 : pw / 2;
+    const float gap = adsVisible ? 40 : 50;
+    replay->setPosition(replayX, 50 - replay->getContentSize().height);
+    menu->setPosition(replay->getPositionX() - gap - menu->getContentSize().width, replay->getPositionY());
+    leaderboard->setPosition(replay->getPositionX() + gap + leaderboard->getContentSize().width,
+                             replay->getPositionY());
+    invite->setPosition(pw / 2 + invite->getContentSize().width / 2, 0.1f * ph - 10);
+    TrackingMenu* buttons = TrackingMenu::create(replay, menu, invite, leaderboard);
+    buttons->setPosition(0, 0);
+    buttons->setContentSize(panel->getContentSize());
+    buttons->acceptAnyTouch = false;
+    panel->addChild(buttons, 5);
+    replayButton = replay;
+    overMenuButton = menu;
+    leaderboardButton = leaderboard;
+    inviteButton = invite;
+
+    // Goals reached (goal 0 never shows).
+    std::vector<const TargetItem*> reached;
+    for (std::size_t i = 1; i < TargetItem::bagTarget.size() && TargetItem::bagTarget[i]->score <= score; ++i) {
+        reached.push_back(TargetItem::bagTarget[i]);
+    }
+    const int n = int(reached.size());
+    for (int j = 0; j < n; ++j) {
+        engine::Sprite* frame = play::sprite("textures/nextGoal/board_item.png");
+        engine::Sprite* picture = play::sprite("textures/" + reached[std::size_t(j)]->itemImage);
+        picture->setPosition(Vec2(frame->getContentSize()) / 2);
+        frame->addChild(picture);
+        int col = j, k = n;
+        if (n >= ICONS_PER_ROW && j < ICONS_PER_ROW) {
+            k = ICONS_PER_ROW;
+        } else if (n >= ICONS_PER_ROW) {
+            col = j % ICONS_PER_ROW;
+            k = n - ICONS_PER_ROW;
+        }
+        const float x = pw / 2 + (col - k / 2.0f + 0.5f) * ICON_STEP;
+        const float y = n < 6 ? 0.32f * ph : 0.35f * ph - float(j / ICONS_PER_ROW) * 100;
+        frame->setPosition(x, y);
+        frame->setVisible(false);
+        panel->addChild(frame, 3);
+        goalIcons.push_back(frame);
+    }
+
+    // Progress bar.
+    engine::Scale9Sprite* track =
+        engine::Scale9Sprite::create("textures/gameOver/scroll_goal1.png", engine::Rect(23, 0, 23, 32));
+    if (track) {
+        track->setContentSize(BAR_WIDTH, 32);
+        track->setPosition(pw / 2, 560);
+        panel->addChild(track, 2);
+        engine::Scale9Sprite* fill =
+            engine::Scale9Sprite::create("textures/gameOver/scroll_goal2.png", engine::Rect(20, 0, 20, 23));
+        if (fill) {
+            const float goals = float(TargetItem::bagTarget.size());
+            fill->setContentSize(goals > 0 ? n * BAR_WIDTH / goals : 0, 23);
+            fill->setAnchorPoint(Vec2(0, 0.5f));
+            fill->setPosition(5, 16);
+            fill->setVisible(n > 0);
+            track->addChild(fill);
+        }
+    }
+
+    // Score, with a light turning behind it.
+    const Vec2 scoreAt(pw / 2, 0.6f * ph);
+    engine::Sprite* light = play::sprite("textures/light.png");
+    light->setPosition(scoreAt);
+    light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
+    panel->addChild(light, 1);
+    engine::Label* scoreText =
+        play::label(number("%d", score), play::FONT_ROUND, 80, engine::Color4B::YELLOW, {182, 104, 104, 255}, 8);
+    scoreText->setPosition(scoreAt);
+    scoreText->setVisible(false);
+    scoreText->setScale(50);
+    scoreText->setOpacity(0);
+    panel->addChild(scoreText, 4);
+
+    // Best score: a new best is stored at once.
+    GameConfig::best = engine::UserStore::getInstance().getIntegerForKey(Name::BEST, 0);
+    if (GameConfig::best < score) {
+        GameConfig::best = score;
+        engine::UserStore::getInstance().setIntegerForKey(Name::BEST, score);
+    }
+    engine::Label* bestText = play::label(number("BEST : %d", GameConfig::best), play::FONT_ROUND, 50, {0, 155, 224, 255});
+    bestText->setPosition(scoreAt - Vec2(0, 120));
+    panel->addChild(bestText, 4);
+
+    // Lives: the heart plays once, then the resting heart shows the count.
+    const Vec2 heartAt(pw / 2 - 150, 0.1f * ph);
+    heartAnim = play::skeleton("Heart");
+    heartAnim->setTimeScale(1);
+    heartAnim->setPosition(heartAt);
+    panel->addChild(heartAnim, 4);
+    heartIdle = play::skeleton("Heart");
+    heartIdle->setPosition(heartAt);
+    heartIdle->setVisible(false);
+    panel->addChild(heartIdle, 4);
+    // The skeletons are centred on their origin: the count sits on the heart.
+    heartLabel =
+        play::label(number("%d", GameConfig::CURRENT_LIFE), play::FONT_ROUND, 50, engine::Color4B::YELLOW,
+                    {182, 104, 104, 255}, 8);
+    heartLabel->setPosition(heartAt);
+    heartLabel->setVisible(false);
+    panel->addChild(heartLabel, 5);
+    auto heartDone = [this] {
+        heartAnim->setVisible(false);
+        heartIdle->setVisible(true);
+        heartLabel->setVisible(true);
+    };
+    heartAnim->setCompleteListener([heartDone](engine::TrackEntry*) { heartDone(); });
+    schedule([this](float) { heartLabel->setString(number("%d", GameConfig::CURRENT_LIFE)); }, "hearLb");
+
+    LivesClock::spendLifeAtGameOver(timeHelper);
+
+    // Slide in, then the score and the icons; the heart plays after 1 s.
+    panel->runAction(engine::Sequence::create(
+        engine::EaseBackOut::create(engine::MoveTo::create(0.5f, Vec2(W / 2, panel->getPositionY()))),
+        engine::CallFunc::create([this, scoreText] {
+            scoreText->setVisible(true);
+            scoreText->runAction(engine::Sequence::create(
+                engine::DelayTime::create(0.3f),
+                engine::Spawn::create(engine::FadeIn::create(0.5f),
+                                      engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.75f))),
+                engine::CallFunc::create([this] {
+                    for (std::size_t j = 0; j < goalIcons.size(); ++j) {
+                        engine::Node* icon = goalIcons[j];
+                        icon->setVisible(true);
+                        icon->runAction(engine::Sequence::create(engine::DelayTime::create(3.5f + 0.1f * float(j)),
+                                                                 engine::ScaleTo::create(0.2f, 1.5f),
+                                                                 engine::ScaleTo::create(0.2f, 1)));
+                    }
+                })));
+        })));
+    heartAnim->runAction(engine::Sequence::create(engine::DelayTime::create(1), engine::CallFunc::create([this, heartDone] {
+        if (!heartAnim->setAnimation(0, "animation", false)) heartDone();
+    })));
+}

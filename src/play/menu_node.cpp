@@ -1,0 +1,115 @@
+#include "play/menu_node.h"
+
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/menu/menu.h"
+#include "engine/render/sprite.h"
+#include "model/game_config.h"
+#include "play/play_nodes.h"
+#include "play/play_screen.h"
+#include "widgets/my_button.h"
+
+namespace {
+
+const char* const MUSIC_ON = "textures/new ui/music.png";
+const char* const MUSIC_OFF = "textures/new ui/music off.png";
+const char* const SOUND_ON = "textures/new ui/sound.png";
+const char* const SOUND_OFF = "textures/new ui/sound off.png";
+
+MyButton* button(const std::string& normal, const std::string& selected, const std::function<void()>& onActivate) {
+    return MyButton::create(play::sprite(normal), play::sprite(selected),
+                            [onActivate](engine::Ref*) { onActivate(); }, nullptr, nullptr, 1.0f, true);
+}
+
+// Both images of a switch show file.
+void showImage(MyButton* b, const std::string& file) {
+    for (engine::Node* image : {b->getNormalImage(), b->getSelectedImage()}) {
+        if (auto* s = dynamic_cast<engine::Sprite*>(image)) s->setTexture(file);
+    }
+}
+
+}  // namespace
+
+MenuNode* MenuNode::create() {
+    auto* node = new MenuNode();
+    node->init();
+    node->autorelease();
+    return node;
+}
+
+bool MenuNode::init() {
+    if (!engine::Node::init()) return false;
+    const float W = engine::Director::getInstance()->getVisibleSize().width;
+
+    engine::Sprite* bg = play::sprite("textures/new ui/board_button.png");
+    const engine::Size natural = bg->getContentSize();
+    const float scale = natural.width > 0 ? W / natural.width : 1.0f;
+    bg->setScale(scale);
+    setContentSize(natural * scale);
+    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    const float w = getContentSize().width, h = getContentSize().height;
+    bg->setPosition(w / 2, h / 2);
+    addChild(bg);
+
+    resumeButton = button("textures/new ui/button_replay.png", "textures/new ui/button_replay.png", [this] { resume(); });
+    newGameButton = button("textures/new ui/button_play.png", "textures/new ui/button_play.png", [] {
+        if (PlayScreen* play = PlayScreen::findRunning()) play->newGameFromPause();
+    });
+    menuButton = button("textures/new ui/button_menu.png", "textures/new ui/button_menu.png", [] {
+        if (PlayScreen* play = PlayScreen::findRunning()) play->mainMenuFromPause();
+    });
+    musicButton = button(GameConfig::IS_MUSIC ? MUSIC_ON : MUSIC_OFF, MUSIC_OFF, [this] { switchMusic(); });
+    soundButton = button(GameConfig::IS_SOUND ? SOUND_ON : SOUND_OFF, SOUND_OFF, [this] { switchSound(); });
+
+    const engine::Vec2 resumeAt(w / 2, h / 2 + 80);
+    resumeButton->setPosition(resumeAt);
+    newGameButton->setPosition(w / 2 + 1.25f * newGameButton->getContentSize().width, resumeAt.y);
+    menuButton->setPosition(w / 2 - 1.25f * menuButton->getContentSize().width, resumeAt.y);
+    musicButton->setPosition((resumeAt + newGameButton->getPosition()) / 2 - engine::Vec2(0, 300));
+    soundButton->setPosition((menuButton->getPosition() + resumeAt) / 2 - engine::Vec2(0, 300));
+
+    menu = engine::Menu::create(resumeButton, newGameButton, menuButton, musicButton, soundButton);
+    menu->setPosition(0, 0);
+    addChild(menu);
+    return true;
+}
+
+void MenuNode::show() {
+    shown = true;
+    stopAllActions();
+    runAction(engine::MoveTo::create(SLIDE_TIME, engine::Vec2(getPositionX(), getContentSize().height / 2)));
+}
+
+void MenuNode::hide() {
+    shown = false;
+    stopAllActions();
+    const float W = engine::Director::getInstance()->getVisibleSize().width;
+    runAction(engine::MoveTo::create(SLIDE_TIME, engine::Vec2(W / 2, -getContentSize().height / 2)));
+}
+
+void MenuNode::resume() {
+    if (onResume) onResume();
+    hide();
+}
+
+// The button swaps its images after this handler; both are set here, so the
+// swap exchanges two equal pictures.
+void MenuNode::switchMusic() {
+    AudioManager* audio = AudioManager::getInstance();
+    audio->switchMusic();
+    if (GameConfig::IS_MUSIC) {
+        audio->playMusic(MusicName::MUSIC_PLAY, true);
+        showImage(musicButton, MUSIC_ON);
+    } else {
+        audio->stopMusic();
+        showImage(musicButton, MUSIC_OFF);
+    }
+}
+
+void MenuNode::switchSound() {
+    AudioManager::getInstance()->switchSound();
+    showImage(soundButton, GameConfig::IS_SOUND ? SOUND_ON : SOUND_OFF);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The pause panel: a board that waits below the screen and slides up when
+// the game is paused, with resume, new game, main menu and the music and
+// sound switches. The play scene sets onResume and places it below the
+// screen; new game and main menu go through the play layer of the running
+// scene (found by its name).
+//
+// Ownership: the buttons and the background are children. Main thread only.
+
+#include <functional>
+
+#include "engine/core/node.h"
+
+namespace engine {
+class Menu;
+}
+class MyButton;
+
+class MenuNode : public engine::Node {
+public:
+    static MenuNode* create();
+    bool init() override;
+
+    static constexpr float SLIDE_TIME = 0.5f;  // seconds
+
+    // Slides up until its bottom edge rests on the bottom of the screen.
+    void show();
+    // Slides back below the screen.
+    void hide();
+    // Up or on its way up.
+    bool isShown() const { return shown; }
+
+    // Resume: onResume, then hide (also what P does on the keyboard).
+    void resume();
+
+    std::function<void()> onResume;  // set by the play scene before the first use
+
+    MyButton* getResumeButton() const { return resumeButton; }
+    MyButton* getNewGameButton() const { return newGameButton; }
+    MyButton* getMenuButton() const { return menuButton; }
+    MyButton* getMusicButton() const { return musicButton; }
+    MyButton* getSoundButton() const { return soundButton; }
+    engine::Menu* getMenu() const { return menu; }
+
+protected:
+    MenuNode() = default;
+
+private:
+    void switchMusic();
+    void switchSound();
+
+    bool shown = false;
+    engine::Menu* menu = nullptr;
+    MyButton* resumeButton = nullptr;
+    MyButton* newGameButton = nullptr;
+    MyButton* menuButton = nullptr;
+    MyButton* musicButton = nullptr;
+    MyButton* soundButton = nullptr;
+};

@@ -1,0 +1,318 @@
+// Play effects: score popups and the score pulse, the hard-drop wobble, the
+// rows counter, the lock doors, the spring, the rising-row markers, the
+// mascot's dance and the board-cleared bonus life. Only the spring's delay
+// and the bonus life matter to the rules; the rest decorates.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/audio_manager.h"
+#include "board_view/block_board.h"
+#include "engine/actions/actions.h"
+#include "engine/render/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/text/label.h"
+#include "model/game_config.h"
+#include "play/play_nodes.h"
+#include "play/play_screen.h"
+#include "progress/lives_clock.h"
+#include "widgets/toast.h"
+
+using engine::Vec2;
+
+namespace {
+
+const char* const PARTICLE_SPARKLE = "particle/particle_4.plist";
+const char* const PARTICLE_HOLD_ROW = "particle/particle_holdRow.plist";
+
+std::string number(const char* format, int v) {
+    char text[24];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+// Offset of a wobbling cell: nearer cells move more; zero distance, zero offset.
+int wobble(int reach, int distance) { return distance == 0 ? 0 : reach / distance; }
+
+int roundAway(float v) { return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- score
+
+void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind) {
+    switch (kind) {
+        case SCORE_NORMAL: {
+            engine::Label* popupLabel = play::label(number("%d", points), play::FONT_BLOCKY, 40, {0, 200, 60, 255},
+                                                    {255, 255, 255, 255}, 4);
+            popupLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+            popupLabel->setPosition(position);
+            addChild(popupLabel, 26);
+            popupLabel->runAction(engine::Sequence::create(
+                engine::EaseIn::create(engine::MoveTo::create(0.5f, scoreLabel->getPosition()), 2),
+                engine::CallFunc::create([this, points] { scorePulse(points); }), engine::RemoveSelf::create()));
+            break;
+        }
+        case SCORE_COMBO:
+            AudioManager::getInstance()->playSound(SoundName::COMBO, false);
+            showBanner(comboAnim, "animation_combo", points, 50, {255, 102, 0, 255}, 8, position.y);
+            break;
+        case SCORE_QUICK:
+            showBanner(quickAnim, "animation_quick", points, 60, {0, 171, 64, 255}, 10, position.y);
+            break;
+        default:
+            break;
+    }
+}
+
+// The banner loops until its first completed loop ends the popup. A second
+// popup within that loop replaces the listener, so only its label goes.
+void PlayScreen::showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points, float fontSize,
+                            const engine::Color4B& outline, int outlineWidth, float y) {
+    anim->setPosition(getContentSize().width / 2, y);
+    anim->setVisible(true);
+    anim->setAnimation(0, animation, true);
+    engine::Label* plus = play::label(number("+%d", points), play::FONT_ROUND, fontSize, engine::Color4B::WHITE,
+                                      outline, outlineWidth);
+    plus->setPosition(Vec2(anim->getContentSize()) + Vec2(150, 0));
+    anim->addChild(plus);
+    auto done = std::make_shared<bool>(false);
+    anim->setCompleteListener([this, anim, plus, done](engine::TrackEntry*) {
+        if (*done) return;
+        *done = true;
+        plus->removeFromParent();
+        anim->setVisible(false);
+        // The loop stops on the next frame, outside the animation's own update.
+        scheduleOnce([anim](float) { anim->clearTrack(0); }, 0, "bannerStop" + std::to_string(anim == comboAnim));
+    });
+}
+
+void PlayScreen::scorePulse(int points) {
+    scoreLabel->setColor(engine::Color3B::RED);
+    // The label's own text colour is yellow; the tint returns to neutral.
+    scoreLabel->runAction(engine::Sequence::create(engine::MoveBy::create(0.1f, Vec2(20, 20)),
+                                                   engine::MoveBy::create(0.1f, Vec2(-20, -20)),
+                                                   engine::TintTo::create(0, engine::Color3B::WHITE)));
+    if (points >= 40) {
+        play::burst(this, PARTICLE_SPARKLE,
+                    scoreLabel->getPosition() + Vec2(scoreLabel->getContentSize().width / 2, 0));
+    }
+}
+
+// ---------------------------------------------------------------- hard-drop wobble
+
+void PlayScreen::effQuickDown(int col, int row) {
+    for (int r = 0; r < board->rows; ++r) {
+        for (int k = 0; k < board->cols; ++k) {
+            engine::Sprite* cell = board->grid[r][k];
+            if (!cell) continue;
+            const int dr = roundAway(float(r - row)), dk = roundAway(float(k - col));
+            const Vec2 first(float(wobble(7, dk)), float(wobble(15, dr)));
+            const Vec2 second(float(wobble(5, dk)), float(wobble(10, dr)));
+            if (first == Vec2() && second == Vec2()) continue;
+            const Vec2 p = cell->getPosition();
+            auto step = [](const Vec2& to) {
+                return engine::EaseElasticOut::create(engine::MoveTo::create(0.1f, to), 1.0f);
+            };
+            cell->runAction(engine::Sequence::create(step(p + first), step(p), step(p + second), step(p)));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- rows counter
+
+void PlayScreen::effectAddRow(int rows, const Vec2& position) {
+    engine::Label* counter =
+        play::label(number("%d", rows), play::FONT_BLOCKY, 60, {0, 200, 60, 255}, engine::Color4B::BLACK, 8);
+    counter->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    counter->setPosition(position);
+    addChild(counter, 26);
+    counter->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(0.2f, 2), engine::ScaleTo::create(0.1f, 1),
+        engine::MoveTo::create(0.5f, stopSign->getPosition()), engine::CallFunc::create([this] {
+            riseCounterLabel->setColor(engine::Color3B::WHITE);
+            riseCounterLabel->enableOutline({80, 38, 53, 255}, 8);
+            riseCounterLabel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 2),
+                                                                 engine::ScaleTo::create(0.1f, 1),
+                                                                 engine::TintTo::create(0, engine::Color3B::WHITE)));
+            play::burst(this, PARTICLE_HOLD_ROW, stopSign->getPosition());
+        }),
+        engine::RemoveSelf::create()));
+}
+
+// ---------------------------------------------------------------- lock doors
+
+namespace {
+struct DoorPlaces {
+    float leftClosed, rightClosed, leftOpen, rightOpen;
+};
+}  // namespace
+
+static DoorPlaces doorPlaces(const BlockBoard* board, const engine::Sprite* doorLeft) {
+    const float bx = board->getPositionX(), bw = board->getContentSize().width;
+    const float dw = doorLeft->getContentSize().width;
+    return {bx - 2 * dw / 3 - 20, bx - dw / 6 - 20, bx - bw / 2 - dw, bx + bw / 2};
+}
+
+void PlayScreen::lockOpen() {
+    if (!doorLeft->isVisible() || !doorRight->isVisible() || doorsOpen || doorsMoving || doorsOpening) return;
+    doorsOpening = true;
+    if (GameConfig::IS_FIRST && !lockHintShown) {
+        lockHintShown = true;
+        auto wiggle = [] {
+            return engine::Sequence::create(engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)),
+                                            engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, 90)),
+                                            engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)));
+        };
+        lockIcon->runAction(engine::Repeat::create(wiggle(), 2));
+        riseCounterLabel->runAction(engine::Sequence::create(
+            engine::Repeat::create(
+                engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.5f), engine::ScaleTo::create(0.2f, 1)), 3),
+            engine::DelayTime::create(1), engine::CallFunc::create([this] { openDoors(true); })));
+        return;
+    }
+    openDoors(false);
+}
+
+void PlayScreen::openDoors(bool withHint) {
+    const DoorPlaces places = doorPlaces(board, doorLeft);
+    if (withHint) doorsMoving = true;
+    doorLeft->runAction(engine::Sequence::create(
+        engine::EaseBackIn::create(
+            engine::MoveTo::create(0.3f, Vec2(places.leftOpen, doorLeft->getPositionY()))),
+        engine::CallFunc::create([this, withHint] {
+            riseCounterLabel->setVisible(false);
+            stopSign->setVisible(false);
+            lockIcon->setVisible(false);
+            doorsOpen = true;
+            doorsMoving = false;
+            doorsOpening = false;
+            if (withHint && GameConfig::IS_FIRST && board->risesDone == 0) {
+                const engine::Size size = getContentSize();
+                Toast::getInstance()->toast("Jelly UP !", Vec2(size.width / 2, size.height / 2),
+                                            engine::Size(600, 100));
+                notice->setVisible(true);
+                notice->runAction(engine::Sequence::create(
+                    engine::Spawn::create(
+                        engine::Sequence::create(engine::RotateBy::create(0.7f, 30), engine::RotateBy::create(0.7f, -60),
+                                                 engine::RotateBy::create(0.7f, 30)),
+                        engine::Sequence::create(engine::ScaleTo::create(0.7f, 2), engine::ScaleTo::create(0.7f, 1.5f),
+                                                 engine::ScaleTo::create(0.7f, 2))),
+                    engine::Hide::create()));
+            }
+            // Rows cleared while the doors were opening close them again now.
+            if (closePending) {
+                closePending = false;
+                lockClose();
+            }
+        })));
+    doorRight->runAction(engine::EaseBackIn::create(
+        engine::MoveTo::create(0.3f, Vec2(places.rightOpen, doorRight->getPositionY()))));
+}
+
+void PlayScreen::lockClose() {
+    if (doorsOpening) {
+        closePending = true;
+        return;
+    }
+    if (!doorLeft->isVisible() || !doorRight->isVisible() || !doorsOpen || doorsMoving) return;
+    doorsMoving = true;
+    const DoorPlaces places = doorPlaces(board, doorLeft);
+    doorLeft->runAction(engine::Spawn::create(
+        engine::Sequence::create(
+            engine::EaseElasticOut::create(
+                engine::MoveTo::create(0.3f, Vec2(places.leftClosed, doorLeft->getPositionY())), 0.1f),
+            engine::CallFunc::create([this] {
+                riseCounterLabel->setVisible(true);
+                stopSign->setVisible(true);
+                lockIcon->setVisible(true);
+                doorsOpen = false;
+                doorsMoving = false;
+            })),
+        engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                 engine::CallFunc::create([this] { board->effSmoke(); }))));
+    doorRight->runAction(engine::EaseElasticOut::create(
+        engine::MoveTo::create(0.3f, Vec2(places.rightClosed, doorRight->getPositionY())), 0.1f));
+}
+
+// ---------------------------------------------------------------- spring and markers
+
+float PlayScreen::springUp() {
+    for (std::size_t i = 0; i < springParts.size(); ++i) {
+        const float k = float(i + 1);
+        springParts[i]->runAction(engine::Sequence::create(
+            engine::EaseBackOut::create(engine::MoveBy::create(0.3f, Vec2(0, -20 * k))), engine::DelayTime::create(0.3f),
+            engine::EaseElasticOut::create(engine::MoveBy::create(0.1f, Vec2(0, 20 * k)), 0.1f)));
+    }
+    return 0.7f;
+}
+
+void PlayScreen::enableRowClone(int col) {
+    if (col < 0 || col >= int(riseMarkers.size())) return;
+    engine::Sprite* marker = riseMarkers[col];
+    if (marker->isVisible()) return;
+    const float bx = board->getPositionX(), by = board->getPositionY();
+    const float bw = board->getContentSize().width, bh = board->getContentSize().height;
+    const float x = bx - bw / 2 + (col + 0.5f) * GameConfig::BLOCK_WIDTH;
+    marker->stopAllActions();
+    marker->setOpacity(0);
+    marker->setPosition(x, by - bh / 2 - 100);
+    marker->setVisible(true);
+    marker->runAction(engine::Sequence::create(
+        engine::DelayTime::create(col * 0.05f),
+        engine::Spawn::create(engine::EaseBackOut::create(engine::MoveTo::create(0.1f, Vec2(x, by - bh / 2 - 50))),
+                              engine::FadeIn::create(0.1f))));
+}
+
+void PlayScreen::disableRowClone() {
+    for (engine::Sprite* marker : riseMarkers) {
+        if (!marker->isVisible()) continue;
+        marker->stopAllActions();
+        marker->runAction(engine::Sequence::create(
+            engine::EaseBackOut::create(engine::MoveBy::create(0.1f, Vec2(0, 50))), engine::Hide::create()));
+    }
+}
+
+// ---------------------------------------------------------------- mascot and bonus life
+
+void PlayScreen::jellyEff() {
+    runAction(engine::Repeat::create(
+        engine::Sequence::create(engine::DelayTime::create(0.2f), engine::CallFunc::create([this] {
+                                     jelly->setAnimation(0, "dungyen", false);
+                                     jelly->addAnimation(0, JELLY_IDLE, true);
+                                 })),
+        3));
+}
+
+// The life is granted (and stored) at once; the animation only shows it.
+void PlayScreen::addLifeEffect() {
+    LivesClock::addBoardClearedLife();
+    const engine::Size size = getContentSize();
+    const Vec2 at(size.width / 2, size.height / 2 + 300);
+
+    engine::Sprite* light = play::sprite("textures/light.png");
+    light->setScale(0);
+    light->setPosition(at);
+    addChild(light, 45);
+    engine::Label* title =
+        play::label("MAP CLEAR!", play::FONT_HEADLINE, 55, engine::Color4B::WHITE, {0, 171, 64, 255}, 8);
+    title->setVisible(false);
+    title->setPosition(at + Vec2(0, 100));
+    addChild(title, 46);
+    engine::Sprite* lifeHeart = play::sprite("textures/new ui/heart2.png");
+    lifeHeart->setScale(0);
+    lifeHeart->setPosition(at - Vec2(0, 50));
+    addChild(lifeHeart, 46);
+
+    light->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(0.2f, 1.25f), engine::CallFunc::create([title] {
+            title->setVisible(true);
+            title->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f), engine::RemoveSelf::create()));
+        }),
+        engine::RotateBy::create(1, 120), engine::RemoveSelf::create()));
+    lifeHeart->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.5f), engine::ScaleTo::create(0.3f, 2), engine::ScaleTo::create(0.3f, 1),
+        engine::DelayTime::create(0.5f), engine::MoveTo::create(0.2f, livesLabel->getPosition()),
+        engine::CallFunc::create([this] { play::burst(this, PARTICLE_HOLD_ROW, livesLabel->getPosition()); }),
+        engine::RemoveSelf::create()));
+}

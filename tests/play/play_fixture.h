@@ -1,0 +1,147 @@
+#pragma once
+// The real play scene, headless: a fresh director (optionally with the
+// offscreen renderer), the store in memory, a controlled wall clock, a
+// seeded random source, recorded sounds and the local desktop host (ads and
+// leaderboard recorded). Fingers and keys go through the engine's dispatcher.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "audio/recording_playback.h"
+#include "base/random.h"
+#include "board_view/block_board.h"
+#include "board_view/block_element.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/user_store.h"
+#include "engine/render/renderer.h"
+#include "host/desktop/desktop_services.h"
+#include "host/host_call.h"
+#include "model/game_config.h"
+#include "play/menu_node.h"
+#include "play/play_screen.h"
+#include "progress/lives_clock.h"
+#include "progress/name.h"
+#include "progress/time_helper.h"
+#include "widgets/my_button.h"
+#include "widgets/toast.h"
+
+namespace playtest {
+
+constexpr float kDt = 1.0f / 60;
+
+class PlayFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director* d = director();
+        d->reset();
+        d->setFrameSize(720, 1280);
+        d->setDesignResolutionSize(1000, 1800, engine::ResolutionPolicy::FIXED_HEIGHT);
+        engine::UserStore::getInstance().close();  // memory only, every value forgotten
+        store().setIntegerForKey(Name::GLIMMORA_PLAYS, 4);
+        GameConfig::CURRENT_LIFE = GameConfig::MAX_LIFE;
+        GameConfig::TIME_LEFT = GameConfig::MAX_TIME_REVIVE;
+        GameConfig::TIME_SAVE = GameConfig::MAX_TIME_REVIVE;
+        GameConfig::IS_SOUND = true;
+        GameConfig::IS_MUSIC = true;
+        nowMs = 1'700'000'000'000;
+        TimeHelper::setClock([this] { return nowMs; });
+        if (PlayScreen::adStopwatch) PlayScreen::adStopwatch->reset();
+        PlayScreen::gameOversSinceAd = 0;
+        glimmora::sharedRandom().setSeed(11);
+        AudioManager::getInstance()->setPlayback(&sounds);
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("glimmora-play-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        host::desktop::DesktopHostOptions options;
+        options.dataDir = dataDir.string();
+        services = host::desktop::installDesktopHost(options);
+    }
+
+    void TearDown() override {
+        director()->reset();
+        AudioManager::getInstance()->setPlayback(nullptr);
+        host::setHostBackend(nullptr);
+        services.reset();
+        TimeHelper::setClock({});
+        std::filesystem::remove_all(dataDir);
+    }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static engine::UserStore& store() { return engine::UserStore::getInstance(); }
+    static engine::EventDispatcher* input() { return director()->getEventDispatcher(); }
+
+    void attachRenderer(int w, int h) {
+        director()->setRenderer(engine::Renderer::createOffscreen(w, h));
+        director()->setDesignResolutionSize(1000, 1800, engine::ResolutionPolicy::FIXED_HEIGHT);
+    }
+
+    // The first game ever: no game counted in the store.
+    void makeFirstGame() { store().setIntegerForKey(Name::GLIMMORA_PLAYS, 0); }
+
+    PlayScreen* start(PlayScreen::Mode mode) {
+        engine::Scene* scene = PlayScreen::createScene(mode);
+        director()->runWithScene(scene);
+        play = PlayScreen::findRunning();
+        return play;
+    }
+
+    // Frames of dt; the wall clock follows.
+    void step(int frames = 1, float dt = kDt) {
+        for (int i = 0; i < frames; ++i) {
+            nowMs += static_cast<std::int64_t>(dt * 1000);
+            director()->step(dt);
+        }
+    }
+    void run(float seconds, float dt = kDt) { step(static_cast<int>(seconds / dt + 0.5f), dt); }
+
+    // Centre of a node's box in world space.
+    static engine::Vec2 centreOf(const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const engine::Vec2 local(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        return node->getParent() ? node->getParent()->convertToWorldSpace(local) : local;
+    }
+    int fingerDown(const engine::Node* node) {
+        const int id = input()->nextFreeTouchId();
+        input()->touchBegan(id, centreOf(node));
+        return id;
+    }
+    void fingerUp(int id, const engine::Node* node) { input()->touchEnded(id, centreOf(node)); }
+    // A finger on the button for one frame, then lifted.
+    void tap(const engine::Node* node) {
+        const int id = fingerDown(node);
+        step();
+        fingerUp(id, node);
+        step();
+    }
+    void keyTap(engine::KeyCode key) {
+        input()->keyPressed(key);
+        step();
+        input()->keyReleased(key);
+        step();
+    }
+
+    BlockBoard* board() const { return play->getBoard(); }
+    int interstitials() const { return services->ads().interstitialsShown(); }
+    int playedSounds(const SoundName& sound) const {
+        int n = 0;
+        for (const std::string& path : sounds.effects) n += path == sound.getPath();
+        return n;
+    }
+
+    std::int64_t nowMs = 0;
+    PlayScreen* play = nullptr;
+    RecordingPlayback sounds;
+    std::filesystem::path dataDir;
+    std::shared_ptr<host::desktop::DesktopServices> services;
+};
+
+}  // namespace playtest
