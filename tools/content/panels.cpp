@@ -235,7 +235,7 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                    }});
 
     // Invitation panel (caps x 100, y 171, w 100, h 70): a header band in the top cap.
-    out.push_back({"Invite/background.png", 300, 340, [](cairo_t* cr, double W, double H) {
+    out.push_back({"Invite/background.png", 700, 340, [](cairo_t* cr, double W, double H) {
                        panel(cr, 4, 4, W - 8, H - 8, 60, cream, ink, 12);
                        roundRect(cr, 22, 22, W - 44, 120, 40);
                        fillVertical(cr, 22, 142, lighten(pink, 0.2), pink);
