@@ -179,6 +179,33 @@ TEST_F(MenuTest, SelectUnselectAndActivate) {
     EXPECT_TRUE(log.empty());
 }
 
+// A finger that reaches another item between press and release without a
+// move event (a fast swipe, a dropped event) activates nothing: only the item
+// it pressed, still under it at release, is activated.
+TEST_F(MenuTest, ReleaseOnAnItemNeverPressedActivatesNothing) {
+    MenuItemSprite* a = item("a", 100, 100);
+    MenuItemSprite* b = item("b", 300, 100);
+    Menu* menu = Menu::create(a, b, nullptr);
+    menu->setPosition(0, 0);
+    scene->addChild(menu);
+    struct Case {
+        const char* name;
+        Vec2 release;
+        Log expect;
+    } cases[] = {{"onto b without a move", Vec2(300, 100), {}},
+                 {"still on a", Vec2(120, 80), {"a:activate"}},
+                 {"off every item", Vec2(600, 600), {}}};
+    for (const Case& c : cases) {
+        log.clear();
+        events->touchBegan(0, Vec2(100, 100));
+        events->touchEnded(0, c.release);
+        EXPECT_EQ(log, c.expect) << c.name;
+        EXPECT_FALSE(a->isSelected()) << c.name;
+        EXPECT_FALSE(b->isSelected()) << c.name;
+        EXPECT_FALSE(menu->isTrackingTouch()) << c.name;
+    }
+}
+
 TEST_F(MenuTest, DisabledOrHiddenMenusIgnoreTouches) {
     Menu* menu = Menu::create(item("a", 100, 100), nullptr);
     menu->setPosition(0, 0);

@@ -79,14 +79,16 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
 void Menu::onTouchEnded(Touch* touch, Event*) {
     if (state_ != State::TRACKING_TOUCH || touch->getId() != trackedId_) return;
     retain();  // activation may remove this menu
-    select(getItemForTouch(touch));  // the release point decides
+    // Only the item this touch selected, and still under it, activates: the
+    // finger may have reached another item without a move event.
     MenuItem* item = selectedItem_;
+    const bool stillUnder = item && getItemForTouch(touch) == item;
     selectedItem_ = nullptr;
     state_ = State::WAITING;
     trackedId_ = -1;
     if (item) {
         item->unselected();
-        item->activate();
+        if (stillUnder) item->activate();
         item->release();
     }
     release();

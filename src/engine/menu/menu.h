@@ -2,7 +2,8 @@
 // A menu: a full-screen node holding menu items that follows one touch at a
 // time. A touch that begins on an enabled, visible item is claimed (and
 // swallowed); the item under it is selected, moving off unselects it,
-// moving onto another selects that one, releasing on an item activates it.
+// moving onto another selects that one, releasing on the selected item
+// activates it (a release elsewhere activates nothing).
 // A disabled or hidden menu ignores new touches. Further fingers are refused
 // while a touch is tracked.
 
