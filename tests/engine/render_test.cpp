@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
 #include "engine_fixture.h"
+#include "engine/temp_dir.h"
 
 using namespace engine;
 
@@ -32,11 +34,12 @@ protected:
         scene->addChild(s);
         return s;
     }
-    static std::filesystem::path tempDir() {
-        auto d = std::filesystem::temp_directory_path() / "glimmora_render_test";
-        std::filesystem::create_directories(d);
-        return d;
+    // This test's own directory: ctest -j runs the tests of this file at once.
+    const std::filesystem::path& tempDir() {
+        if (!temp_) temp_ = std::make_unique<enginetest::TempDir>("glimmora_render_test");
+        return temp_->path();
     }
+    std::unique_ptr<enginetest::TempDir> temp_;
     Scene* scene = nullptr;
 };
 
