@@ -62,6 +62,7 @@ void DynamicSprite::DynamicSyncHelper::push(DynamicSyncParam* entry) {
         }
         entry->retain();
         queue.push_back(entry);
+        ++accepted;
         if (!workerStarted) workerStarted = start = true;
     }
     if (start) std::thread([this] { process(); }).detach();
@@ -71,6 +72,11 @@ void DynamicSprite::DynamicSyncHelper::push(DynamicSyncParam* entry) {
 std::size_t DynamicSprite::DynamicSyncHelper::queuedCount() {
     std::lock_guard<std::mutex> lock(queueMutex);
     return queue.size();
+}
+
+std::size_t DynamicSprite::DynamicSyncHelper::acceptedPushes() {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return accepted;
 }
 
 void DynamicSprite::DynamicSyncHelper::finish(DynamicSyncParam* entry) {

@@ -45,6 +45,8 @@ public:
         // Queues a reload unless one for the same path is queued already.
         void push(DynamicSyncParam* entry);
         std::size_t queuedCount();
+        // Reloads queued since start (pushes not dropped as duplicates).
+        std::size_t acceptedPushes();
         void process();  // the worker loop
 
     private:
@@ -57,6 +59,7 @@ public:
         std::condition_variable wakeUp;
         bool running = true;
         bool workerStarted = false;
+        std::size_t accepted = 0;
     };
 
     // No texture, a zero rectangle, inactive; the per-frame update scheduled.

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -69,7 +70,7 @@ std::string generatedAvatar(const std::string& id) {
             if (d2 > radius * radius) continue;
             const bool eye = ((dx + 14) * (dx + 14) + (dy + 10) * (dy + 10) < 36) ||
                              ((dx - 14) * (dx - 14) + (dy + 10) * (dy + 10) < 36);
-            const bool smile = dy > 8 && dy < 16 && d2 > 18 * 18 && d2 < 26 * 26;
+            const bool smile = dy > 6 && std::fabs(dx) < 22 && d2 > 17 * 17 && d2 < 23 * 23;
             const float shade = 1.0f - 0.35f * (dx + dy + side) / (2.0f * side);
             p[0] = eye || smile ? 40 : std::uint8_t(r * shade);
             p[1] = eye || smile ? 30 : std::uint8_t(g * shade);

@@ -60,6 +60,7 @@ bool FriendNode::init(const engine::Size& rowSize, const std::string& id, const 
     avatarSide = rowSize.height - 20;
     auto* frame = CustomOneTouchLayout::create();
     if (frame) {
+        frame->setCascadeOpacityEnabled(true);
         frame->setContentSize({avatarSide, avatarSide});
         frame->setAnchorPoint({0, 0.5f});
         frame->setPosition({x, midY});
@@ -78,6 +79,7 @@ bool FriendNode::init(const engine::Size& rowSize, const std::string& id, const 
     const float nameWidth = rowSize.width - 290;
     if (nameBox) {
         nameBox->setClippingEnabled(true);
+        nameBox->setCascadeOpacityEnabled(true);
         nameBox->setContentSize({nameWidth, rowSize.height});
         nameBox->setAnchorPoint({0, 0.5f});
         nameBox->setPosition({x, midY});
