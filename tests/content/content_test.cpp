@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "engine/particle/emitter_config.h"
 #include "engine/particle/particle_emitter.h"
 #include "engine/skeleton/atlas.h"
@@ -231,6 +232,92 @@ TEST_F(ContentTest, ParticleListsBuildWorkingEmitters) {
         for (int i = 0; i < 6; ++i) emitter.update(1.0f / 60);
         EXPECT_GT(emitter.totalEmitted(), 0);
     }
+}
+
+// Pictures drawn whole inside their canvas (nothing cut at the edges) and how much of
+// the canvas they cover.
+struct PictureCase {
+    const char* path;
+    bool clearEdges;     // the outermost rows and columns stay transparent
+    double minCoverage;  // share of the canvas at least half opaque
+};
+
+const PictureCase kPictures[] = {
+    {"textures/new ui/heart.png", true, 0.5},     {"textures/new ui/heart2.png", true, 0.5},
+    {"textures/Buy lives/life_nomore.png", true, 0.5}, {"Invite/heart.png", true, 0.5},
+    {"textures/new ui/button_rotate.png", true, 0.6}, {"textures/new ui/notice.png", true, 0.3},
+    {"textures/new ui/lock.png", true, 0.3},
+    // A goal row must show on the goals panel, not be a faint ghost.
+    {"textures/nextGoal/line_score.png", false, 0.7},
+    {"textures/popup.png", false, 0.8},           {"textures/gameOver/board.png", false, 0.8},
+    {"textures/Buy lives/background.png", false, 0.8}, {"textures/guide/background.png", false, 0.8},
+};
+
+TEST_F(ContentTest, PicturesStayInsideTheirEdgesAndShow) {
+    for (const PictureCase& c : kPictures) {
+        SCOPED_TRACE(c.path);
+        SDL_Surface* loaded = IMG_Load(at(c.path).c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(img, nullptr);
+        auto alpha = [&](int x, int y) { return static_cast<const Uint8*>(img->pixels)[y * img->pitch + x * 4 + 3]; };
+        int edgeMax = 0;
+        long shown = 0;
+        for (int y = 0; y < img->h; ++y)
+            for (int x = 0; x < img->w; ++x) {
+                if (x == 0 || y == 0 || x == img->w - 1 || y == img->h - 1) edgeMax = std::max<int>(edgeMax, alpha(x, y));
+                if (alpha(x, y) >= 128) ++shown;
+            }
+        if (c.clearEdges) {
+            EXPECT_LT(edgeMax, 16) << "the picture runs into its edge";
+        }
+        EXPECT_GE(double(shown) / (img->w * img->h), c.minCoverage);
+        SDL_FreeSurface(img);
+    }
+}
+
+// Where the particles of an effect are after a while of running: their spread along x
+// and y from the emitter, and how many are turned to their direction of flight.
+struct Spread {
+    float width = 0, height = 0;
+    int aligned = 0, count = 0;
+};
+
+Spread runEffect(const fs::path& plist, float seconds) {
+    std::string text = readFile(plist);
+    engine::EmitterConfig config;
+    std::string error;
+    EXPECT_TRUE(engine::parseEmitterConfig(text.data(), text.size(), config, error)) << error;
+    glimmora::sharedRandom().setSeed(7);
+    engine::ParticleEmitter emitter(config);
+    for (float t = 0; t < seconds; t += 1.0f / 60) emitter.update(1.0f / 60);
+    Spread s;
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (const engine::Particle& p : emitter.particles()) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        float heading = -std::atan2(p.dirY, p.dirX) * 180.0f / float(M_PI);
+        if (std::fabs(std::remainder(p.rotation - heading, 360.0f)) < 20) ++s.aligned;
+        ++s.count;
+    }
+    s.width = x1 - x0, s.height = y1 - y0;
+    return s;
+}
+
+TEST_F(ContentTest, ParticleEffectsTakeTheShapeOfWhatTheyShow) {
+    // Comet: a long tail streaming out one way, narrow across.
+    Spread comet = runEffect(at("particle/particle_comet.plist"), 0.6f);
+    EXPECT_GT(comet.width, 100);
+    EXPECT_GT(comet.width, 5 * comet.height) << "no trail";
+    // Blast: a wide burst all around the bomb.
+    Spread bomb = runEffect(at("particle/particle_bomb.plist"), 0.3f);
+    EXPECT_GT(bomb.width, 150);
+    EXPECT_GT(bomb.height, 150);
+    EXPECT_GT(bomb.count, 60) << "a few specks are not a blast";
+    // Laser sparks: streaks flying along their heading.
+    Spread sparks = runEffect(at("particle/particle_lazer.plist"), 0.2f);
+    ASSERT_GT(sparks.count, 20);
+    EXPECT_GT(sparks.aligned, sparks.count * 3 / 4);
 }
 
 TEST_F(ContentTest, SkeletonsLoadWithTheirAnimationsSkinsAndPages) {

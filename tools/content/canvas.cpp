@@ -86,7 +86,7 @@ HeartBox heartInBox(cairo_t* cr, double x, double y, double w, double h, double 
     double x0, y0, x1, y1;
     cairo_path_extents(cr, &x0, &y0, &x1, &y1);
     cairo_new_path(cr);
-    const double margin = line / 2 + 1;  // round joins reach half the line out, plus a pixel of antialiasing
+    const double margin = line / 2 + 2;  // round joins reach half the line out, plus antialiasing
     double k = std::min((w - 2 * margin) / (x1 - x0), (h - 2 * margin) / (y1 - y0));
     double cx = x + w / 2 - k * (x0 + x1) / 2, cy = y + h / 2 - k * (y0 + y1) / 2;
     heartPath(cr, cx, cy, k);

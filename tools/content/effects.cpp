@@ -165,7 +165,12 @@ void addEffectTextures(std::vector<TexturePlan>& out) {
                    }});
     // Twinkle: a four-pointed glint with long thin rays.
     out.push_back({"particle/twinkle.png", 64, 64, [](cairo_t* cr, double W, double H) {
-                       glowDot(cr, W, H, {1, 1, 1}, 0.05);
+                       cairo_pattern_t* g = cairo_pattern_create_radial(W / 2, H / 2, 0, W / 2, H / 2, W * 0.28);
+                       cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.55);
+                       cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+                       cairo_set_source(cr, g);
+                       cairo_paint(cr);
+                       cairo_pattern_destroy(g);
                        star(cr, W / 2, H / 2, W * 0.48, 0.16, 4);
                        cairo_set_source_rgba(cr, 1, 1, 1, 1);
                        cairo_fill(cr);

@@ -1,5 +1,6 @@
 // Emitter property lists in the common particle-designer key set. Textures sit beside
 // them in particle/ and are named relative to the list's folder.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -53,7 +54,9 @@ std::string plist(const Emitter& e) {
     i("emitterType", e.type);
     r("duration", e.duration);
     i("maxParticles", e.maxParticles);
-    r("emissionRate", e.maxParticles / e.life);
+    // A burst shorter than a particle's life lets all its particles out within the burst.
+    double emitFor = e.duration > 0 ? std::min(e.duration, e.life) : e.life;
+    r("emissionRate", e.maxParticles / emitFor);
     r("particleLifespan", e.life);
     r("particleLifespanVariance", e.lifeVar);
     r("angle", e.angle);
@@ -218,11 +221,11 @@ std::vector<Emitter> emitters() {
         e.duration = 0.3;
         e.maxParticles = 50;
         e.life = 0.8, e.lifeVar = 0.2;
-        e.maxRadius = 30, e.maxRadiusVar = 10, e.minRadius = 190;
+        e.maxRadius = 50, e.maxRadiusVar = 20, e.minRadius = 190;
         e.rotatePerSecond = 160, e.rotatePerSecondVar = 60;
         e.start = {1, 0.97, 0.7, 1}, e.startVar = {0, 0.03, 0.3, 0};
         e.finish = {1, 0.6, 0.9, 0};
-        e.startSize = 48, e.startSizeVar = 14, e.finishSize = 10;
+        e.startSize = 42, e.startSizeVar = 12, e.finishSize = 10;
         e.rotStartVar = 45, e.rotEnd = 90;
         list.push_back(e);
     }

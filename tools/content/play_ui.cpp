@@ -138,7 +138,7 @@ void addPlayUiTextures(std::vector<TexturePlan>& out) {
                    }});
     out.push_back({ui + "notice.png", 90, 96, [](cairo_t* cr, double W, double H) {
                        cairo_move_to(cr, W * 0.36, H * 0.74);
-                       cairo_line_to(cr, W * 0.3, H * 0.97);
+                       cairo_line_to(cr, W * 0.3, H * 0.93);
                        cairo_line_to(cr, W * 0.56, H * 0.76);
                        cairo_close_path(cr);
                        fillOutlined(cr, hex(0xffd23f), ink, 6);

@@ -79,8 +79,8 @@ void jellyBlock(cairo_t* cr, double x, double y, double s, Rgb base) {
 void glossyCircle(cairo_t* cr, double cx, double cy, double r, Rgb base, Rgb outline) {
     cairo_save(cr);
     double lw = r * 0.12;
-    // Base ring (the darker 3D underside).
-    circle(cr, cx, cy + r * 0.04, r - lw / 2);
+    // Base ring (the darker 3D underside), lowered but kept inside radius r.
+    circle(cr, cx, cy + r * 0.04, r - lw / 2 - r * 0.04);
     setColor(cr, outline);
     cairo_set_line_width(cr, lw);
     cairo_stroke_preserve(cr);
