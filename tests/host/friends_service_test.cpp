@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -192,6 +195,89 @@ TEST_F(FriendsServiceTest, WithoutAServiceFriendsAreEmptyAndInvitationsGrantNoth
     EXPECT_TRUE(friends.empty());
 
     EXPECT_EQ(invite("['1','2']", 2).count("success"), 0u);
+}
+
+// A friends service that takes invitations and answers none until released.
+class HeldServer {
+public:
+    HeldServer() {
+        server_.Post("/social/invitations", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++arrived_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            res.set_content(R"({"success":true,"total":1})", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (port_ > 0 && !server_.is_running()) std::this_thread::yield();
+    }
+    ~HeldServer() {
+        release();
+        server_.stop();
+        thread_.join();
+    }
+    void waitForARequest() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return arrived_ > 0; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/social"; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int arrived_ = 0;
+    bool released_ = false;
+};
+
+// Shutdown while one invitation is in flight and the queue is full: every
+// request gets exactly one answer, none of them a success, and the one in
+// flight is given up rather than waited for.
+TEST_F(FriendsServiceTest, ShutdownAnswersEveryRequestExactlyOnce) {
+    HeldServer server;
+    install(server.root());
+    const int n = 70;
+    std::vector<int> answers(n, 0);
+    std::vector<ValueMap> last(n);
+    for (int i = 0; i < n; ++i) {
+        const auto handle = JavaCppBridge::put([&answers, &last, i](const ValueMap& map) {
+            ++answers[i];
+            last[i] = map;
+        });
+        host::callStaticVoid(host::kFacebookBridge, "inviteFriendsJNI", "(JLjava/lang/String;I)V",
+                             {handle, std::string("['1']"), std::int32_t{1}});
+    }
+    server.waitForARequest();
+    const auto start = std::chrono::steady_clock::now();
+    host::setHostBackend(nullptr);
+    service_.reset();
+    const double shutdownMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("shutdown with %d invitations waiting took %.1f ms\n", n, shutdownMs);
+    auto total = [&] {
+        int sum = 0;
+        for (int a : answers) sum += a;
+        return sum;
+    };
+    ASSERT_TRUE(drainUntil([&] { return total() >= n; })) << total() << " of " << n << " answered";
+    engine::MainThreadQueue::getInstance().drain();
+    int busy = 0, stopped = 0;
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(answers[i], 1) << "request " << i;
+        EXPECT_EQ(last[i].count("success"), 0u) << "request " << i;
+        busy += last[i]["error"] == "busy";
+        stopped += last[i]["error"] == "shutting down";
+    }
+    EXPECT_EQ(stopped + busy, n);
+    EXPECT_EQ(last[0]["error"], "shutting down") << "the request in flight is given up, not waited out";
 }
 
 TEST(FriendsServiceUrl, OnlyHttpAndHttpsAddressesAreAccepted) {

@@ -126,16 +126,22 @@ FriendsService::FriendsService(const std::string& root) {
     root_ = root;
     while (!root_.empty() && root_.back() == '/') root_.pop_back();
     initCurlOnce();
+    multi_ = curl_multi_init();
 }
 
 FriendsService::~FriendsService() {
+    std::deque<Job> left;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        jobs_.clear();
+        left.swap(jobs_);
     }
+    for (Job& job : left) job.refuse();
+    abort_ = true;
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 std::string FriendsService::firstPageUrl() const { return configured() ? root_ + "/friends" : std::string(); }
@@ -158,20 +164,22 @@ std::string FriendsService::nextPage() {
 void FriendsService::getFriends(std::int64_t handle) {
     // Every friend the service has is reached through the pages; what is
     // left to hand over here is an empty list.
-    if (!enqueue([handle] { JavaCppBridge::postVectorCallback(handle, {}); })) {
-        JavaCppBridge::postVectorCallback(handle, {});
-    }
+    auto answer = [handle] { JavaCppBridge::postVectorCallback(handle, {}); };
+    if (!enqueue({answer, answer})) answer();
 }
 
 void FriendsService::invite(std::int64_t handle, const std::string& idList, int count) {
+    auto refuse = [handle] { JavaCppBridge::postMapCallback(handle, {{"error", "shutting down"}}); };
     bool queued;
     if (!configured()) {
-        queued = enqueue([handle] {
-            JavaCppBridge::postMapCallback(handle, {{"error", "no friends service"}});
-        });
+        queued = enqueue({[handle] {
+                              JavaCppBridge::postMapCallback(handle, {{"error", "no friends service"}});
+                          },
+                          refuse});
     } else {
         queued =
-            enqueue([this, handle, ids = parseIdList(idList), count] { postInvitation(handle, ids, count); });
+            enqueue({[this, handle, ids = parseIdList(idList), count] { postInvitation(handle, ids, count); },
+                     refuse});
     }
     if (!queued) JavaCppBridge::postMapCallback(handle, {{"error", "busy"}});
 }
@@ -198,13 +206,36 @@ void FriendsService::postInvitation(std::int64_t handle, const std::vector<std::
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    const CURLcode result = curl_easy_perform(curl);
+    // Driven through the multi handle so that shutdown can wake it and give
+    // up at once instead of waiting out the time-out.
+    auto* multi = static_cast<CURLM*>(multi_);
+    CURLcode result = CURLE_FAILED_INIT;
+    bool aborted = false;
+    if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
+        for (;;) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            if (!running) break;
+            if (abort_) {
+                aborted = true;
+                break;
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
+        }
+        curl_multi_remove_handle(multi, curl);
+    }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 
-    if (result != CURLE_OK) {
+    if (aborted) {
+        verdict["error"] = "shutting down";
+    } else if (result != CURLE_OK) {
         verdict["error"] = curl_easy_strerror(result);
     } else if (status < 200 || status > 299) {
         verdict["error"] = "http " + std::to_string(status);
@@ -214,7 +245,7 @@ void FriendsService::postInvitation(std::int64_t handle, const std::vector<std::
     JavaCppBridge::postMapCallback(handle, std::move(verdict));
 }
 
-bool FriendsService::enqueue(std::function<void()> job) {
+bool FriendsService::enqueue(Job job) {
     bool refused = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -231,15 +262,15 @@ bool FriendsService::enqueue(std::function<void()> job) {
 
 void FriendsService::run() {
     for (;;) {
-        std::function<void()> job;
+        Job job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_) return;  // what was queued has been answered by the destructor
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        job();
+        job.run();
     }
 }
 

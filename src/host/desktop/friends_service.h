@@ -15,7 +15,11 @@
 // its threads), through the bridge's list and map callbacks. With no service
 // configured the friend list is empty and an invitation is answered without
 // "success", so nothing is granted for an invitation nobody received.
+// Every request gets exactly one answer: when the queue is full ("busy"),
+// and at shutdown, where the waiting requests and the one in flight are
+// answered with {"error": "shutting down"} and the service stops at once.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -42,7 +46,7 @@ class FriendsService {
 public:
     // An empty or refused root means no service.
     explicit FriendsService(const std::string& root);
-    ~FriendsService();  // finishes the request in flight, drops the rest unanswered
+    ~FriendsService();  // answers what is queued or in flight as failed; never waits on the network
     FriendsService(const FriendsService&) = delete;
     FriendsService& operator=(const FriendsService&) = delete;
 
@@ -59,8 +63,15 @@ public:
     void invite(std::int64_t handle, const std::string& idList, int count);
 
 private:
+    // A queued request: what to do, and the failure answer it gets instead
+    // when the service stops first.
+    struct Job {
+        std::function<void()> run;
+        std::function<void()> refuse;
+    };
+
     // False when the queue is full or the service is stopping.
-    bool enqueue(std::function<void()> job);
+    bool enqueue(Job job);
     void run();
     void postInvitation(std::int64_t handle, const std::vector<std::string>& ids, int count);
 
@@ -70,9 +81,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<Job> jobs_;
     bool stopping_ = false;
-    std::thread worker_;  // started with the first job
+    std::atomic<bool> abort_{false};  // tells the transfer in flight to give up
+    void* multi_ = nullptr;           // the worker's curl multi handle, woken to abort
+    std::thread worker_;              // started with the first job
 };
 
 }  // namespace host::desktop
