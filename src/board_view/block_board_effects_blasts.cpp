@@ -150,13 +150,19 @@ void lazerRow(BlockBoard& board, const Board::EffectData& e) {
     Size size;
     Sprite* beam = beamSprite(size);
     beam->setPosition(float(board.cols / 2) * CELL, float(e.row + 0.5) * CELL);
-    const float sx = float(board.cols) * CELL / size.width;
-    beam->setScale(sx, 0.1f);
+    // The beam picture stands upright; turned by 90 degrees its core lies
+    // along the row. Its length spans the board; its thickness grows as a
+    // height scale s of the upright picture would (s × its height in points).
+    beam->setRotation(90);
+    const float length = float(board.cols) * CELL / size.height;
+    auto across = [size](float s) { return s * size.height / size.width; };
+    beam->setScale(across(0.1f), length);
     board.addChild(beam, BEAM_Z);
     const float thick = 5 * CELL / size.height;
-    beam->runAction(
-        Sequence::create(ScaleTo::create(0.1f, sx, thick - 0.2f), ScaleTo::create(0.1f, sx, thick - 0.5f),
-                         ScaleTo::create(0.1f, sx, thick), FadeOut::create(0.5f), RemoveSelf::create()));
+    beam->runAction(Sequence::create(ScaleTo::create(0.1f, across(thick - 0.2f), length),
+                                     ScaleTo::create(0.1f, across(thick - 0.5f), length),
+                                     ScaleTo::create(0.1f, across(thick), length), FadeOut::create(0.5f),
+                                     RemoveSelf::create()));
 
     scatterDebris(board, e.row, e.col, board.cols / 2, false);
 
