@@ -34,6 +34,7 @@
 #include "host/host_call.h"
 #include "host/host_classes.h"
 #include "host/java_cpp_bridge.h"
+#include "host/social/social_manager.h"
 
 void PrintTo(const BridgeValue& value, std::ostream* os) { *os << '"' << value.asString() << '"'; }
 
@@ -349,6 +350,33 @@ TEST_F(JvmBridge, HostAnswersReachTheirCallbacksOnTheMainThread) {
     EXPECT_EQ(jvm().takeCalls(), (Strings{"FacebookBridge.getFriendsJNI(J)V " + std::to_string(listHandle),
                                           "FacebookBridge.inviteFriendsJNI(JLjava/lang/String;I)V " +
                                               std::to_string(mapHandle) + "|['1','2']|2"}));
+}
+
+TEST_F(JvmBridge, FriendPagingAndInvitationsThroughTheSocialManager) {
+    // The next page is a full address; anything else from the host is ignored.
+    SocialManager::refresh();
+    jvm().setControl("nextPage", jvm().text(u"javascript:alert(1)"));
+    EXPECT_EQ(SocialManager::getNextPage(), "");
+    jvm().setControl("nextPage", jvm().text(u"https://friends.test/p?after=50"));
+    EXPECT_EQ(SocialManager::getNextPage(), "https://friends.test/p?after=50");
+    jvm().setControl("nextPage", nullptr);
+    SocialManager::refresh();
+    EXPECT_EQ(SocialManager::nextPage(), "");
+
+    // Only whole (id, name, picture) triples are handed on.
+    std::vector<Strings> pages;
+    jvm().setControl("friends", jvm().texts({u"1", u"Ann", u"", u"2", u"Bo", u"", u"3"}), "[Ljava/lang/String;");
+    SocialManager::getFriends([&](const Strings& items) { pages.push_back(items); });
+    ASSERT_TRUE(drainUntil([&] { return !pages.empty(); }));
+    EXPECT_EQ(pages[0], (Strings{"1", "Ann", "", "2", "Bo", ""}));
+
+    std::vector<ValueMap> answers;
+    SocialManager::invite([&](const ValueMap& map) { answers.push_back(map); }, "['1','2']", 2);
+    ASSERT_TRUE(drainUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers[0], (ValueMap{{"success", "1"}, {"total", "2"}}));
+    const Strings calls = jvm().takeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(calls.back().find("|['1','2']|2"), std::string::npos) << calls.back();
 }
 
 TEST_F(JvmBridge, RepeatedUnknownAndMismatchedHandles) {
