@@ -75,7 +75,17 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
                 return false;
             }
             out.frames = int(n);
+        } else if (arg == "--gallery") {
+            out.gallery = true;
+            long long n = 0;
+            if (i + 1 < argc && parseInt(argv[i + 1], 0, 1000, n)) {
+                out.galleryPage = int(n);
+                ++i;
+            }
+        } else if (arg == "--mode-select") {
+            out.modeSelect = true;
         } else if (arg == "--gallery-page") {
+            out.gallery = true;
             if (!value(v)) return false;
             long long n = 0;
             if (!parseInt(v, 0, 1000, n)) {
@@ -133,7 +143,9 @@ std::string usageText() {
            "  --data-dir DIR       writable directory (store, picture cache)\n"
            "  --content DIR        content root (textures, sounds, ...)\n"
            "  --script FILE        input script to replay\n"
-           "  --gallery-page N     open the engine gallery on page N\n"
+           "  --gallery [N]        open the engine gallery (a developer tool), on page N\n"
+           "  --gallery-page N     the same as --gallery N\n"
+           "  --mode-select        open the mode-selection scene after start-up\n"
            "  --friends-url URL    friends service (http or https) for invitations\n"
            "  --debug-host         print every host service call\n"
            "  --version            print the version\n"

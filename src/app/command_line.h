@@ -21,7 +21,9 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string script;
+    bool gallery = false;    // open the engine gallery (a developer tool) instead of the game
     int galleryPage = 0;     // page the engine gallery opens on
+    bool modeSelect = false;  // open the mode-selection scene after start-up (for testing)
     std::string friendsUrl;  // friends service root, http:// or https:// (none when empty)
     bool debugHost = false;  // print every host call on stderr
     bool help = false;

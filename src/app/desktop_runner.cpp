@@ -11,6 +11,7 @@
 #include "app/renderer_choice.h"
 #include "app/start_scene.h"
 #include "base/random.h"
+#include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/files/file_utils.h"
@@ -39,7 +40,7 @@ void startScenes(const Options& o) {
     engine::Director* d = engine::Director::getInstance();
     d->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FIXED_HEIGHT);
     d->setAnimationInterval(kFrameInterval);
-    if (engine::Scene* s = createStartScene(o.galleryPage)) d->runWithScene(s);
+    startFirstScene(o);
 }
 
 int finish(const Options& o) {
@@ -123,6 +124,7 @@ void followWindowSize(SDL_Window* window) {
 // background. The frame loop stops; a still picture is kept on screen.
 void enterBackground() {
     engine::Director* d = engine::Director::getInstance();
+    if (engine::Application* app = engine::Application::getInstance()) app->enterBackground();
     d->stopAnimation();
 }
 
@@ -130,6 +132,7 @@ void enterBackground() {
 void enterForeground(Uint64& lastFrameCounter) {
     engine::Director* d = engine::Director::getInstance();
     if (d->isAnimating()) return;
+    if (engine::Application* app = engine::Application::getInstance()) app->enterForeground();
     d->startAnimation();
     lastFrameCounter = SDL_GetPerformanceCounter();  // the stopped time is not a frame
 }
@@ -214,7 +217,10 @@ int runWindow(const Options& o) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = std::min(float(double(now - last) / freq), kLongestStep);
         last = now;
-        d->step(dt);
+        if (engine::Application* app = engine::Application::getInstance())
+            app->runFrame(dt);  // the first frame after a return is stepped with dt = 0
+        else
+            d->step(dt);
         if (d->lastStepPresented()) traceFirstFrame(d->getRenderer());
         ++frames;
         // Without vsync (or when nothing was presented), hold the frame rate near the interval.

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop_runner.h"
+#include "app/start_scene.h"
 
 int main(int argc, char** argv) {
     app::Options options;
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         std::puts("glimmora " GLIMMORA_VERSION_TEXT);
         return 0;
     }
+    app::prepareApplication(options);
     return app::runDesktop(options);
 }

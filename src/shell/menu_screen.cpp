@@ -1,0 +1,152 @@
+#include "shell/menu_screen.h"
+
+#include <algorithm>
+
+#include "audio/audio_start.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/render/sprite.h"
+#include "engine/text/label.h"
+#include "host/ads_manager.h"
+#include "host/analytics_event.h"
+#include "host/google_analytics_manager.h"
+#include "model/game_config.h"
+#include "play/play_screen.h"
+#include "progress/lives_clock.h"
+#include "progress/lives_text.h"
+#include "progress/time_helper.h"
+#include "shell/menu_setting.h"
+#include "widgets/effect_button.h"
+#include "widgets/popup_nolife.h"
+#include "widgets/scene_flow.h"
+
+namespace {
+const engine::Color4B kGreenOutline{0, 171, 64, 255};
+}
+
+engine::Scene* MenuScreen::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (MenuScreen* layer = create()) scene->addChild(layer, 0, LAYER_NAME);
+    return scene;
+}
+
+MenuScreen* MenuScreen::create() {
+    auto* layer = new MenuScreen();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+MenuScreen* MenuScreen::findRunning() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<MenuScreen*>(scene->getChildByName(LAYER_NAME)) : nullptr;
+}
+
+MenuScreen::~MenuScreen() {
+    if (timeHelper) {
+        if (saveOnExit) LivesClock::saveOnClose(timeHelper);
+        timeHelper->release();
+    }
+}
+
+bool MenuScreen::init() {
+    GoogleAnalyticsManager::sendScreenName(AnalyticsEvent::SCREEN_MENU);
+    AdsManager::showAds(true);
+    if (!Layer::init()) return false;
+
+    timeHelper = TimeHelper::create();
+    timeHelper->retain();
+    LivesClock::catchUpForMenu(timeHelper);
+    schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::MENU_TICK_KEY);
+
+    startMenuAudio();
+
+    const engine::Size size = getContentSize();
+    if (engine::Sprite* background = engine::Sprite::create("textures/menu/background.png")) {
+        const engine::Size t = background->getContentSize();
+        if (t.width > 0 && t.height > 0)
+            background->setScale(std::max(size.width / t.width, size.height / t.height));
+        background->setPosition(size.width / 2, size.height / 2);
+        addChild(background);
+    }
+
+    settingPanel = MenuSetting::create();
+    buildButtons();
+    if (settingPanel) addChild(settingPanel);  // drawn above everything
+    setKeyboardEnabled(true);
+    return true;
+}
+
+void MenuScreen::buildButtons() {
+    const engine::Size size = getContentSize();
+    playButton = EffectButton::create("textures/menu/button_play.png", true, [this] { play(); });
+    if (playButton) {
+        playButton->setPosition(0.8f * size.width, 0.65f * size.height);
+        addChild(playButton);
+    }
+    settingButton = EffectButton::create("textures/menu/icon_setting_menu.png", true, [this] {
+        if (settingPanel) settingPanel->show();
+    });
+    inviteButton = EffectButton::create("textures/menu/invite_menu.png", true, [this] { invite(); });
+
+    // The labels sit on the invite button's picture, which has room for them.
+    engine::Node* labelHolder = inviteButton ? static_cast<engine::Node*>(inviteButton) : this;
+    lifeLabel = engine::Label::createWithTTF(LivesText::lives(), "fonts/GROBOLD.TTF", 40);
+    lifeLabel->setPosition(290, 82);
+    labelHolder->addChild(lifeLabel);
+    lifeLabel->schedule([this](float) { lifeLabel->setString(LivesText::lives()); }, LIFE_KEY);
+
+    timeLabel = engine::Label::createWithTTF("0:00", "fonts/COOKIES.TTF", 50);
+    timeLabel->setTextColor({255, 255, 255, 255});
+    timeLabel->enableOutline(kGreenOutline, 8);
+    timeLabel->setAnchorPoint({1, 0.5f});
+    const float inviteWidth = inviteButton ? inviteButton->getContentSize().width : 0;
+    timeLabel->setPosition(inviteWidth - 5, 190);
+    labelHolder->addChild(timeLabel);
+    auto refreshTime = [this](float) {
+        timeLabel->setString(LivesText::countdown(CountdownPlace::MainMenu, timeLabel->getString()));
+    };
+    refreshTime(0);  // right from the first frame
+    timeLabel->schedule(refreshTime, TIME_KEY);
+
+    if (settingButton) {
+        const engine::Size s = settingButton->getContentSize();
+        settingButton->setPosition(s.width / 2, s.height / 2);
+        addChild(settingButton);
+    }
+    if (inviteButton) {
+        const engine::Size s = inviteButton->getContentSize();
+        const float visibleWidth = engine::Director::getInstance()->getVisibleSize().width;
+        inviteButton->setPosition(visibleWidth - s.width / 2, s.height / 2);
+        addChild(inviteButton);
+    }
+}
+
+void MenuScreen::play() {
+    if (!LivesClock::hasLifeToStart()) {
+        if (PopUpNolife* popUp = PopUpNolife::create()) addChild(popUp);
+        return;
+    }
+    if (playPressed) return;
+    playPressed = true;
+    saveOnExit = false;
+    LivesClock::saveOnLeave(timeHelper);
+    unschedule(LivesClock::MENU_TICK_KEY);
+    engine::Director::getInstance()->replaceScene(PlayScreen::createScene(PlayScreen::SHOWER));
+    GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
+                                      AnalyticsEvent::USER_LABEL_NEW_GAME, 1);
+    GoogleAnalyticsManager::sendScreenName(AnalyticsEvent::SCREEN_PLAY);
+}
+
+void MenuScreen::invite() { SceneFlow::openInvitePanel(this); }
+
+void MenuScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key != engine::KeyCode::KEY_ESCAPE && key != engine::KeyCode::KEY_BACKSPACE) return;
+    // Saved now as well as when the scene goes: a phone may end the process
+    // before the scene is destroyed.
+    if (saveOnExit && timeHelper) LivesClock::saveOnClose(timeHelper);
+    engine::Director::getInstance()->end();
+}

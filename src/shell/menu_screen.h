@@ -1,0 +1,70 @@
+#pragma once
+// The main menu: the hub of the game. It shows the lives and the countdown
+// to the next one, starts a game (shower mode) with Play, opens the settings
+// panel and the invite panel, and ends the program on the back key.
+//
+// Ownership: the scene owns the layer; the layer owns its buttons, labels
+// and the settings panel as children and retains its lives stopwatch.
+// Destroyed with its save-on-exit flag still set (the program is closing),
+// it saves the lives clock. Main thread only.
+
+#include "engine/core/layer.h"
+
+namespace engine {
+class Label;
+class Scene;
+}  // namespace engine
+
+class EffectButton;
+class MenuSetting;
+class TimeHelper;
+
+class MenuScreen : public engine::Layer {
+public:
+    static constexpr const char* LAYER_NAME = "MENU_SCREEN";
+    // Schedule keys of the label refreshes.
+    static constexpr const char* LIFE_KEY = "life";
+    static constexpr const char* TIME_KEY = "timeMenu";
+
+    // A new scene holding a new main menu named LAYER_NAME.
+    static engine::Scene* createScene();
+    static MenuScreen* create();
+    // The main menu of the running scene, or null.
+    static MenuScreen* findRunning();
+
+    ~MenuScreen() override;
+    bool init() override;
+
+    // Escape (the phone's back key) or backspace ends the program.
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+
+    // Button handlers.
+    void play();
+    void invite();
+
+    // Read by tests and tools.
+    MenuSetting* getSettingPanel() const { return settingPanel; }
+    EffectButton* getPlayButton() const { return playButton; }
+    EffectButton* getSettingButton() const { return settingButton; }
+    EffectButton* getInviteButton() const { return inviteButton; }
+    engine::Label* getLifeLabel() const { return lifeLabel; }
+    engine::Label* getTimeLabel() const { return timeLabel; }
+    TimeHelper* getTimeHelper() const { return timeHelper; }
+    bool isPlayPressed() const { return playPressed; }
+
+protected:
+    MenuScreen() = default;
+
+private:
+    void buildButtons();
+
+    MenuSetting* settingPanel = nullptr;
+    engine::Label* lifeLabel = nullptr;
+    engine::Label* timeLabel = nullptr;
+    EffectButton* playButton = nullptr;
+    EffectButton* settingButton = nullptr;
+    EffectButton* inviteButton = nullptr;
+    TimeHelper* timeHelper = nullptr;  // retained
+    bool saveOnExit = true;
+    bool playPressed = false;
+};

@@ -1,0 +1,128 @@
+#include "shell/menu_setting.h"
+
+#include "audio/audio_manager.h"
+#include "engine/actions/actions.h"
+#include "engine/core/director.h"
+#include "engine/menu/menu.h"
+#include "engine/render/sprite.h"
+#include "model/game_config.h"
+#include "shell/menu_help.h"
+#include "widgets/game_custom_button.h"
+#include "widgets/my_button.h"
+
+namespace {
+
+constexpr const char* kBoard = "textures/new ui/board_button.png";
+constexpr const char* kMusicOn = "textures/new ui/music.png";
+constexpr const char* kMusicOff = "textures/new ui/music off.png";
+constexpr const char* kSoundOn = "textures/new ui/sound.png";
+constexpr const char* kSoundOff = "textures/new ui/sound off.png";
+constexpr const char* kHelp = "textures/new ui/guide.png";
+constexpr float kBoardBelowEdge = 200;  // units of the board kept below the screen
+constexpr float kSwitchY = 350;
+constexpr float kSwitchGap = 200;
+
+engine::Node* picture(const char* file) {
+    engine::Sprite* s = engine::Sprite::create(file);
+    return s ? static_cast<engine::Node*>(s) : engine::Sprite::create();
+}
+
+// Both images of a two-state switch show the same picture.
+void showPicture(MyButton* button, const char* file) {
+    button->setNormalImage(picture(file));
+    button->setSelectedImage(picture(file));
+}
+
+}  // namespace
+
+MenuSetting* MenuSetting::create() {
+    auto* panel = new MenuSetting();
+    if (!panel->init()) {
+        delete panel;
+        return nullptr;
+    }
+    panel->autorelease();
+    return panel;
+}
+
+bool MenuSetting::init() {
+    if (!Layout::init()) return false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    setContentSize(visible);
+    const float W = visible.width, H = visible.height;
+
+    float boardShown = 0;  // height of the board's part on screen
+    if (engine::Sprite* board = engine::Sprite::create(kBoard)) {
+        const engine::Size t = board->getContentSize();
+        const float s = t.width > 0 ? W / t.width : 1;
+        board->setScale(s);
+        board->setPosition(W / 2, t.height * s / 2 - kBoardBelowEdge);
+        addChild(board);
+        boardShown = t.height * s - kBoardBelowEdge;
+    }
+
+    dismissButton = MyButton::create(engine::Sprite::create(), engine::Sprite::create(),
+                                     [this](engine::Ref*) { hide(); }, nullptr, nullptr, 1.0f, false);
+    dismissButton->setContentSize(W, H - boardShown);
+
+    musicButton = MyButton::create(picture(kMusicOn), picture(kMusicOff),
+                                   [this](engine::Ref*) { toggleMusic(); }, nullptr, nullptr, 1.0f, true);
+    musicButton->setNormalImage(picture(GameConfig::IS_MUSIC ? kMusicOn : kMusicOff));
+    soundButton = MyButton::create(picture(kSoundOn), picture(kSoundOff),
+                                   [this](engine::Ref*) { toggleSound(); }, nullptr, nullptr, 1.0f, true);
+    soundButton->setNormalImage(picture(GameConfig::IS_SOUND ? kSoundOn : kSoundOff));
+    helpButton = GameCustomButton::create(picture(kHelp), picture(kHelp), [this](engine::Ref*) { openHelp(); },
+                                          nullptr, nullptr, 1.0f, true);
+
+    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton);
+    menu->setPosition(0, 0);
+    addChild(menu);
+
+    soundButton->setPosition(W / 2, kSwitchY);
+    musicButton->setPosition(W / 2 - kSwitchGap, kSwitchY);
+    helpButton->setPosition(W / 2 + kSwitchGap, kSwitchY);
+    setTouchEnabled(true);
+    // Hidden from the start without a slide: a panel on its way down would
+    // cover the lower screen and its dismiss area would take the first taps.
+    hide(false);
+    return true;
+}
+
+void MenuSetting::show() {
+    shown = true;
+    stopAllActions();
+    runAction(engine::MoveTo::create(SLIDE_TIME, {getPositionX(), 0}));
+    const engine::Size d = dismissButton->getContentSize();
+    dismissButton->setPosition(d.width / 2, getContentSize().height - d.height / 2);
+}
+
+void MenuSetting::hide(bool animated) {
+    shown = false;
+    stopAllActions();
+    const engine::Vec2 away(0, -getContentSize().height);
+    if (animated)
+        runAction(engine::MoveTo::create(SLIDE_TIME, away));
+    else
+        setPosition(away);
+    const engine::Size d = dismissButton->getContentSize();
+    dismissButton->setPosition(d.width / 2, getContentSize().height - d.height);
+}
+
+void MenuSetting::toggleMusic() {
+    AudioManager* audio = AudioManager::getInstance();
+    if (audio->switchMusic()) {
+        audio->playMusic(MusicName::MUSIC_MENU, true);
+        showPicture(musicButton, kMusicOn);
+    } else {
+        audio->stopMusic();
+        showPicture(musicButton, kMusicOff);
+    }
+}
+
+void MenuSetting::toggleSound() {
+    showPicture(soundButton, AudioManager::getInstance()->switchSound() ? kSoundOn : kSoundOff);
+}
+
+void MenuSetting::openHelp() {
+    if (MenuHelp* help = MenuHelp::create()) addChild(help);
+}

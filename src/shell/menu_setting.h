@@ -1,0 +1,46 @@
+#pragma once
+// The settings panel of the main menu: a board at the bottom of the screen
+// with the music and sound switches and the help button. It waits below the
+// screen until show() slides it up; while shown it covers the whole screen
+// and takes every touch, and a touch above its board hides it again.
+//
+// Ownership: a child of the main menu's layer; owns its board, buttons and,
+// while open, the help panel.
+
+#include "engine/ui/layout.h"
+
+class GameCustomButton;
+class MyButton;
+
+class MenuSetting : public engine::ui::Layout {
+public:
+    static constexpr float SLIDE_TIME = 0.5f;  // seconds
+
+    // Built hidden (below the screen, placed at once), touch enabled.
+    static MenuSetting* create();
+    bool init() override;
+
+    void show();
+    // Slides the panel away; with animated false it is placed there at once.
+    void hide(bool animated = true);
+    bool isShown() const { return shown; }
+
+    MyButton* getDismissButton() const { return dismissButton; }
+    MyButton* getMusicButton() const { return musicButton; }
+    MyButton* getSoundButton() const { return soundButton; }
+    GameCustomButton* getHelpButton() const { return helpButton; }
+
+protected:
+    MenuSetting() = default;
+
+private:
+    void toggleMusic();
+    void toggleSound();
+    void openHelp();
+
+    MyButton* dismissButton = nullptr;
+    MyButton* musicButton = nullptr;
+    MyButton* soundButton = nullptr;
+    GameCustomButton* helpButton = nullptr;
+    bool shown = false;
+};

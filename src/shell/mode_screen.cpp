@@ -1,0 +1,79 @@
+#include "shell/mode_screen.h"
+
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/menu/menu.h"
+#include "engine/render/scale9_sprite.h"
+#include "engine/render/sprite.h"
+#include "play/play_screen.h"
+#include "widgets/game_custom_button.h"
+
+namespace {
+
+GameCustomButton* modeButton(const char* file, PlayScreen::Mode mode) {
+    engine::Sprite* normal = engine::Sprite::create(file);
+    engine::Sprite* selected = engine::Sprite::create(file);
+    if (!normal || !selected) return nullptr;
+    return GameCustomButton::create(
+        normal, selected,
+        [mode](engine::Ref*) { engine::Director::getInstance()->replaceScene(PlayScreen::createScene(mode)); },
+        nullptr, nullptr, 1.0f, false);
+}
+
+float heightOf(const engine::Node* n) { return n ? n->getBoundingBox().size.height : 0; }
+
+}  // namespace
+
+engine::Scene* ModeScreen::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (ModeScreen* layer = create()) scene->addChild(layer, 0, LAYER_NAME);
+    return scene;
+}
+
+ModeScreen* ModeScreen::create() {
+    auto* layer = new ModeScreen();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool ModeScreen::init() {
+    if (!Layer::init()) return false;
+    const engine::Size size = getContentSize();
+    const float cx = size.width / 2, cy = size.height / 2;
+
+    if (engine::Scale9Sprite* background = engine::Scale9Sprite::create("textures/mode/background.png")) {
+        background->setInsets(40, 40, 40, 40);
+        background->setContentSize(size);
+        background->setAnchorPoint({0.5f, 0.5f});
+        background->setPosition(cx, cy);
+        addChild(background);
+    }
+    engine::Sprite* title = engine::Sprite::create("textures/mode/image1.png");
+
+    classicButton = modeButton("textures/mode/button_classic.png", PlayScreen::CLASSIC);
+    timeButton = modeButton("textures/mode/button_time.png", PlayScreen::TIME);
+    showerButton = modeButton("textures/mode/button_shower.png", PlayScreen::SHOWER);
+    std::vector<engine::MenuItem*> items;
+    for (GameCustomButton* b : {classicButton, timeButton, showerButton})
+        if (b) items.push_back(b);
+    engine::Menu* menu = engine::Menu::createWithArray(items);
+    menu->setPosition(0, 0);
+
+    // A column: the time button's top edge on the centre line.
+    const float timeY = cy - heightOf(timeButton) / 2;
+    if (timeButton) timeButton->setPosition(cx, timeY);
+    const float showerY = timeY - heightOf(timeButton) / 2 - BUTTON_GAP - heightOf(showerButton) / 2;
+    if (showerButton) showerButton->setPosition(cx, showerY);
+    const float classicY = cy + BUTTON_GAP + heightOf(classicButton) / 2;
+    if (classicButton) classicButton->setPosition(cx, classicY);
+    if (title) {
+        title->setPosition(cx, classicY + heightOf(classicButton) / 2 + TITLE_GAP + heightOf(title) / 2);
+        addChild(title);
+    }
+    addChild(menu);
+    return true;
+}

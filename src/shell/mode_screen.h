@@ -1,0 +1,34 @@
+#pragma once
+// The mode-selection scene: classic, time and shower, each starting a play
+// scene in that mode. No button of the game leads here; the desktop program
+// opens it with --mode-select for testing.
+
+#include "engine/core/layer.h"
+
+namespace engine {
+class Scene;
+}
+class GameCustomButton;
+
+class ModeScreen : public engine::Layer {
+public:
+    static constexpr const char* LAYER_NAME = "MODE_SCREEN";
+    static constexpr float BUTTON_GAP = 40;  // units between the buttons
+    static constexpr float TITLE_GAP = 80;   // units between the title and the classic button
+
+    static engine::Scene* createScene();
+    static ModeScreen* create();
+    bool init() override;
+
+    GameCustomButton* getClassicButton() const { return classicButton; }
+    GameCustomButton* getTimeButton() const { return timeButton; }
+    GameCustomButton* getShowerButton() const { return showerButton; }
+
+protected:
+    ModeScreen() = default;
+
+private:
+    GameCustomButton* classicButton = nullptr;
+    GameCustomButton* timeButton = nullptr;
+    GameCustomButton* showerButton = nullptr;
+};

@@ -1,0 +1,187 @@
+// The main menu through its real buttons and keys: Play, the lives and the
+// countdown, the no-life pop-up, the back key and the lives counted across
+// a restart.
+
+#include "engine/input/key_code.h"
+#include "engine/render/texture_cache.h"
+#include "host/social/invite_friends_node.h"
+#include "shell/menu_setting.h"
+#include "shell/shell_fixture.h"
+#include "widgets/effect_button.h"
+#include "widgets/my_button.h"
+#include "widgets/popup_nolife.h"
+
+namespace {
+
+class MainMenuTest : public ShellFixture {
+protected:
+    // An earlier run left these values, the stamp taken now.
+    void earlierRun(int lives, int timeLeft, int plays = 3) {
+        openStoreBefore();
+        storeBefore(Name::LIFE, lives);
+        storeBefore(Name::TIME_LEFT, timeLeft);
+        storeBefore(Name::GLIMMORA_PLAYS, plays);
+        storeBefore(Name::LAST_TIME, stampNow());
+    }
+    int popUps() const {
+        int n = 0;
+        for (engine::Node* child : menu()->getChildren()) n += dynamic_cast<PopUpNolife*>(child) != nullptr;
+        return n;
+    }
+};
+
+TEST_F(MainMenuTest, TwoFastTapsOnPlayStartOneGame) {
+    earlierRun(5, 900, 2);
+    launch();
+    const engine::Vec2 at = centreOf(menu()->getPlayButton());
+    tap(at);
+    tap(at);
+    step();
+    ASSERT_NE(play(), nullptr);
+    EXPECT_EQ(play()->getMode(), PlayScreen::SHOWER);
+    EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 3) << "one game counted";
+    EXPECT_EQ(stored(Name::LAST_TIME), stampNow()) << "the switch saved the clock stamp";
+}
+
+TEST_F(MainMenuTest, PlayWithNoLifeOpensThePopUpEveryTimeAndSpendsNothing) {
+    earlierRun(0, 125, 7);
+    launch();
+    ASSERT_EQ(menu()->getLifeLabel()->getString(), "0");
+    EXPECT_EQ(menu()->getTimeLabel()->getString(), "02:05");
+
+    tap(menu()->getPlayButton());
+    step();
+    ASSERT_NE(menu(), nullptr) << "no game starts";
+    EXPECT_EQ(popUps(), 1);
+    tap(menu()->getPlayButton());  // under the pop-up: it takes the touch
+    step();
+    EXPECT_EQ(popUps(), 1);
+
+    PopUpNolife* popUp = nullptr;
+    for (engine::Node* child : menu()->getChildren())
+        if (auto* p = dynamic_cast<PopUpNolife*>(child)) popUp = p;
+    run(0.3f);  // the card has slid in
+    tap(popUp->getCloseButton());
+    run(0.5f);
+    EXPECT_EQ(popUps(), 0);
+
+    tap(menu()->getPlayButton());
+    step();
+    EXPECT_EQ(popUps(), 1) << "every press opens it again";
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 0);
+    EXPECT_EQ(stored(Name::LIFE), 0);
+    EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 7) << "nothing was spent or counted";
+}
+
+TEST_F(MainMenuTest, ANegativeLifeCountIsStoredAsZeroByPlay) {
+    earlierRun(-3, 500);
+    launch();
+    tap(menu()->getPlayButton());
+    step();
+    EXPECT_EQ(stored(Name::LIFE), 0);
+    EXPECT_EQ(popUps(), 1);
+}
+
+TEST_F(MainMenuTest, TheCountdownRunsAndALifeComesBackOnTheMenu) {
+    earlierRun(4, 3);
+    launch();
+    EXPECT_EQ(menu()->getLifeLabel()->getString(), "4");
+    EXPECT_EQ(menu()->getTimeLabel()->getString(), "00:03");
+    live(1.05f);
+    EXPECT_EQ(menu()->getTimeLabel()->getString(), "00:02");
+    live(2.1f);
+    EXPECT_EQ(menu()->getLifeLabel()->getString(), "5");
+    EXPECT_EQ(menu()->getTimeLabel()->getString(), "FULL");
+    EXPECT_EQ(stored(Name::LIFE), 5);
+}
+
+struct BackKeyCase {
+    engine::KeyCode key;
+    bool settingsOpen;
+};
+
+TEST_F(MainMenuTest, TheBackKeyEndsTheProgramWithTheClockWritten) {
+    for (BackKeyCase c : {BackKeyCase{engine::KeyCode::KEY_ESCAPE, false}, {engine::KeyCode::KEY_BACKSPACE, false},
+                          {engine::KeyCode::KEY_ESCAPE, true}}) {
+        SCOPED_TRACE(int(c.key) * 10 + c.settingsOpen);
+        shutDown();
+        earlierRun(3, 600);
+        launch();
+        live(100);
+        if (c.settingsOpen) {
+            tap(menu()->getSettingButton());
+            run(0.6f);
+            ASSERT_TRUE(menu()->getSettingPanel()->isShown());
+        }
+        storeBefore(Name::LAST_TIME, 0);
+        key(c.key);
+        EXPECT_TRUE(director()->isEnded());
+        EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
+        EXPECT_EQ(stored(Name::TIME_LEFT), 500);
+        EXPECT_EQ(stored(Name::LIFE), 3);
+    }
+}
+
+TEST_F(MainMenuTest, OtherKeysDoNothing) {
+    launch();
+    for (engine::KeyCode k : {engine::KeyCode::KEY_ENTER, engine::KeyCode::KEY_SPACE, engine::KeyCode::KEY_TAB}) {
+        key(k);
+        step();
+        EXPECT_FALSE(director()->isEnded());
+        EXPECT_NE(menu(), nullptr);
+    }
+}
+
+struct GapCase {
+    int lives, timeLeft, secondsAway;
+    int livesAfter;
+    const char* countdown;
+};
+
+TEST_F(MainMenuTest, ARestartAfterAGapCreditsTheLivesEarnedMeanwhile) {
+    const GapCase cases[] = {
+        {3, 600, 100, 3, "08:20"},   // less than the wait: the countdown goes on
+        {3, 600, 600, 4, "15:00"},   // exactly the wait: one life, a whole period
+        {3, 600, 2000, 5, "FULL"},   // past the maximum
+        {1, 900, 1800, 3, "15:00"},  // two whole periods
+        {0, 125, 0, 0, "02:05"},
+    };
+    for (const GapCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lives) + " lives, away " + std::to_string(c.secondsAway));
+        shutDown();
+        earlierRun(c.lives, c.timeLeft);
+        launch();
+        key(engine::KeyCode::KEY_ESCAPE);  // the stamp of this moment is the one kept
+        ASSERT_TRUE(director()->isEnded());
+        restart(c.secondsAway);
+        EXPECT_EQ(menu()->getLifeLabel()->getString(), std::to_string(c.livesAfter));
+        EXPECT_EQ(menu()->getTimeLabel()->getString(), c.countdown);
+        EXPECT_EQ(stored(Name::LIFE), c.livesAfter) << "the menu writes the count it worked out";
+    }
+}
+
+TEST_F(MainMenuTest, TheSettingsButtonWorksFromTheFirstFrame) {
+    launch();
+    // The panel waits below the screen from the start: nothing of it covers the menu.
+    EXPECT_FLOAT_EQ(menu()->getSettingPanel()->getPositionY(), -menu()->getSettingPanel()->getContentSize().height);
+    tap(menu()->getSettingButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    EXPECT_TRUE(menu()->getSettingPanel()->isShown());
+    EXPECT_FLOAT_EQ(menu()->getSettingPanel()->getPositionY(), 0);
+}
+
+TEST_F(MainMenuTest, TheInviteButtonOpensTheInvitePanelOverTheMenu) {
+    launch();
+    tap(menu()->getInviteButton());
+    step();
+    InviteFriendsNode* panel = nullptr;
+    for (engine::Node* child : menu()->getChildren())
+        if (auto* p = dynamic_cast<InviteFriendsNode*>(child)) panel = p;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(menu(), nullptr) << "a panel, not a new scene";
+    panel->close();
+    run(1);
+    for (engine::Node* child : menu()->getChildren()) EXPECT_EQ(dynamic_cast<InviteFriendsNode*>(child), nullptr);
+}
+
+}  // namespace
