@@ -69,9 +69,10 @@ void barFill(cairo_t* cr, double W, double H, bool vertical) {
 void addPanelTextures(std::vector<TexturePlan>& out) {
     using namespace palette;
 
-    // Short messages (caps 40 on every side).
+    // Short messages (caps 40 on every side): a light card, since the message is drawn
+    // in a dark raspberry red.
     out.push_back({"textures/toast.png", 160, 130, [](cairo_t* cr, double W, double H) {
-                       panel(cr, 2, 2, W - 4, H - 4, 30, hex(0x3a2050), hex(0xffffff), 7);
+                       candyCard(cr, 2, 2, W - 4, H - 4, 32, pink, cream, 6, 12);
                    }});
     // Unlock presentation card; only its height is read.
     out.push_back({"textures/popup.png", 600, 420, [](cairo_t* cr, double W, double H) {
@@ -132,13 +133,10 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
 
     // Goals panel.
     out.push_back({"textures/nextGoal/board_score2.png", 220, 640, [](cairo_t* cr, double W, double H) {
-                       panel(cr, 3, 3, W - 6, H - 6, 36, hex(0x6a4fcf), ink, 9);
-                       roundRect(cr, 18, 18, W - 36, H - 36, 24);
-                       setColor(cr, hex(0x4a35a0), 0.7);
-                       cairo_fill(cr);
+                       candyCard(cr, 3, 3, W - 6, H - 6, 40, hex(0x8a6cf0), hex(0x5a43c0), 9, 16);
                    }});
     out.push_back({"textures/nextGoal/board_score.png", 220, 110, [](cairo_t* cr, double W, double H) {
-                       panel(cr, 3, 3, W - 6, H - 6, 34, hex(0x42b8f0), ink, 8);
+                       glossyRect(cr, 3, 3, W - 6, H - 6, 34, hex(0x42b8f0), ink);
                        roundRect(cr, 20, 38, W - 40, H - 54, 18);
                        setColor(cr, hex(0x1c4f86), 0.75);
                        cairo_fill(cr);
@@ -161,7 +159,7 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        cairo_fill(cr);
                    }});
     out.push_back({"textures/nextGoal/board_item.png", 76, 76, [](cairo_t* cr, double W, double H) {
-                       panel(cr, 2, 2, W - 4, H - 4, 20, hex(0xfff4e0), ink, 6);
+                       candyCard(cr, 2, 2, W - 4, H - 4, 20, yellow, hex(0xfff4e0), 5, 7);
                    }});
     out.push_back({"textures/nextGoal/lock_item.png", 44, 50, [](cairo_t* cr, double W, double H) {
                        padlock(cr, W / 2, H * 0.46, W * 0.95, yellow, hex(0x4a3320));
@@ -211,7 +209,7 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        cairo_stroke(cr);
                    }});
     out.push_back({"textures/Buy lives/board_time.png", 320, 100, [](cairo_t* cr, double W, double H) {
-                       panel(cr, 3, 3, W - 6, H - 6, 36, hex(0x2c86c8), ink, 8);
+                       glossyRect(cr, 3, 3, W - 6, H - 6, 36, hex(0x2c9ae0), ink);
                        roundRect(cr, 18, 16, W - 36, H - 32, 22);
                        setColor(cr, hex(0xe8f6ff));
                        cairo_fill(cr);
@@ -236,11 +234,9 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
 
     // Invitation panel (caps x 100, y 171, w 100, h 70): a header band in the top cap.
     out.push_back({"Invite/background.png", 700, 340, [](cairo_t* cr, double W, double H) {
-                       panel(cr, 4, 4, W - 8, H - 8, 60, cream, ink, 12);
-                       roundRect(cr, 22, 22, W - 44, 120, 40);
-                       fillVertical(cr, 22, 142, lighten(pink, 0.2), pink);
-                       cairo_new_path(cr);
-                       drawText(cr, "INVITE FRIENDS", W / 2, 82, {Face::Bubbly, 30, {1, 1, 1}, darken(pink, 0.55), 6, true}, W - 70);
+                       candyCard(cr, 4, 4, W - 8, H - 8, 60, pink, cream, 12, 20);
+                       glossyRect(cr, 40, 40, W - 80, 104, 34, pink, ink);
+                       drawText(cr, "INVITE FRIENDS", W / 2, 88, {Face::Bubbly, 30, {1, 1, 1}, darken(pink, 0.55), 6, true}, W - 70);
                    }});
     // Friend row (caps 30).
     out.push_back({"Invite/board_name.png", 120, 100, [](cairo_t* cr, double W, double H) {
