@@ -1,6 +1,7 @@
 #include "board_view/board_demo.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "board_view/block_element.h"
@@ -49,6 +50,9 @@ void DemoBoard::createEffect(const Board::EffectData& effect) {
 
 void DemoBoard::onMoveEnd() {
     ++locks;
+    // The row check comes next and then the countdown falls: a row would
+    // rise at every dry lock from here on. The demo lets one in three through.
+    if (gentleRises && riseCountdown == 0 && locks % 3 != 0) riseCountdown = 1;
     if (currentElement) {
         for (const MapPoint& p : currentElement->points)
             if (p.type >= 0 && p.type < MapPoint::TYPE_COUNT) ++itemsDealt[p.type];
@@ -186,35 +190,95 @@ void BoardDemo::runTray(float dt) {
     }
 }
 
-int BoardDemo::columnHeight(int col) const {
-    for (int r = board_->rows - 1; r >= 0; --r) {
-        bool own = false;
-        for (const MapPoint& p : piece_->points) own = own || (piece_->cellRow(p) == r && piece_->cellCol(p) == col);
-        if (!own && board_->cellData[r][col].type != MapPoint::NONE) return r + 1;
+// Picks the turn and column of the best landing: full rows count for it,
+// height, holes and bumps against it. Fills targetCol_ and turns_.
+void BoardDemo::planLanding() {
+    const int rows = board_->rows, cols = board_->cols;
+    // Occupancy without the falling piece's own cells.
+    std::vector<char> filled(std::size_t(rows * cols), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) filled[std::size_t(r * cols + c)] = board_->cellData[r][c].type != MapPoint::NONE;
+    for (const MapPoint& p : piece_->points) {
+        const int r = piece_->cellRow(p), c = piece_->cellCol(p);
+        if (board_->check(r, c)) filled[std::size_t(r * cols + c)] = 0;
     }
-    return 0;
+    auto at = [&](const std::vector<char>& g, int r, int c) { return g[std::size_t(r * cols + c)] != 0; };
+
+    double best = -1e18;
+    targetCol_ = piece_->x;
+    turns_ = 0;
+    for (int turn = 0; turn < (piece_->rotatable ? 4 : 1); ++turn) {
+        const std::vector<MapPoint> shape = Element::rotatedPoints(piece_->points, 90 * turn);
+        int minX = cols, maxX = -cols;
+        for (const MapPoint& p : shape) {
+            minX = std::min(minX, roundOffset(p.x));
+            maxX = std::max(maxX, roundOffset(p.x));
+        }
+        for (int x = -minX; x + maxX < cols; ++x) {
+            auto fits = [&](int y) {
+                for (const MapPoint& p : shape) {
+                    const int r = y + roundOffset(p.y), c = x + roundOffset(p.x);
+                    if (r < 0 || c < 0 || c >= cols) return false;
+                    if (r < rows && at(filled, r, c)) return false;
+                }
+                return true;
+            };
+            int y = rows - 1;
+            if (!fits(y)) continue;
+            while (fits(y - 1)) --y;
+            std::vector<char> g = filled;
+            bool inside = true;
+            for (const MapPoint& p : shape) {
+                const int r = y + roundOffset(p.y), c = x + roundOffset(p.x);
+                if (r >= rows) inside = false;
+                else g[std::size_t(r * cols + c)] = 1;
+            }
+            int lines = 0, holes = 0, height = 0, bumps = 0, last = -1;
+            for (int r = 0; r < rows; ++r) {
+                bool full = true;
+                for (int c = 0; c < cols && full; ++c) full = at(g, r, c);
+                lines += full;
+            }
+            for (int c = 0; c < cols; ++c) {
+                int top = 0;
+                for (int r = rows - 1; r >= 0; --r)
+                    if (at(g, r, c)) {
+                        top = r + 1;
+                        break;
+                    }
+                for (int r = 0; r < top; ++r) holes += !at(g, r, c);
+                height += top;
+                if (last >= 0) bumps += std::abs(top - last);
+                last = top;
+            }
+            const double score = 0.76 * lines - 0.51 * height - 0.36 * holes - 0.18 * bumps - (inside ? 0 : 100) +
+                                 bot_.randReal(0, 0.01);
+            if (score > best) {
+                best = score;
+                targetCol_ = x;
+                turns_ = turn;
+            }
+        }
+    }
 }
 
-// Steers the piece toward a low column most of the time, turns it now and
+// Steers the piece toward its lowest landing most of the time, turns it now and
 // then and drops it once there; stray taps keep every path in play.
 void BoardDemo::runBot() {
     if (board_->state != Board::FALLING) return;
     if (targetCol_ < 0 || lastDealt_ != board_->piecesDealt) {
         lastDealt_ = board_->piecesDealt;
-        std::vector<int> heights(std::size_t(board_->cols));
-        for (int c = 0; c < board_->cols; ++c) heights[std::size_t(c)] = columnHeight(c);
-        const int lowest = *std::min_element(heights.begin(), heights.end());
-        std::vector<int> low;
-        for (int c = 0; c < board_->cols; ++c)
-            if (heights[std::size_t(c)] == lowest) low.push_back(c);
-        targetCol_ = bot_.randInt(0, 99) < 80 ? low[std::size_t(bot_.randInt(0, int(low.size()) - 1))]
-                                             : bot_.randInt(0, board_->cols - 1);
-        turns_ = bot_.randInt(0, 3);
+        if (bot_.randInt(0, 99) < 90) {
+            planLanding();
+        } else {
+            targetCol_ = bot_.randInt(0, board_->cols - 1);
+            turns_ = bot_.randInt(0, 3);
+        }
     }
     const int roll = bot_.randInt(0, 99);
     if (roll < 2) {
         board_->moveCurrentElement(bot_.randInt(0, 1) ? 1 : -1, 0);
-    } else if (roll < 22) {
+    } else if (roll < 30) {
         if (turns_ > 0) {
             board_->rotateCurrentElement();
             --turns_;
@@ -222,7 +286,7 @@ void BoardDemo::runBot() {
             if (!board_->moveCurrentElement(1, 0)) targetCol_ = piece_->x;
         } else if (piece_->x > targetCol_) {
             if (!board_->moveCurrentElement(-1, 0)) targetCol_ = piece_->x;
-        } else if (bot_.randInt(0, 3) == 0) {
+        } else if (bot_.randInt(0, 1) == 0) {
             while (board_->moveCurrentElement(0, -1)) {
             }
         } else {

@@ -21,7 +21,8 @@
 
 class BlockElement;
 
-// The board of the demo: a shower of random items and counters of what happened.
+// The board of the demo: a shower of random items, gentler rising rows so a
+// bot game lasts, and counters of what happened.
 class DemoBoard : public BlockBoard {
 public:
     static DemoBoard* create(int rows, int cols, PointMaker* maker);
@@ -31,6 +32,7 @@ public:
     void onMoveEnd() override;
 
     int itemPercent = 35;  // chance per piece of a random item, in percent; below 0: the game's own odds
+    bool gentleRises = true;  // once rows rise at every dry lock, only every third lock raises one
     long locks = 0;
     long effects[18] = {};
     long itemsDealt[MapPoint::TYPE_COUNT] = {};
@@ -71,7 +73,7 @@ private:
     void newBoard();
     void runBot();
     void runTray(float dt);
-    int columnHeight(int col) const;
+    void planLanding();
 
     glimmora::Random bot_;
     int itemPercent_;
