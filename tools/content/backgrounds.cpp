@@ -88,7 +88,7 @@ void addBackgroundTextures(std::vector<TexturePlan>& out) {
                        candySky(cr, W, H, hex(0x8fd3ff), hex(0xffc4e1), 11);
                        // Rays behind the logo.
                        cairo_save(cr);
-                       cairo_translate(cr, W / 2, H * 0.27);
+                       cairo_translate(cr, W / 2, H * 0.23);
                        for (int i = 0; i < 16; ++i) {
                            cairo_rotate(cr, M_PI / 8);
                            cairo_move_to(cr, 0, 0);
@@ -109,7 +109,9 @@ void addBackgroundTextures(std::vector<TexturePlan>& out) {
                        // A tumble of jelly blocks at the bottom.
                        jellyRow(cr, H - 240, W, 96, 5);
                        jellyRow(cr, H - 150, W, 110, 3);
-                       drawLogo(cr, W / 2, H * 0.27, W * 0.86);
+                       // The sides are cut off on tall, narrow screens: the logo stays inside the
+                       // middle 70 %, what a 9 : 19.5 phone still shows of this picture.
+                       drawLogo(cr, W / 2, H * 0.23, W * 0.66);
                    }});
 
     // Mode screen title picture.
