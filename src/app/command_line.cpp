@@ -84,6 +84,18 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             }
         } else if (arg == "--mode-select") {
             out.modeSelect = true;
+        } else if (arg == "--play") {
+            if (!value(v)) return false;
+            if (v == "classic") {
+                out.playMode = 1;
+            } else if (v == "time") {
+                out.playMode = 2;
+            } else if (v == "shower") {
+                out.playMode = 3;
+            } else {
+                error = "--play wants classic, time or shower; got '" + v + "'";
+                return false;
+            }
         } else if (arg == "--gallery-page") {
             out.gallery = true;
             if (!value(v)) return false;
@@ -146,6 +158,7 @@ std::string usageText() {
            "  --gallery [N]        open the engine gallery (a developer tool), on page N\n"
            "  --gallery-page N     the same as --gallery N\n"
            "  --mode-select        open the mode-selection scene after start-up\n"
+           "  --play MODE          open a game (classic, time or shower) after start-up\n"
            "  --friends-url URL    friends service (http or https) for invitations\n"
            "  --debug-host         print every host service call\n"
            "  --version            print the version\n"

@@ -24,6 +24,7 @@ struct Options {
     bool gallery = false;    // open the engine gallery (a developer tool) instead of the game
     int galleryPage = 0;     // page the engine gallery opens on
     bool modeSelect = false;  // open the mode-selection scene after start-up (for testing)
+    int playMode = 0;         // --play: open a game of this PlayScreen::Mode after start-up (0: none)
     std::string friendsUrl;  // friends service root, http:// or https:// (none when empty)
     bool debugHost = false;  // print every host call on stderr
     bool help = false;

@@ -3,6 +3,7 @@
 #include "app/gallery/gallery.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "play/play_screen.h"
 #include "shell/game_app.h"
 #include "shell/library_start.h"
 
@@ -23,6 +24,7 @@ bool startFirstScene(const Options& o) {
     }
     if (!application->launch()) return false;
     if (o.modeSelect) GameApp::runModeScene();
+    if (o.playMode != 0) d->replaceScene(PlayScreen::createScene(static_cast<PlayScreen::Mode>(o.playMode)));
     return true;
 }
 
