@@ -2,6 +2,7 @@
 // main menu, leaderboard and invitations. Built once, in the frame the game
 // ends; it stores the best score and spends this game's life.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board_view/block_board.h"
@@ -136,7 +137,8 @@ void PlayScreen::buildGameOverPanel() {
         engine::Scale9Sprite::create("textures/gameOver/scroll_goal1.png", engine::Rect(23, 0, 23, 32));
     if (track) {
         track->setContentSize(BAR_WIDTH, 32);
-        track->setPosition(pw / 2, 560);
+        // Clear of the best-score line under the score.
+        track->setPosition(pw / 2, std::min(560.0f, 0.6f * ph - 120 - 70));
         panel->addChild(track, 2);
         engine::Scale9Sprite* fill =
             engine::Scale9Sprite::create("textures/gameOver/scroll_goal2.png", engine::Rect(20, 0, 20, 23));

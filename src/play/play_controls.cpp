@@ -26,6 +26,9 @@ constexpr double MOVE_INTERVAL_STEP = 0.1;
 constexpr double MOVE_INTERVAL_MIN = 0.01;
 constexpr float DROP_FIRST_INTERVAL = 0.1f;  // seconds before the first repeat of down
 constexpr double DROP_INTERVAL_STEP = 0.05;
+// Frame times summed in float fall a hair short of the interval they add up
+// to; this much slack lets the ladder land on whole frames.
+constexpr float TIMER_SLACK = 0.0005f;
 
 MyButton* controlButton(const std::string& file, const GameCustomButton::ActivateCallback& onActivate,
                         const GameCustomButton::HoldCallback& onHold, const GameCustomButton::PressCallback& onPress) {
@@ -113,7 +116,7 @@ void PlayScreen::holdRight(float dt) { repeatMove(1, dt); }
 void PlayScreen::repeatMove(int d, float dt) {
     if (halted) return;
     moveTimer += dt;
-    if (moveTimer < moveInterval) return;
+    if (moveTimer + TIMER_SLACK < moveInterval) return;
     moveTimer = 0;
     board->moveCurrentElement(d, 0);
     const double next = double(moveInterval) - MOVE_INTERVAL_STEP;
@@ -130,7 +133,7 @@ void PlayScreen::pressDown() {
 void PlayScreen::holdDown(float dt) {
     if (halted) return;
     dropTimer += dt;
-    if (dropTimer < dropInterval) return;
+    if (dropTimer + TIMER_SLACK < dropInterval) return;
     dropTimer = 0;
     board->moveCurrentElement(0, -1);
     const double next = double(dropInterval) - DROP_INTERVAL_STEP;

@@ -74,7 +74,8 @@ void PlayScreen::showBanner(engine::SkeletonAnimation* anim, const std::string& 
     anim->setAnimation(0, animation, true);
     engine::Label* plus = play::label(number("+%d", points), play::FONT_ROUND, fontSize, engine::Color4B::WHITE,
                                       outline, outlineWidth);
-    plus->setPosition(Vec2(anim->getContentSize()) + Vec2(150, 0));
+    // The skeleton is centred on its origin: the label sits on the banner's upper right corner.
+    plus->setPosition(Vec2(anim->getContentSize()) / 2 - Vec2(20, 10));
     anim->addChild(plus);
     auto done = std::make_shared<bool>(false);
     anim->setCompleteListener([this, anim, plus, done](engine::TrackEntry*) {

@@ -29,6 +29,7 @@
 #include "progress/lives_text.h"
 #include "progress/time_helper.h"
 #include "widgets/my_button.h"
+#include "widgets/popup_nolife.h"
 #include "widgets/scene_flow.h"
 #include "widgets/toast.h"
 #include "widgets/tracking_menu.h"
@@ -525,8 +526,9 @@ void PlayScreen::mainMenuFromPause() {
 }
 
 void PlayScreen::openNoLifePopUp(engine::Node* parent) {
-    if (!noLifePopUp || !parent) return;
-    if (engine::Node* pop = noLifePopUp()) parent->addChild(pop, 100);
+    if (!parent) return;
+    engine::Node* pop = noLifePopUp ? noLifePopUp() : PopUpNolife::create();
+    if (pop) parent->addChild(pop, 100);
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -62,8 +62,7 @@ public:
     // The play layer of the running scene, or null.
     static PlayScreen* findRunning();
 
-    // The no-life pop-up's maker. Until it is set, the buttons that would
-    // open the pop-up only refuse to start a game.
+    // The no-life pop-up's maker; unset, PopUpNolife::create().
     static std::function<engine::Node*()> noLifePopUp;
 
     ~PlayScreen() override;

@@ -37,7 +37,7 @@ namespace playtest {
 constexpr float kDt = 1.0f / 60;
 
 class PlayFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         engine::Director* d = director();
         d->reset();

@@ -1,0 +1,189 @@
+// The play controls through the real scene: hold-to-repeat ladders for a
+// finger and for a key, the hard drop and its bonus, pause, the back key.
+
+#include <string>
+
+#include "play_fixture.h"
+
+namespace playtest {
+namespace {
+
+class PlayControls : public PlayFixture {
+public:
+    // A one-cell piece at column 5, row 19, before the first frame.
+    BlockElement* dotAtTop() {
+        auto* piece = static_cast<BlockElement*>(board()->currentElement);
+        piece->setType(Element::Dot, MapPoint::BLOCK);
+        piece->x = 5;
+        piece->y = board()->rows - piece->height;
+        return piece;
+    }
+    int quickBonuses() const { return playedSounds(SoundName::BONUS_QUICKDOWN); }
+};
+
+struct Hold {
+    int frames;  // frames the button or key stays down after the press
+    int moves;
+};
+
+// Left or right: at the press, then after 0.3, 0.2 and 0.1 s, then every frame.
+const Hold kSideLadder[] = {{0, 1}, {17, 1}, {18, 2}, {29, 2}, {30, 3}, {35, 3}, {36, 4}, {37, 5}};
+// Down: at the press, then after 0.1 and 0.05 s, then every frame.
+const Hold kDownLadder[] = {{0, 1}, {5, 1}, {6, 2}, {8, 2}, {9, 3}, {10, 4}, {20, 14}};
+
+TEST_F(PlayControls, HoldingAButtonRepeatsOnItsLadder) {
+    for (const Hold& h : kSideLadder) {
+        SCOPED_TRACE(h.frames);
+        director()->reset();
+        start(PlayScreen::CLASSIC);
+        BlockElement* piece = dotAtTop();
+        const int id = fingerDown(play->getLeftButton());
+        step(h.frames);
+        fingerUp(id, play->getLeftButton());
+        step(3);  // released: no more moves
+        EXPECT_EQ(5 - piece->x, h.moves);
+    }
+    for (const Hold& h : kDownLadder) {
+        SCOPED_TRACE(h.frames);
+        director()->reset();
+        start(PlayScreen::CLASSIC);
+        BlockElement* piece = dotAtTop();
+        const int id = fingerDown(play->getDownButton());
+        step(h.frames);
+        fingerUp(id, play->getDownButton());
+        step(3);
+        EXPECT_EQ(19 - piece->y, h.moves);
+    }
+}
+
+TEST_F(PlayControls, HoldingAKeyRepeatsOnTheSameLadderWithThePressedLook) {
+    for (const Hold& h : kSideLadder) {
+        SCOPED_TRACE(h.frames);
+        director()->reset();
+        start(PlayScreen::CLASSIC);
+        BlockElement* piece = dotAtTop();
+        input()->keyPressed(engine::KeyCode::KEY_LEFT_ARROW);
+        EXPECT_EQ(piece->x, 4);  // moved at key-down, before the next frame
+        EXPECT_TRUE(play->getLeftButton()->isSelected());
+        EXPECT_TRUE(play->isUserControlling());
+        step(h.frames);
+        input()->keyReleased(engine::KeyCode::KEY_LEFT_ARROW);
+        EXPECT_FALSE(play->getLeftButton()->isSelected());
+        EXPECT_FALSE(play->isUserControlling());
+        step(3);
+        EXPECT_EQ(5 - piece->x, h.moves);
+    }
+    for (const Hold& h : kDownLadder) {
+        SCOPED_TRACE(h.frames);
+        director()->reset();
+        start(PlayScreen::CLASSIC);
+        BlockElement* piece = dotAtTop();
+        input()->keyPressed(engine::KeyCode::KEY_DOWN_ARROW);
+        step(h.frames);
+        input()->keyReleased(engine::KeyCode::KEY_DOWN_ARROW);
+        step(3);
+        EXPECT_EQ(19 - piece->y, h.moves);
+    }
+}
+
+TEST_F(PlayControls, UpRotatesAndRightMovesFromTheKeyboard) {
+    start(PlayScreen::CLASSIC);
+    auto* piece = static_cast<BlockElement*>(board()->currentElement);
+    piece->setType(Element::T, MapPoint::BLOCK);
+    piece->y = board()->rows - piece->height;
+    auto shape = [piece] {
+        std::string s;
+        for (const MapPoint& p : piece->points) s += std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " ";
+        return s;
+    };
+    const std::string before = shape();
+    keyTap(engine::KeyCode::KEY_UP_ARROW);
+    EXPECT_NE(shape(), before);
+    const int x = piece->x;
+    keyTap(engine::KeyCode::KEY_RIGHT_ARROW);
+    EXPECT_EQ(piece->x, x + 1);
+}
+
+// The bonus point of a hard drop is earned once per piece; a drop that
+// cannot move does nothing at all.
+TEST_F(PlayControls, HardDropBonusOncePerPieceAndNothingWithoutAFall) {
+    start(PlayScreen::CLASSIC);
+    BlockElement* piece = dotAtTop();
+    for (int row = 0; row < 10; ++row) board()->fill(row, 5, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
+    tap(play->getQuickDownButton());
+    EXPECT_EQ(piece->y, 10);
+    EXPECT_EQ(quickBonuses(), 1);
+    EXPECT_TRUE(board()->quickDownUsed);
+    tap(play->getRightButton());  // off the ledge
+    tap(play->getQuickDownButton());
+    EXPECT_EQ(piece->y, 0);
+    EXPECT_EQ(quickBonuses(), 1);  // the same piece: no second bonus
+    run(0.5f);                     // the shake has ended
+    const engine::Vec2 layerAt = play->getPosition();
+    input()->keyPressed(engine::KeyCode::KEY_SPACE);  // cannot fall: no score, no shake
+    step(5);
+    input()->keyReleased(engine::KeyCode::KEY_SPACE);
+    EXPECT_EQ(play->getPosition(), layerAt);
+    EXPECT_EQ(quickBonuses(), 1);
+    run(1.0f);
+    EXPECT_EQ(board()->getScore(), 1);
+}
+
+// Pause stops the model (no fall step, no timer) and the controls; resume goes on.
+TEST_F(PlayControls, PauseFreezesTheModelAndResumeContinuesIt) {
+    start(PlayScreen::TIME);
+    BlockElement* piece = dotAtTop();
+    run(2.0f);
+    const int fallen = 19 - piece->y;
+    EXPECT_GE(fallen, 1);
+    tap(play->getMenuButton());
+    EXPECT_TRUE(play->isHalted());
+    EXPECT_TRUE(play->getMenuNode()->isShown());
+    const int y = piece->y, ms = play->getTimeLeftMs();
+    const float stepTime = board()->stepTime;
+    run(5.0f);
+    tap(play->getLeftButton());
+    input()->keyPressed(engine::KeyCode::KEY_RIGHT_ARROW);
+    input()->keyReleased(engine::KeyCode::KEY_RIGHT_ARROW);
+    EXPECT_EQ(piece->y, y);
+    EXPECT_EQ(piece->x, 5);
+    EXPECT_EQ(board()->stepTime, stepTime);
+    EXPECT_EQ(play->getTimeLeftMs(), ms);
+    keyTap(engine::KeyCode::KEY_P);  // P resumes as the resume button does
+    EXPECT_FALSE(play->isHalted());
+    EXPECT_FALSE(play->getMenuNode()->isShown());
+    run(2.0f);
+    EXPECT_LT(piece->y, y);
+    EXPECT_LT(play->getTimeLeftMs(), ms);
+    keyTap(engine::KeyCode::KEY_P);  // and pauses
+    EXPECT_TRUE(play->isHalted());
+    run(1.0f);
+    tap(play->getMenuNode()->getResumeButton());
+    EXPECT_FALSE(play->isHalted());
+}
+
+TEST_F(PlayControls, BackKeyDoesNothingAndTheMenuButtonNothingAfterGameOver) {
+    start(PlayScreen::CLASSIC);
+    step(10);
+    keyTap(engine::KeyCode::KEY_BACK);
+    EXPECT_FALSE(play->isHalted());
+    EXPECT_EQ(PlayScreen::findRunning(), play);
+    board()->gameOver = true;
+    step();
+    ASSERT_TRUE(play->isGameOverShown());
+    tap(play->getMenuButton());
+    keyTap(engine::KeyCode::KEY_P);
+    EXPECT_FALSE(play->getMenuNode()->isShown());
+}
+
+// The window losing focus (the phone's background event) pauses a running game.
+TEST_F(PlayControls, BackgroundEventPausesARunningGame) {
+    start(PlayScreen::CLASSIC);
+    step(10);
+    play->onBackground();
+    EXPECT_TRUE(play->isHalted());
+    EXPECT_TRUE(play->getMenuNode()->isShown());
+}
+
+}  // namespace
+}  // namespace playtest
