@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,19 +34,43 @@ fs::path generatedContent() {
 
 enum class Harm { REMOVE, GARBAGE, TRUNCATE, LOOPING_PNG };
 struct Damage {
-    const char* file;
+    std::string file;
     Harm harm;
 };
+const Harm kHarms[] = {Harm::REMOVE, Harm::GARBAGE, Harm::TRUNCATE, Harm::LOOPING_PNG};
+
+// The texture files the particle descriptions name, in file order, once each.
+std::vector<std::string> particleTextures(const fs::path& root) {
+    std::vector<fs::path> plists;
+    for (const auto& e : fs::directory_iterator(root / "particle"))
+        if (e.path().extension() == ".plist") plists.push_back(e.path());
+    std::sort(plists.begin(), plists.end());
+    const std::regex name("<key>textureFileName</key>\\s*<string>([^<]+)</string>");
+    std::vector<std::string> names;
+    for (const fs::path& p : plists) {
+        std::ifstream in(p);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::smatch m;
+        if (std::regex_search(text, m, name) && std::find(names.begin(), names.end(), "particle/" + m[1].str()) == names.end())
+            names.push_back("particle/" + m[1].str());
+    }
+    return names;
+}
+
 // One picture of each kind of user (board sprites, the background, skeleton
 // atlas pages, particle textures) per kind of damage.
-const Damage kDamage[] = {
-    {"textures/new ui/background.png", Harm::REMOVE}, {"textures/block_cyan.png", Harm::GARBAGE},
-    {"textures/item_bomb.png", Harm::TRUNCATE},       {"textures/block_green.png", Harm::LOOPING_PNG},
-    {"spine/Cloud.png", Harm::REMOVE},                {"spine/Jelly.png", Harm::GARBAGE},
-    {"spine/Machine.png", Harm::TRUNCATE},            {"spine/Heart.png", Harm::LOOPING_PNG},
-    {"particle/spark.png", Harm::REMOVE},             {"particle/glow.png", Harm::GARBAGE},
-    {"particle/star.png", Harm::TRUNCATE},            {"particle/smoke.png", Harm::LOOPING_PNG},
-};
+std::vector<Damage> damagesFor(const fs::path& root) {
+    std::vector<Damage> list = {
+        {"textures/new ui/background.png", Harm::REMOVE}, {"textures/block_cyan.png", Harm::GARBAGE},
+        {"textures/item_bomb.png", Harm::TRUNCATE},       {"textures/block_green.png", Harm::LOOPING_PNG},
+        {"spine/Cloud.png", Harm::REMOVE},                {"spine/Jelly.png", Harm::GARBAGE},
+        {"spine/Machine.png", Harm::TRUNCATE},            {"spine/Heart.png", Harm::LOOPING_PNG},
+    };
+    const std::vector<std::string> particles = particleTextures(root);
+    EXPECT_GE(particles.size(), 4u);
+    for (std::size_t i = 0; i < particles.size() && i < 4; ++i) list.push_back({particles[i], kHarms[i]});
+    return list;
+}
 
 class DamagedContentTest : public ::testing::Test {
 protected:
@@ -60,7 +87,8 @@ protected:
         }
         const fs::path looping = fs::path(__FILE__).parent_path().parent_path() / "engine/data/png-hang" /
                                  "0e0dcfa8e3653df9fcd4cafd4abfcc25de721fee.png";
-        for (const Damage& d : kDamage) {
+        damage_ = damagesFor(root_);
+        for (const Damage& d : damage_) {
             const fs::path p = root_ / d.file;
             ASSERT_TRUE(fs::exists(p)) << d.file;
             switch (d.harm) {
@@ -99,6 +127,7 @@ protected:
     }
 
     fs::path root_;
+    std::vector<Damage> damage_;
     std::string oldRoot_;
     std::vector<std::string> logged_;
     SDL_LogOutputFunction oldLog_ = nullptr;
@@ -127,7 +156,8 @@ TEST_F(DamagedContentTest, EveryGalleryPageBuildsAndDrawsAndNamesEachDamagedPict
         }
         everything.insert(everything.end(), logged_.begin(), logged_.end());
     }
-    for (const Damage& d : kDamage) {
+    ASSERT_EQ(damage_.size(), 12u);
+    for (const Damage& d : damage_) {
         const std::string name = fs::path(d.file).filename().string();
         bool named = false;
         for (const std::string& line : everything) named = named || line.find(name) != std::string::npos;
