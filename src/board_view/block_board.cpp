@@ -8,6 +8,7 @@
 #include "engine/actions/actions.h"
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture_cache.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "model/game_config.h"
 
@@ -77,6 +78,7 @@ bool BlockBoard::init() {
     ghostElement->setVisible(false);  // shown while the preview is on and a piece falls
 
     scheduleUpdate();
+    preloadCells();
 
     cloud = engine::SkeletonAnimation::createWithJsonFile("spine/Cloud.json", "spine/Cloud.atlas", 1);
     cloud->setScale(0.5f);
@@ -88,6 +90,23 @@ bool BlockBoard::init() {
     const float cloudWidth = cloud->getSkeletonData() ? cloud->getSkeletonData()->width : 0;
     cloud->setPositionX(-cloudWidth * 0.5f);
     return ok;
+}
+
+// Every cell picture is loaded and the pool holds a sprite per cell before
+// the first piece lands, so play itself loads and makes none.
+void BlockBoard::preloadCells() {
+    static const char* const pictures[] = {
+        "block_yellow", "block_cyan", "block_orange", "block_pink", "block_green", "block_purple",
+        "item_bomb", "item_left", "item_down", "item_down5", "item_speed", "item_thung", "item_laze",
+        "item_lazengang", "item_mushroom", "item_socola", "item_ghost", "item_snare", "snare", "tray_jelly"};
+    for (const char* name : pictures) engine::TextureCache::getInstance()->addImage(std::string("textures/") + name + ".png");
+    const std::size_t cells = std::size_t(std::max(rows * cols, 0));
+    spritePool.reserve(cells);
+    while (spritePool.size() < cells) {
+        engine::Sprite* sprite = engine::Sprite::create();
+        sprite->retain();
+        spritePool.push_back(sprite);
+    }
 }
 
 Vec2 BlockBoard::centre(int row, int col) {

@@ -156,6 +156,7 @@ protected:
         int points = 0;
     };
     void applyScore(int points);
+    void preloadCells();
     void spawnPiece(float dt);
     void followGhost();
     // The pulse and blink of a cell sprite whose model cell is unsettled or lit.

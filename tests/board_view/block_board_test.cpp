@@ -176,6 +176,8 @@ TEST_F(BlockBoardTest, UnsettledCellsPulseAndLitCellsBlinkRed) {
 
 TEST_F(BlockBoardTest, ClearFadesTheSpriteIntoThePoolAndFliesACopy) {
     makeBoard();
+    const std::size_t pooled = board->pooledSprites();
+    EXPECT_EQ(pooled, 200u);  // a sprite per cell is ready before the first landing
     board->fill(6, 6, MapPoint::ITEM_GHOST, "", true, FORM_COLOR::FORM_1);
     Sprite* s = board->grid[6][6];
     board->cellData[6][6].clear();
@@ -191,7 +193,8 @@ TEST_F(BlockBoardTest, ClearFadesTheSpriteIntoThePoolAndFliesACopy) {
     EXPECT_EQ(s->getOpacity(), 255);
     run(0.4f);
     EXPECT_EQ(effects->getChildrenCount(), 0u);
-    EXPECT_EQ(board->pooledSprites(), 2u);  // the cell and its flying copy
+    EXPECT_EQ(board->pooledSprites(), pooled);  // the cell and its flying copy are back
+    EXPECT_EQ(board->spritesCreated(), 0);
 }
 
 struct ScoreCase {
