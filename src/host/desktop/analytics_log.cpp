@@ -26,8 +26,10 @@ const std::string& stringArg(const std::vector<HostValue>& args, std::size_t i) 
 
 }  // namespace
 
-AnalyticsLog::AnalyticsLog(std::string path, Clock clock)
-    : path_(std::move(path)), clock_(std::move(clock)) {}
+AnalyticsLog::AnalyticsLog(std::string path, Clock clock) : path_(std::move(path)), clock_(std::move(clock)) {
+    // The file is there from the start, so a player can see where events go.
+    if (std::FILE* f = std::fopen(path_.c_str(), "a")) std::fclose(f);
+}
 
 bool AnalyticsLog::appendEvent(const std::string& category, const std::string& action,
                                const std::string& label, std::int64_t value) {

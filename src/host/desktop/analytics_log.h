@@ -19,6 +19,7 @@ class AnalyticsLog {
 public:
     using Clock = std::function<std::int64_t()>;  // seconds since the Unix epoch
 
+    // Creates the file (empty) when it can; appends to what is there.
     AnalyticsLog(std::string path, Clock clock);
 
     // Defines sendEventJNI and sendScreenNameJNI on GoogleAnalyticsBridge.

@@ -1,0 +1,87 @@
+#include "shell/saves_start.h"
+
+#include <cstdio>
+
+#include "audio/audio_manager.h"
+#include "engine/core/director.h"
+#include "engine/files/file_utils.h"
+#include "engine/platform/user_store_path.h"
+#include "progress/lives_clock.h"
+#include "shell/engine_audio_playback.h"
+
+namespace {
+
+constexpr const char* kPollerKey = "saves";
+constexpr const char* kPictureCacheFolder = "downloaded_img/";
+constexpr int kRetryEveryFrames = 30;  // half a second at 60 frames a second
+
+// The store file an earlier call could not open: not tried (nor reported) again.
+std::string& failedPath() {
+    static std::string path;
+    return path;
+}
+
+std::string messageFor(const engine::UserStore& store, const std::string& directory) {
+    const std::string& why = store.getProblem();
+    switch (store.getMode()) {
+        case engine::UserStore::Mode::Writable:
+            if (!store.getRecoveredCopy().empty())
+                return "the saves file was damaged; it is kept as '" + store.getRecoveredCopy() +
+                       "' and a fresh one was started";
+            return {};
+        case engine::UserStore::Mode::ReadOnly:
+            return "saves in '" + store.getPath() + "' can only be read (" + why +
+                   "); progress will not be kept after this run";
+        case engine::UserStore::Mode::InMemory:
+            break;
+    }
+    if (why.find("locked") != std::string::npos)
+        return why + " (is the game running twice?); progress is kept in memory and saved when it is free";
+    return "cannot keep saves in '" + directory + "' (" + why +
+           "); progress will not be kept after this run (--data-dir chooses another folder)";
+}
+
+}  // namespace
+
+SavesState openSaves() {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    SavesState state;
+    state.directory = files.getWritablePath();  // creates it when it can
+    engine::UserStore& store = engine::UserStore::getInstance();
+    const std::string path = engine::defaultUserStorePath();
+    const bool tryOpen = !store.isOpen() && path != failedPath();
+    if (tryOpen) {
+        failedPath().clear();
+        if (!store.open(path)) failedPath() = path;
+    }
+    state.mode = store.getMode();
+    if (!files.isDirectoryExist(state.directory)) {
+        state.message = "cannot keep saves in '" + state.directory +
+                        "' (the folder cannot be made); progress will not be kept after this run (--data-dir "
+                        "chooses another folder)";
+    } else {
+        state.message = messageFor(store, state.directory);
+    }
+    if (state.mode == engine::UserStore::Mode::Writable)
+        files.createDirectory(state.directory + kPictureCacheFolder);
+    if (tryOpen && !state.message.empty()) std::fprintf(stderr, "glimmora: %s\n", state.message.c_str());
+
+    LivesClock::loadAtStartUp();
+    static EngineAudioPlayback playback;  // lives for the process, as the audio manager does
+    AudioManager* audio = AudioManager::getInstance();
+    if (!audio->getPlayback()) audio->setPlayback(&playback);
+
+    // A write refused by a lock, or an open that found the file locked, is
+    // retried across frames rather than waited for within one.
+    engine::Director::getInstance()->addFramePoller(kPollerKey, [frames = 0]() mutable {
+        if (++frames % kRetryEveryFrames == 0)
+            engine::UserStore::getInstance().flush();  // cheap when all is saved
+    });
+    return state;
+}
+
+void closeSaves() {
+    engine::Director::getInstance()->removeFramePoller(kPollerKey);
+    engine::UserStore::getInstance().close();
+    failedPath().clear();
+}

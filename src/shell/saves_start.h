@@ -1,0 +1,27 @@
+#pragma once
+// Opens what the game keeps between runs, once per process before the first
+// scene: the store "glimmora.sqlite" in the writable directory, the picture
+// cache folder "downloaded_img/" beside it, the lives state, and the engine's
+// audio behind the audio manager. While the game runs, values the store could
+// not write are retried every half second; closeSaves() at exit writes what
+// is left and closes the file.
+//
+// When the directory cannot be written the game runs on: in memory, or on
+// the file's values read-only, with one line saying that progress will not
+// be kept (the same words are in SavesState::message for the screen).
+// Calling openSaves() again opens nothing twice: an open store is kept, and
+// a file that could not be opened is neither tried nor reported again until
+// closeSaves(). Main thread only.
+
+#include <string>
+
+#include "engine/platform/user_store.h"
+
+struct SavesState {
+    engine::UserStore::Mode mode = engine::UserStore::Mode::InMemory;
+    std::string directory;  // the writable directory, ending in '/'
+    std::string message;    // what the player should know; empty when saves work
+};
+
+SavesState openSaves();
+void closeSaves();
