@@ -65,14 +65,14 @@ void bomb(BlockBoard& board, const Board::EffectData& e) {
     const int row = e.row, col = e.col;
     BlockBoard* self = &board;
     board.runAction(Sequence::create(
-        DelayTime::create(0.15f), CallFunc::create([self, layer, blastAt, row, col] {
+        DelayTime::create(0.15f), CallFunc::create([self, blastAt, row, col] {
             const int ox = glimmora::randInt(-50, 50);
             const int oy = glimmora::randInt(-50, 50);
             const float showAfter = float(glimmora::randReal(0, 1)) * 0.2f;
             ParticleSystem* fire = ParticleSystem::create("particle/particle_bomb.plist");
             fire->setPosition(blastAt + Vec2(float(ox), float(oy)));
             fire->setVisible(false);
-            layer->addChild(fire);
+            self->effectParent()->addChild(fire);
             fire->runAction(Sequence::create(DelayTime::create(showAfter), CallFunc::create([fire] {
                                                  showBurst(fire);
                                                  AudioManager::getInstance()->playSound(SoundName::BOMB,
@@ -231,16 +231,18 @@ void chocolate(BlockBoard& board, const Board::EffectData& e) {
 
     // The cell is filled as the piece lands, while the model still waits for
     // the effect; the last swell is only decoration. A cell taken meanwhile
-    // (something fell or was put there) keeps what it holds.
+    // (something fell or was put there) keeps what it holds. The fill runs on
+    // the board, so it goes with the board if the effect layer outlives it.
+    constexpr float FLIGHT = 0.8f;
+    piece->runAction(Sequence::create(MoveTo::create(FLIGHT / 2, apex), MoveTo::create(FLIGHT / 2, to),
+                                      ScaleTo::create(0.2f, 1.0f), RemoveSelf::create()));
     BlockBoard* self = &board;
     const int row = e.toRow, col = e.toCol;
-    auto fillTarget = [self, row, col] {
-        if (self->cellData[row][col].type != MapPoint::NONE) return;
-        self->fill(row, col, MapPoint::BLOCK, "textures/item_socola.png", true, FORM_COLOR::FORM_1);
-    };
-    piece->runAction(Sequence::create(MoveTo::create(0.4f, apex), MoveTo::create(0.4f, to),
-                                      CallFunc::create(fillTarget), ScaleTo::create(0.2f, 1.0f),
-                                      RemoveSelf::create()));
+    board.runAction(Sequence::create(DelayTime::create(FLIGHT), CallFunc::create([self, row, col] {
+                                         if (self->cellData[row][col].type != MapPoint::NONE) return;
+                                         self->fill(row, col, MapPoint::BLOCK, "textures/item_socola.png",
+                                                    true, FORM_COLOR::FORM_1);
+                                     })));
 }
 
 }  // namespace ItemEffects

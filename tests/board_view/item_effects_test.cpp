@@ -358,6 +358,23 @@ TEST_F(ItemEffectsTest, SmokeRisesUnderTheBoardAndGoesAfterASecond) {
     EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
+// The play scene may drop the board while effects are still under way on
+// its effect layer: they finish on their own and touch no board.
+TEST_F(ItemEffectsTest, EffectsOnTheLayerOutliveTheBoard) {
+    fillRows(0, 9);
+    effect(Kind::EFFECT_BOMB, 5, 5);
+    effect(Kind::EFFECT_HOLE, 3, 3, 0.1f);
+    effect(Kind::EFFECT_LAZER, 4, 4);
+    effect(Kind::EFFECT_CHOCOLATE, 9, 2, 0, 12, 4);
+    effect(Kind::EFFECT_ITEM_USED, 6, 6);
+    run(0.1f);
+    ASSERT_GT(layer->getChildrenCount(), 0u);
+    board->removeFromParent();
+    board = nullptr;
+    run(3.0f);
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+}
+
 TEST_F(ItemEffectsTest, SameSeedScattersTheSameDebris) {
     auto scatter = [&] {
         glimmora::sharedRandom().setSeed(99);
