@@ -50,7 +50,11 @@ void scaleToCellWidth(engine::Sprite* s) {
 
 }  // namespace
 
-MenuHelpItem::Cell* MenuHelpItem::Cell::create() { return new Cell(); }
+MenuHelpItem::Cell* MenuHelpItem::Cell::create() {
+    auto* cell = new Cell();
+    cell->init();
+    return cell;
+}
 
 void MenuHelpItem::Cell::setPosition(int row, int col) {
     if (sprite) sprite->setPosition(cellCentre(float(row), float(col)));
@@ -310,15 +314,28 @@ void MenuHelpItem::demoBoom() {
 void MenuHelpItem::demoLaser() {
     const Vec2 at(COLS * W / 2, 3.5f * H);
     if (engine::Sprite* beam = engine::Sprite::create("textures/lazer.png")) {
+        // The picture is an upright beam: turned, its height lies along the
+        // row and its width gives the beam's thickness.
         const engine::Size t = beam->getContentSize();
-        const float sx = t.width > 0 ? COLS * W / t.width : 1;
-        const float f = t.height > 0 ? 5 * H / t.height : 1;
-        beam->setScale(sx, 0.1f);
+        const bool upright = t.height > t.width;
+        if (upright) beam->setRotation(90);
+        const float along = upright ? t.height : t.width;
+        const float across = upright ? t.width : t.height;
+        const float length = along > 0 ? COLS * W / along : 1;
+        const float f = across > 0 ? 5 * H / across : 1;
+        auto thickness = [upright, length](float duration, float factor) {
+            return upright ? engine::ScaleTo::create(duration, factor, length)
+                           : engine::ScaleTo::create(duration, length, factor);
+        };
+        if (upright)
+            beam->setScale(0.1f, length);
+        else
+            beam->setScale(length, 0.1f);
         beam->setPosition(at);
         content->addChild(beam);
         beam->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(0.2f, sx, f - 2.8f), engine::ScaleTo::create(0.2f, sx, f - 3.6f),
-            engine::ScaleTo::create(0.2f, sx, f), engine::FadeOut::create(0.2f), engine::CallFunc::create([this] {
+            thickness(0.2f, f - 2.8f), thickness(0.2f, f - 3.6f), thickness(0.2f, f), engine::FadeOut::create(0.2f),
+            engine::CallFunc::create([this] {
                 forBlocks(1, 4, 3, 7, [](engine::Sprite* s, int, int) { s->setVisible(false); });
             }),
             engine::DelayTime::create(0.3f), engine::RemoveSelf::create()));

@@ -26,14 +26,19 @@ public:
     static constexpr int GAP_ROW = 3;    // the row the item completes
     static constexpr int GAP_COL = 5;
 
-    // One grid cell: the block sprite on it, or null for an empty cell.
-    class Cell : public engine::Ref {
+    // One grid cell: the block sprite on it, or null for an empty cell. A
+    // node outside the tree (it only points at its sprite).
+    class Cell : public engine::Node {
     public:
         // A new cell with one reference held by the caller (not autoreleased).
         static Cell* create();
+        using engine::Node::setPosition;
         // Moves the sprite to the centre of that grid cell.
         void setPosition(int row, int col);
         engine::Sprite* sprite = nullptr;  // child of the page's content, not retained
+
+    private:
+        Cell() = default;
     };
 
     // A page for goal index (1 .. 10), already playing.

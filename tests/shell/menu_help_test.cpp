@@ -1,0 +1,155 @@
+// The help panel and its pages: titles, the falling item and each page's
+// demonstration looping without leaving nodes behind, paging and closing.
+
+#include "board_view/target_item.h"
+#include "engine/core/node.h"
+#include "engine/render/clipping_rectangle_node.h"
+#include "engine/render/sprite.h"
+#include "shell/menu_help.h"
+#include "shell/menu_help_item.h"
+#include "shell/menu_setting.h"
+#include "shell/shell_fixture.h"
+#include "widgets/effect_button.h"
+#include "widgets/game_custom_button.h"
+#include "widgets/my_button.h"
+
+namespace {
+
+class MenuHelpTest : public ShellFixture {
+protected:
+    // The help panel opened the way a player opens it.
+    MenuHelp* openHelp() {
+        tap(menu()->getSettingButton());
+        run(MenuSetting::SLIDE_TIME + 0.1f);
+        tap(menu()->getSettingPanel()->getHelpButton());
+        step();
+        for (engine::Node* child : menu()->getSettingPanel()->getChildren())
+            if (auto* help = dynamic_cast<MenuHelp*>(child)) return help;
+        return nullptr;
+    }
+    static std::vector<MenuHelpItem*> pages(MenuHelp* help) {
+        std::vector<MenuHelpItem*> out;
+        for (engine::Node* n : help->getClipper()->getChildren())
+            if (auto* p = dynamic_cast<MenuHelpItem*>(n)) out.push_back(p);
+        return out;
+    }
+    // A page alone on a running scene, for its demonstration.
+    MenuHelpItem* pageOnScene(int index) {
+        MenuHelpItem* page = MenuHelpItem::create(index);
+        if (page) director()->getRunningScene()->addChild(page);
+        return page;
+    }
+    void runUntilLoop(MenuHelpItem* page, int loop) {
+        for (int i = 0; i < 60 * 30 && page->getLoopsStarted() < loop; ++i) step();
+    }
+};
+
+TEST_F(MenuHelpTest, TheTableGivesTenPages) {
+    EXPECT_EQ(MenuHelp::lastPageIndex(), 10);
+}
+
+TEST_F(MenuHelpTest, EveryPageShowsItsTitleAndLoopsWithoutLeavingNodes) {
+    const char* titles[] = {"",          "Magic ground", "Jelly Ghost", "Left/Right",  "Jelly Boom", "Laser",
+                            "Jelly Choco", "Jelly fall", "Earth quake", "Earth quake", "Earth quake"};
+    launch();
+    for (int index = 1; index <= 10; ++index) {
+        SCOPED_TRACE(index);
+        MenuHelpItem* page = pageOnScene(index);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->getTitle()->getString(), titles[index]);
+        EXPECT_EQ(page->getLoopsStarted(), 1) << "it plays from the moment it is made";
+        runUntilLoop(page, 2);
+        ASSERT_EQ(page->getLoopsStarted(), 2);
+        engine::AutoreleasePool::drainCurrent();
+        const std::int64_t atSecondLoop = engine::Node::liveNodes();
+        runUntilLoop(page, 3);
+        ASSERT_EQ(page->getLoopsStarted(), 3);
+        runUntilLoop(page, 4);
+        ASSERT_EQ(page->getLoopsStarted(), 4);
+        engine::AutoreleasePool::drainCurrent();
+        EXPECT_EQ(engine::Node::liveNodes(), atSecondLoop) << "each loop removes what it made";
+        page->removeFromParent();
+    }
+}
+
+TEST_F(MenuHelpTest, TheItemFallsIntoTheGapAndTheRowClears) {
+    launch();
+    for (int index : {1, 2, 3, 8}) {
+        SCOPED_TRACE(index);
+        MenuHelpItem* page = pageOnScene(index);
+        engine::Sprite* item = page->getItemSprite();
+        EXPECT_EQ(item->getPosition(), MenuHelpItem::cellCentre(9, 5));
+        run(3.05f);  // 1.5 s, then six rows 0.3 s apart
+        EXPECT_EQ(item->getPosition(), MenuHelpItem::cellCentre(3, 5)) << "the item completes row 3";
+        run(0.85f);  // the pulse, the clear starts; on pages 1 and 2 the rows above have dropped
+        // Only the first two pages let the rows above the cleared one drop.
+        const float rowFourY = page->getCell(4, 3)->sprite->getPositionY();
+        EXPECT_NEAR(rowFourY, MenuHelpItem::cellCentre(index <= 2 ? 3 : 4, 3).y, 0.5f);
+        run(0.85f);  // the last block of the row has flown off
+        for (int k : {0, 9}) EXPECT_EQ(page->getCell(3, k)->sprite->getDisplayedOpacity(), 0);
+        page->removeFromParent();
+    }
+}
+
+TEST_F(MenuHelpTest, AfterTheFirstLoopTheItemFallsAtItsPulsedSize) {
+    launch();
+    MenuHelpItem* page = pageOnScene(4);
+    EXPECT_FLOAT_EQ(page->getItemSprite()->getScale(), 1.0f);
+    runUntilLoop(page, 2);
+    EXPECT_FLOAT_EQ(page->getItemSprite()->getScale(), 1.25f);
+    EXPECT_EQ(page->getItemSprite()->getPosition(), MenuHelpItem::cellCentre(9, 5));
+    EXPECT_TRUE(page->getItemSprite()->isVisible());
+}
+
+TEST_F(MenuHelpTest, PagingStopsAtBothEndsAndEveryTurnKeepsOnePageShown) {
+    launch();
+    MenuHelp* help = openHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getPageIndex(), 1);
+    tap(help->getPrevButton());
+    run(1);
+    EXPECT_EQ(help->getPageIndex(), 1) << "nothing before the first page";
+    ASSERT_EQ(pages(help).size(), 1u);
+
+    // Forward, back, forward: the page each turn moves is the one on screen.
+    tap(help->getNextButton());
+    run(0.6f);
+    tap(help->getPrevButton());
+    run(0.6f);
+    tap(help->getNextButton());
+    run(0.6f);
+    ASSERT_EQ(pages(help).size(), 1u);
+    EXPECT_EQ(help->getPageIndex(), 2);
+    EXPECT_EQ(pages(help)[0], help->getCurrentPage());
+    EXPECT_EQ(help->getCurrentPage()->getIndex(), 2);
+    EXPECT_NEAR(help->getCurrentPage()->getPositionX(), help->getContentSize().width / 2, 0.5f);
+
+    // Quick taps slide several pages at once; each leaves at the end of its slide.
+    for (int i = 0; i < 12; ++i) tap(help->getNextButton());
+    run(0.6f);
+    EXPECT_EQ(help->getPageIndex(), 10) << "nothing after the last page";
+    ASSERT_EQ(pages(help).size(), 1u);
+    EXPECT_EQ(pages(help)[0]->getIndex(), 10);
+    EXPECT_EQ(pages(help)[0]->getTitle()->getString(), "Earth quake");
+}
+
+TEST_F(MenuHelpTest, TheHelpPanelTakesTheTouchesAndClosingRemovesEveryPage) {
+    launch();
+    tap(menu()->getSettingButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    engine::AutoreleasePool::drainCurrent();
+    const std::int64_t before = engine::Node::liveNodes();
+    MenuHelp* help = openHelp();
+    ASSERT_NE(help, nullptr);
+    run(2);
+    tap(menu()->getSettingPanel()->getDismissButton());  // under the panel: swallowed
+    run(0.6f);
+    EXPECT_TRUE(menu()->getSettingPanel()->isShown());
+    tap(help->getCloseButton());
+    run(MenuHelp::FADE_TIME + 0.1f);
+    engine::AutoreleasePool::drainCurrent();
+    EXPECT_EQ(engine::Node::liveNodes(), before) << "the panel went with all its pages";
+    EXPECT_TRUE(menu()->getSettingPanel()->isShown()) << "back on the settings";
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Pictures of the shell's screens at a small and a phone-sized window:
+// the main menu, the settings panel, every help page mid-demonstration, the
+// mode scene and the no-life pop-up. Each is drawn headless, checked to be
+// more than one flat colour and to dim or cover what it should, and saved
+// as a PNG (in $GLIMMORA_SHOT_DIR when set) to be looked at.
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "engine/render/renderer.h"
+#include "shell/menu_help.h"
+#include "shell/menu_setting.h"
+#include "shell/mode_screen.h"
+#include "shell/shell_fixture.h"
+#include "widgets/effect_button.h"
+#include "widgets/game_custom_button.h"
+#include "widgets/my_button.h"
+#include "widgets/popup_nolife.h"
+
+namespace {
+
+struct ViewSize {
+    int w, h;
+};
+const ViewSize kSizes[] = {{480, 640}, {1080, 1920}};
+
+class ShellPicturesTest : public ShellFixture {
+protected:
+    std::string shotDir() {
+        if (const char* d = std::getenv("GLIMMORA_SHOT_DIR")) return d;
+        return dir.path();
+    }
+    // Saves the last frame and returns how many different colours a coarse
+    // grid of it holds.
+    int save(const std::string& name, ViewSize s) {
+        const std::string path = shotDir() + "/" + name + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png";
+        EXPECT_TRUE(director()->saveScreenshot(path)) << path;
+        std::set<std::uint32_t> colours;
+        engine::Renderer* r = director()->getRenderer();
+        for (int y = 0; y < r->getOutputHeight(); y += 16)
+            for (int x = 0; x < r->getOutputWidth(); x += 16) {
+                const engine::Color4B c = r->readPixel(x, y);
+                colours.insert(std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
+            }
+        return int(colours.size());
+    }
+    engine::Color4B pixel(const engine::Vec2& world) {
+        engine::Renderer* r = director()->getRenderer();
+        const engine::Vec2 p = r->toPixels(world);
+        return r->readPixel(int(p.x), int(p.y));
+    }
+    static int brightness(engine::Color4B c) { return c.r + c.g + c.b; }
+};
+
+TEST_F(ShellPicturesTest, MainMenuSettingsAndPopUp) {
+    for (ViewSize s : kSizes) {
+        SCOPED_TRACE(s.w);
+        shutDown();
+        launch(s.w, s.h, true);
+        run(0.5f);
+        EXPECT_GT(save("menu", s), 20);
+        const engine::Vec2 corner(director()->getVisibleSize().width / 2, 60);
+
+        tap(menu()->getSettingButton());
+        run(MenuSetting::SLIDE_TIME + 0.1f);
+        EXPECT_GT(save("settings", s), 20);
+        tap(menu()->getSettingPanel()->getDismissButton());
+        run(MenuSetting::SLIDE_TIME + 0.1f);
+
+        GameConfig::CURRENT_LIFE = 0;
+        GameConfig::TIME_LEFT = 125;
+        const int before = brightness(pixel(corner));
+        tap(menu()->getPlayButton());
+        run(0.5f);
+        EXPECT_GT(save("popup", s), 20);
+        EXPECT_LT(brightness(pixel(corner)), before / 2) << "the screen below is dimmed";
+    }
+}
+
+TEST_F(ShellPicturesTest, EveryHelpPageMidDemonstration) {
+    for (ViewSize s : kSizes) {
+        SCOPED_TRACE(s.w);
+        shutDown();
+        launch(s.w, s.h, true);
+        tap(menu()->getSettingButton());
+        run(MenuSetting::SLIDE_TIME + 0.1f);
+        tap(menu()->getSettingPanel()->getHelpButton());
+        step();
+        MenuHelp* help = nullptr;
+        for (engine::Node* child : menu()->getSettingPanel()->getChildren())
+            if (auto* h = dynamic_cast<MenuHelp*>(child)) help = h;
+        ASSERT_NE(help, nullptr);
+        for (int page = 1; page <= 10; ++page) {
+            if (page > 1) {
+                help->nextItem();
+                run(MenuHelp::SLIDE_TIME);
+            }
+            // The item has fallen and the demonstration is under way.
+            const float into = page == 6 ? 5.6f : page == 5 ? 4.75f : 4.9f;
+            run(into - (page > 1 ? MenuHelp::SLIDE_TIME : 0));
+            EXPECT_GT(save("help" + std::to_string(page), s), 12);
+        }
+    }
+}
+
+TEST_F(ShellPicturesTest, ModeScene) {
+    for (ViewSize s : kSizes) {
+        SCOPED_TRACE(s.w);
+        shutDown();
+        launch(s.w, s.h, true);
+        GameApp::runModeScene();
+        run(0.5f);
+        EXPECT_GT(save("mode", s), 12);
+    }
+}
+
+}  // namespace
