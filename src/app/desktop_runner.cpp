@@ -20,6 +20,7 @@
 #include "engine/system/message_box.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
+#include "shell/saves_start.h"
 
 namespace app {
 namespace {
@@ -246,6 +247,7 @@ PixelSize headlessSurfaceSize(int widthPx, int heightPx) {
 
 int runDesktop(const Options& o) {
     configureEngine(o);
+    openSaves();  // the store, lives and audio, before the first scene
     // The host services run in-process: ads as state, local leaderboard,
     // analytics lines, friends over HTTP when --friends-url is given.
     host::setHostDebug(o.debugHost);
@@ -254,6 +256,7 @@ int runDesktop(const Options& o) {
     auto hostServices = host::desktop::installDesktopHost(hostOptions);
     const int rc = o.headless ? runHeadless(o) : runWindow(o);
     host::setHostBackend(nullptr);
+    closeSaves();
     return rc;
 }
 
