@@ -2,6 +2,10 @@
 # Installs what is missing, builds, and starts the game. Extra arguments go to the game.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="${GLIMMORA_BUILD_DIR:-$here/build}"
 bash "$here/scripts/setup.sh"
-bash "$here/scripts/build.sh" >/dev/null
-exec "$here/build/src/app/glimmora" "$@"
+# CMake's own progress lines show the build going; the first one takes a few minutes.
+echo "glimmora: building in $build (the first build takes a few minutes)"
+bash "$here/scripts/build.sh"
+echo "glimmora: starting the game: $build/src/app/glimmora $*"
+exec "$build/src/app/glimmora" "$@"
