@@ -169,10 +169,12 @@ private:
     void* oldLogData_ = nullptr;
 };
 
-// Runs frames until fn says done; the async loader answers in a later frame.
+// Runs frames until the async loader answers (in a later frame, after its
+// worker decoded). No frame count or clock bounds this: a decode that never
+// ends is caught by ctest's timeout, and a slow machine only takes longer.
 template <typename F>
-void frameUntil(DamagedPictureTest& t, F done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
+void frameUntil(F done) {
+    while (!done()) {
         Director::getInstance()->step(1.0f / 60);
         if (!done()) std::this_thread::yield();
     }
@@ -203,14 +205,14 @@ const PicturePath kPaths[] = {
          return nullptr;
      }},
     {"AsyncTextureLoader",
-     [](DamagedPictureTest& t, const Damage&) -> Node* {
+     [](DamagedPictureTest&, const Damage&) -> Node* {
          bool answered = false;
          Texture2D* got = reinterpret_cast<Texture2D*>(1);
          TextureCache::getInstance()->addImageAsync("pic.png", [&](Texture2D* tex) {
              answered = true;
              got = tex;
          });
-         frameUntil(t, [&] { return answered; });
+         frameUntil([&] { return answered; });
          EXPECT_TRUE(answered);
          EXPECT_EQ(got, nullptr);
          return nullptr;

@@ -25,7 +25,10 @@ bool fail(DecodedPixels& out, std::string& error, std::string why) {
     return false;
 }
 
-std::string damaged(int rc) { return std::string("damaged PNG: ") + spng_strerror(rc); }
+std::string damaged(int rc) {
+    if (rc == SPNG_EOF) return "PNG cut short (the file ends inside the picture)";
+    return std::string("damaged PNG: ") + spng_strerror(rc);
+}
 
 }  // namespace
 
