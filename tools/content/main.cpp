@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--contact-sheet") && (v = value())) sheet = v;
         else if (!std::strcmp(argv[i], "--only") && (v = value())) only = v;
         else if (!std::strcmp(argv[i], "--threads") && (v = value())) threads = std::max(1, std::atoi(v));
+        else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return usage(), 0;
         else return usage();
     }
     if (!sheet.empty()) {
