@@ -1,0 +1,174 @@
+// Whole runs of the program through its real scenes: the main menu, games
+// started and ended, the game-over panel's replay and menu buttons, and the
+// settings that outlive the process.
+
+#include <cstdio>
+
+#include "engine/render/sprite.h"
+#include "engine/render/texture_cache.h"
+#include "model/board.h"
+#include "board_view/block_board.h"
+#include "shell/menu_setting.h"
+#include "shell/shell_fixture.h"
+#include "widgets/effect_button.h"
+#include "widgets/my_button.h"
+
+namespace {
+
+class GameFlowTest : public ShellFixture {
+protected:
+    // The board tops out; the panel is given time to come in.
+    void loseTheGame() {
+        ASSERT_NE(play(), nullptr);
+        play()->getBoard()->gameOver = true;
+        step();
+        ASSERT_TRUE(play()->isGameOverShown());
+        run(2);
+    }
+    void expectMenuShows(int lives, const std::string& countdown) {
+        ASSERT_NE(menu(), nullptr);
+        EXPECT_EQ(menu()->getLifeLabel()->getString(), std::to_string(lives));
+        EXPECT_EQ(menu()->getTimeLabel()->getString(), countdown);
+    }
+    static std::string countdownText(int seconds) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+        return text;
+    }
+    static engine::Texture2D* texture(const char* file) {
+        return director()->getTextureCache()->addImage(file);
+    }
+    static engine::Texture2D* shownTexture(MyButton* b) {
+        auto* s = dynamic_cast<engine::Sprite*>(b->getNormalImage());
+        return s ? s->getTexture() : nullptr;
+    }
+};
+
+TEST_F(GameFlowTest, MenuPlayGameOverReplayMenu) {
+    launch();
+    expectMenuShows(5, "FULL");
+    EXPECT_EQ(stored(Name::LIFE), 5);
+    EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 0);
+
+    tap(menu()->getPlayButton());
+    step();
+    ASSERT_NE(play(), nullptr);
+    EXPECT_EQ(play()->getMode(), PlayScreen::SHOWER);
+    EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 1) << "opening the play scene counts the game";
+    EXPECT_TRUE(GameConfig::IS_FIRST) << "the first game ever is the guided one";
+    EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
+
+    live(30);
+    loseTheGame();
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
+    EXPECT_EQ(stored(Name::LIFE), 4);
+
+    PlayScreen* first = play();
+    tap(play()->getReplayButton());
+    step();
+    ASSERT_NE(play(), nullptr);
+    EXPECT_NE(play(), first) << "a new play scene";
+    EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 2);
+    EXPECT_FALSE(GameConfig::IS_FIRST);
+    EXPECT_EQ(stored(Name::LIFE), 4) << "replaying spends nothing until the game ends";
+
+    live(60);
+    loseTheGame();
+    EXPECT_EQ(stored(Name::LIFE), 3);
+    tap(play()->getOverMenuButton());
+    step();
+    // The countdown started with the first lost life and ran at most through the second game.
+    const int left = GameConfig::TIME_LEFT;
+    EXPECT_GE(left, 900 - 60);
+    EXPECT_LE(left, 900);
+    expectMenuShows(3, countdownText(left));
+    EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
+    live(65);
+    expectMenuShows(3, countdownText(left - 65));
+
+    // A gap while the program is closed brings a life back.
+    key(engine::KeyCode::KEY_ESCAPE);
+    ASSERT_TRUE(director()->isEnded());
+    EXPECT_EQ(stored(Name::TIME_LEFT), left - 65);
+    restart(left - 65 + 10);
+    expectMenuShows(4, "14:50");
+    EXPECT_EQ(stored(Name::LIFE), 4);
+}
+
+TEST_F(GameFlowTest, ReplayWithNoLifeLeftOpensThePopUpOverTheGame) {
+    openStoreBefore();
+    storeBefore(Name::LIFE, 1);
+    storeBefore(Name::GLIMMORA_PLAYS, 5);
+    storeBefore(Name::LAST_TIME, stampNow());
+    launch();
+    tap(menu()->getPlayButton());
+    step();
+    loseTheGame();
+    EXPECT_EQ(stored(Name::LIFE), 0);
+    PlayScreen* game = play();
+    tap(play()->getReplayButton());
+    step();
+    EXPECT_EQ(play(), game) << "no new game";
+    EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 6);
+}
+
+TEST_F(GameFlowTest, MusicAndSoundSwitchesPersistAndAreObeyed) {
+    launch();
+    ASSERT_EQ(audio.playing, MusicName::MUSIC_MENU.getPath()) << "the menu music plays";
+    tap(menu()->getSettingButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    MenuSetting* panel = menu()->getSettingPanel();
+
+    tap(panel->getMusicButton());
+    step();
+    EXPECT_FALSE(GameConfig::IS_MUSIC);
+    EXPECT_TRUE(audio.playing.empty()) << "the music stops at once";
+    EXPECT_FALSE(storedBool(Name::MUSIC, true));
+    EXPECT_EQ(shownTexture(panel->getMusicButton()), texture("textures/new ui/music off.png"));
+
+    tap(panel->getSoundButton());
+    step();
+    EXPECT_FALSE(GameConfig::IS_SOUND);
+    EXPECT_FALSE(storedBool(Name::SOUND, true));
+    audio.effects.clear();
+    tap(panel->getMusicButton());  // a button's click, with sound off
+    tap(panel->getMusicButton());
+    step();
+    EXPECT_TRUE(audio.effects.empty()) << "no sound while it is off";
+    EXPECT_TRUE(audio.playing.empty());
+
+    // A new process keeps both off: no music on the menu, no sound in a game.
+    restart();
+    EXPECT_FALSE(GameConfig::IS_MUSIC);
+    EXPECT_FALSE(GameConfig::IS_SOUND);
+    EXPECT_TRUE(audio.only("playMusic").empty());
+    tap(menu()->getSettingButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    panel = menu()->getSettingPanel();
+    EXPECT_EQ(shownTexture(panel->getMusicButton()), texture("textures/new ui/music off.png"));
+    EXPECT_EQ(shownTexture(panel->getSoundButton()), texture("textures/new ui/sound off.png"));
+    tap(panel->getDismissButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    tap(menu()->getPlayButton());
+    step();
+    ASSERT_NE(play(), nullptr);
+    run(5);
+    loseTheGame();
+    EXPECT_TRUE(audio.effects.empty()) << "a whole game without a sound";
+    EXPECT_TRUE(audio.only("playMusic").empty());
+
+    // And on again.
+    tap(play()->getOverMenuButton());
+    step();
+    tap(menu()->getSettingButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    tap(menu()->getSettingPanel()->getMusicButton());
+    tap(menu()->getSettingPanel()->getSoundButton());
+    step();
+    restart();
+    EXPECT_TRUE(GameConfig::IS_MUSIC);
+    EXPECT_TRUE(GameConfig::IS_SOUND);
+    EXPECT_EQ(audio.playing, MusicName::MUSIC_MENU.getPath());
+}
+
+}  // namespace
