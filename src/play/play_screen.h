@@ -142,6 +142,7 @@ public:
     MyButton* getMenuButton() const { return menuButton; }
     engine::Sprite* getHand() const { return hand; }
     BlockElement* getNextPreview() const { return nextPreview; }
+    engine::SkeletonAnimation* getMachine() const { return machine; }
     bool isDoorsOpen() const { return doorsOpen; }
     bool isDoorsMoving() const { return doorsMoving; }
     engine::Node* getReplayButton() const { return replayButton; }

@@ -21,6 +21,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/user_store.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
 #include "model/game_config.h"
@@ -50,7 +51,8 @@ public:
         GameConfig::TIME_SAVE = GameConfig::MAX_TIME_REVIVE;
         GameConfig::IS_SOUND = true;
         GameConfig::IS_MUSIC = true;
-        nowMs = 1'700'000'000'000;
+        nowMs = startMs;
+        clockMs = 0;
         TimeHelper::setClock([this] { return nowMs; });
         if (PlayScreen::adStopwatch) PlayScreen::adStopwatch->reset();
         PlayScreen::gameOversSinceAd = 0;
@@ -97,7 +99,8 @@ public:
     // Frames of dt; the wall clock follows.
     void step(int frames = 1, float dt = kDt) {
         for (int i = 0; i < frames; ++i) {
-            nowMs += static_cast<std::int64_t>(dt * 1000);
+            clockMs += double(dt) * 1000.0;
+            nowMs = startMs + static_cast<std::int64_t>(clockMs);
             director()->step(dt);
         }
     }
@@ -137,7 +140,9 @@ public:
         return n;
     }
 
-    std::int64_t nowMs = 0;
+    static constexpr std::int64_t startMs = 1'700'000'000'000;
+    std::int64_t nowMs = startMs;  // the wall clock the stopwatches read
+    double clockMs = 0;            // play time stepped so far
     PlayScreen* play = nullptr;
     RecordingPlayback sounds;
     std::filesystem::path dataDir;

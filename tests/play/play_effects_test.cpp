@@ -1,0 +1,141 @@
+// Play effects and the panels' edges: the lock doors, the board-cleared
+// life, the wobble, the score waiting for its delay at the end, and a new
+// game from the pause panel with one life left.
+
+#include "engine/core/scene.h"
+#include "engine/render/sprite.h"
+#include "engine/text/label.h"
+#include "play_fixture.h"
+
+namespace playtest {
+namespace {
+
+class PlayEffects : public PlayFixture {};
+
+TEST_F(PlayEffects, DoorsOpenOnceAndACloseDuringTheOpeningRunsWhenItEnds) {
+    start(PlayScreen::CLASSIC);
+    step();
+    board()->lockOpenCallback();
+    board()->lockOpenCallback();  // ignored: opening already
+    run(0.5f);
+    EXPECT_TRUE(play->isDoorsOpen());
+    board()->lockOpenCallback();  // ignored: open
+    board()->lockCloseCallback();
+    run(0.5f);
+    EXPECT_FALSE(play->isDoorsOpen());
+    EXPECT_FALSE(play->isDoorsMoving());
+
+    board()->lockOpenCallback();
+    step(3);                       // still opening
+    board()->lockCloseCallback();  // rows cleared meanwhile
+    run(1.0f);
+    EXPECT_FALSE(play->isDoorsOpen());
+    EXPECT_FALSE(play->isDoorsMoving());
+    EXPECT_FLOAT_EQ(board()->springCallback(), 0.7f);
+}
+
+// Clearing the whole board gives a life at once; leaving during the
+// animation does not lose it.
+TEST_F(PlayEffects, BoardClearedLifeIsGrantedWhenItsAnimationStarts) {
+    start(PlayScreen::CLASSIC);
+    auto* piece = static_cast<BlockElement*>(board()->currentElement);
+    piece->setType(Element::Dot, MapPoint::BLOCK);
+    piece->x = 9;
+    piece->y = board()->rows - 1;
+    for (int col = 0; col < 9; ++col) board()->fill(0, col, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
+    tap(play->getQuickDownButton());
+    int lifeAt = -1;
+    for (int i = 0; i < 60 * 8 && lifeAt < 0; ++i) {
+        step();
+        if (GameConfig::CURRENT_LIFE == 6) lifeAt = i;
+    }
+    ASSERT_GE(lifeAt, 0) << "the board was never cleared";
+    EXPECT_EQ(store().getIntegerForKey(Name::LIFE, -1), 6);
+    step(10);  // the animation is under way
+    director()->reset();  // left mid-animation: the abandoned game costs one
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 5);
+}
+
+// Points still on their 0.5 s way to the score when the game ends count on
+// the panel, in the best score and on the leaderboard alike.
+TEST_F(PlayEffects, PointsWaitingAtTheEndCountEverywhere) {
+    start(PlayScreen::CLASSIC);
+    step(5);
+    board()->addScore(5, engine::Vec2(500, 900), SCORE_NORMAL);
+    board()->addScore(3, engine::Vec2(500, 900), SCORE_COMBO);
+    board()->gameOver = true;
+    step();
+    ASSERT_TRUE(play->isGameOverShown());
+    EXPECT_EQ(board()->getScore(), 8);
+    EXPECT_EQ(play->getShownScore(), 8);
+    EXPECT_EQ(store().getIntegerForKey(Name::BEST, 0), 8);
+    const auto top = services->leaderboard().store().topScores(0, 5);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].score, 8);
+    run(2);
+    EXPECT_EQ(board()->getScore(), 8);  // nothing added twice
+}
+
+// A new game from the pause panel needs a life after the abandoned game has
+// paid its own: with one life the no-life pop-up opens and the game stays.
+TEST_F(PlayEffects, NewGameFromPauseWithOneLifeOpensTheNoLifePopUp) {
+    int popUps = 0;
+    PlayScreen::noLifePopUp = [&popUps] {
+        ++popUps;
+        engine::Node* n = engine::Node::create();
+        n->setName("nolife");
+        return n;
+    };
+    for (int lives : {0, 1, 2}) {
+        SCOPED_TRACE(lives);
+        director()->reset();
+        popUps = 0;
+        start(PlayScreen::CLASSIC);
+        GameConfig::CURRENT_LIFE = lives;  // after the start's catch-up
+        tap(play->getMenuButton());
+        run(0.6f);
+        tap(play->getMenuNode()->getNewGameButton());
+        step(2);
+        if (lives <= 1) {
+            EXPECT_EQ(popUps, 1);
+            EXPECT_EQ(PlayScreen::findRunning(), play);  // the paused game goes on
+            EXPECT_NE(play->getMenuNode()->getChildByName("nolife"), nullptr);
+            EXPECT_EQ(GameConfig::CURRENT_LIFE, lives);
+        } else {
+            EXPECT_EQ(popUps, 0);
+            EXPECT_NE(PlayScreen::findRunning(), play);
+            EXPECT_EQ(GameConfig::CURRENT_LIFE, 1);
+        }
+    }
+    PlayScreen::noLifePopUp = nullptr;
+}
+
+// The wobble after a hard drop pushes nearby cells away from the landing cell.
+TEST_F(PlayEffects, WobbleMovesNearCellsAwayFromTheLanding) {
+    start(PlayScreen::CLASSIC);
+    board()->fill(0, 6, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);  // two columns right
+    board()->fill(3, 4, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);  // three rows up
+    board()->fill(0, 0, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);  // far left: 4 columns
+    board()->fill(1, 4, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
+    struct Cell {
+        int row, col;
+        engine::Vec2 first;
+    };
+    const Cell cells[] = {{0, 6, {3, 0}}, {3, 4, {0, 5}}, {0, 0, {-1, 0}}, {1, 4, {0, 15}}};
+    std::vector<engine::Vec2> home;
+    for (const Cell& c : cells) home.push_back(board()->grid[c.row][c.col]->getPosition());
+    play->effQuickDown(4, 0);
+    run(0.1f);
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+        const engine::Vec2 at = board()->grid[cells[i].row][cells[i].col]->getPosition();
+        EXPECT_NEAR(at.x - home[i].x, cells[i].first.x, 0.5f) << i;
+        EXPECT_NEAR(at.y - home[i].y, cells[i].first.y, 0.5f) << i;
+    }
+    run(0.4f);
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+        EXPECT_EQ(board()->grid[cells[i].row][cells[i].col]->getPosition(), home[i]);
+    }
+}
+
+}  // namespace
+}  // namespace playtest
