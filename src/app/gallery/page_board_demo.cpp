@@ -35,7 +35,7 @@ void buildBoardDemo(Layer* page) {
     page->addChild(demo);
 
     Label* caption = Label::createWithTTF("board demo: a bot plays the board view", "fonts/arial.ttf", 34);
-    caption->setTextColor(Color4B(240, 240, 250, 255));
+    caption->setTextColor(Color4B(80, 50, 120, 255));
     caption->setPosition(s.width / 2, s.height - 150);
     page->addChild(caption);
     Label* status = Label::createWithTTF("score 0", "fonts/GROBOLD.TTF", 44);
