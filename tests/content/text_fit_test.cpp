@@ -70,6 +70,10 @@ const LabelCase kLabels[] = {
     {"GROBOLD.TTF", "12345", 50, 8, 0},
     {"COOKIES.TTF", "MAP CLEAR!", 55, 8, 0},
     {"Marker Felt.ttf", "Not enough lives", 50, 0, 0},
+    {"COOKIES.TTF", "Gummy jelly\nparty!", 70, 4, 0},  // a two-line headline
+    // Heavy rounded face whose descenders run past its descent.
+    {"GROBOLD.TTF", "Enjoy your jelly", 80, 8, 0},
+    {"GROBOLD.TTF", "Quick\ndrop", 50, 8, 0},
 };
 
 TEST_F(TextFitTest, LabelInkStaysInsideItsBoxAndFitsTheScreen) {
@@ -79,11 +83,11 @@ TEST_F(TextFitTest, LabelInkStaysInsideItsBoxAndFitsTheScreen) {
         style.fontFile = font(c.font);
         style.fontSize = c.size;
         style.outlineWidth = c.outline;
+        style.hAlign = engine::TextHAlignment::CENTER;
         engine::RasterizedText fitted = engine::rasterizeText(c.text, style);
         ASSERT_TRUE(fitted.ok);
         // The same text centred in a roomy box: any ink the fitted box lost shows here.
         style.dimensions = engine::Size(float(fitted.width + 200), float(fitted.height + 200));
-        style.hAlign = engine::TextHAlignment::CENTER;
         style.vAlign = engine::TextVAlignment::CENTER;
         engine::RasterizedText roomy = engine::rasterizeText(c.text, style);
         Ink a = inkOf(fitted), b = inkOf(roomy);

@@ -22,6 +22,14 @@ int textWidth(TTF_Font* font, const std::string& s) {
     return w;
 }
 
+// Height of the drawn line: the font's height, or more where glyphs reach below the
+// font's descent (SDL_ttf then makes the line's surface taller).
+int lineHeight(TTF_Font* font, const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return TTF_FontHeight(font);
+    return std::max(h, TTF_FontHeight(font));
+}
+
 // Byte length of the UTF-8 sequence starting with c (1 for stray bytes).
 std::size_t utf8Length(unsigned char c) {
     if (c >= 0xF0 && c < 0xF8) return 4;
@@ -147,7 +155,12 @@ bool layout(const std::string& text, const TextStyle& style, Layout& l) {
     l.lineSkip = TTF_FontLineSkip(l.font);
     for (const std::string& line : l.lines) l.contentW = std::max(l.contentW, textWidth(l.font, line));
     l.contentW += 2 * outline;
-    l.contentH = l.lineSkip * static_cast<int>(l.lines.size()) + 2 * outline;
+    // Lines sit lineSkip apart; the box reaches down to the lowest ink of any line, so a
+    // descender that runs past the font's descent is not cut off.
+    int bottom = l.lineSkip * static_cast<int>(l.lines.size());
+    for (std::size_t i = 0; i < l.lines.size(); ++i)
+        bottom = std::max(bottom, l.lineSkip * static_cast<int>(i) + lineHeight(l.font, l.lines[i]));
+    l.contentH = bottom + 2 * outline;
     if (text.empty()) l.contentW = 0, l.contentH = 0;
     l.w = style.dimensions.width > 0 ? static_cast<int>(std::ceil(style.dimensions.width)) : l.contentW;
     l.h = style.dimensions.height > 0 ? static_cast<int>(std::ceil(style.dimensions.height)) : l.contentH;
