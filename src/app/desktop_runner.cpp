@@ -30,6 +30,23 @@ constexpr float kDesignHeight = 1800;
 constexpr double kFrameInterval = 1.0 / 60;
 constexpr float kLongestStep = 0.1f;  // seconds; a stall is not replayed as one huge step
 
+// Traces for the window figures (bench/window_figures.sh), with
+// GLIMMORA_TRACE_FRAMES set: the wall-clock time of the first presented
+// frame, to compare with the time of exec, and the frames stepped and
+// presented in the whole run.
+bool tracing() { return std::getenv("GLIMMORA_TRACE_FRAMES") != nullptr; }
+
+void traceFirstFrame(engine::Renderer* r) {
+    static bool done = false;
+    if (done || !tracing()) return;
+    done = true;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(stderr, "glimmora: first frame presented at %lld ns (%s renderer)\n",
+                 static_cast<long long>(ns), r->usesRasterizer() ? "software" : "gpu");
+}
+
 void configureEngine(const Options& o) {
     if (!o.dataDir.empty()) engine::FileUtils::getInstance().setWritablePath(o.dataDir);
     if (!o.contentDir.empty()) engine::FileUtils::getInstance().setContentRoot(o.contentDir);
@@ -46,6 +63,9 @@ void startScenes(const Options& o) {
 
 int finish(const Options& o) {
     engine::Director* d = engine::Director::getInstance();
+    if (tracing())
+        std::fprintf(stderr, "glimmora: %lu frames stepped, %lu presented\n", d->getTotalFrames(),
+                     d->getPresentedFrames());
     int rc = 0;
     if (!o.screenshot.empty() && !d->saveScreenshot(o.screenshot)) {
         std::fprintf(stderr,
@@ -92,19 +112,6 @@ bool startVideo() {
                  "glimmora: no display to open a window on (%s); run with --headless to draw offscreen\n",
                  SDL_GetError());
     return false;
-}
-
-// Trace for the start-up figure (bench/window_figures.sh): wall-clock time
-// of the first presented frame, to compare with the time of exec.
-void traceFirstFrame(engine::Renderer* r) {
-    static bool done = false;
-    if (done || !std::getenv("GLIMMORA_TRACE_FIRST_FRAME")) return;
-    done = true;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    std::fprintf(stderr, "glimmora: first frame presented at %lld ns (%s renderer)\n",
-                 static_cast<long long>(ns), r->usesRasterizer() ? "software" : "gpu");
 }
 
 // The window's drawable size in pixels (larger than its size on high-DPI screens).

@@ -56,6 +56,7 @@ bool Texture2D::reloadFromFile() const {
         pixels_.resize(std::size_t(width_) * std::size_t(height_));
         std::memcpy(pixels_.data(), img->getData(), pixels_.size() * 4);
     } else {
+        cpuDropped_ = false;  // said once; the texture is now without pixels, as if released
         std::fprintf(stderr,
                      "glimmora: cannot read '%s' again (gone, damaged or resized); the picture stays blank\n",
                      sourceFile_.c_str());

@@ -81,7 +81,7 @@ private:
     SDL_Renderer* owner_ = nullptr;
     mutable std::vector<std::uint32_t> pixels_;  // RGBA32, width_ × height_; empty when dropped or released
     bool uploaded_ = false;                      // sdl_ holds the current pixels
-    bool cpuDropped_ = false;                    // pixels_ dropped after an upload; the file has them
+    mutable bool cpuDropped_ = false;            // pixels_ dropped after an upload; the file has them
     std::string sourceFile_;
     std::uint64_t version_ = 0;
     int width_ = 0;

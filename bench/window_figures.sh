@@ -1,0 +1,109 @@
+#!/bin/bash
+# Window-path figures under Xvfb, side by side with the headless path and
+# with SDL's GPU renderer (on this kind of machine a software GL): idle CPU
+# of a still page, CPU per frame of the animated pages, peak RSS with every
+# gallery page loaded, and exec to the first presented frame. Each figure is
+# the median of 3 runs. Public tools only: Xvfb, xdotool, /usr/bin/time,
+# /proc/PID/stat.
+#
+#   bench/window_figures.sh [BUILD_DIR]      (default: build)
+set -u
+BUILD=${1:-build}
+BIN=$(realpath "$BUILD/src/app/glimmora")
+[ -x "$BIN" ] || { echo "no $BIN; build first" >&2; exit 1; }
+for tool in Xvfb xdotool /usr/bin/time; do
+    command -v "$tool" > /dev/null || { echo "needs $tool (apt-get install xvfb xdotool time)" >&2; exit 1; }
+done
+TMP=$(mktemp -d)
+export SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$TMP/data
+unset SDL_VIDEODRIVER
+TICK=$(getconf CLK_TCK)
+
+# A display of our own.
+DISP=:$((150 + RANDOM % 100))
+Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp > "$TMP/xvfb.log" 2>&1 &
+XVFB=$!
+trap 'kill $XVFB 2> /dev/null; rm -rf "$TMP"' EXIT
+export DISPLAY=$DISP
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+
+STILL_PAGE=4                 # content: board, items and fonts
+ANIMATED_PAGES="0 5 6"       # sprites (fades), skeletons, particles
+PAGE_COUNT=7
+
+median() { sort -g | sed -n 2p; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# CPU % of a core over 10 s of a window left alone, after 2 s to settle.
+idle_cpu() {  # renderer page
+    "$BIN" --renderer "$1" --gallery-page "$2" > /dev/null 2>&1 &
+    local pid=$!
+    sleep 2
+    local a; a=$(cpu_ticks $pid)
+    sleep 10
+    local b; b=$(cpu_ticks $pid)
+    kill $pid; wait $pid 2> /dev/null
+    awk -v a="$a" -v b="$b" -v t="$TICK" 'BEGIN { printf "%.1f\n", (b - a) * 100 / t / 10 }'
+}
+
+# CPU seconds of a run (user + system).
+run_cpu() { /usr/bin/time -f "%U %S" -o "$TMP/t" "$@" > /dev/null 2>&1; awk '{print $1 + $2}' "$TMP/t"; }
+
+# CPU ms per frame: the difference of a long and a short run over the frames between them.
+frame_cpu() {  # mode page
+    local short long n
+    if [ "$1" = headless ]; then
+        n=1200
+        short=$(run_cpu "$BIN" --headless --gallery-page "$2" --frames 120)
+        long=$(run_cpu "$BIN" --headless --gallery-page "$2" --frames $((120 + n)))
+    else
+        n=600
+        short=$(run_cpu "$BIN" --renderer "$1" --gallery-page "$2" --frames 120)
+        long=$(run_cpu "$BIN" --renderer "$1" --gallery-page "$2" --frames $((120 + n)))
+    fi
+    awk -v s="$short" -v l="$long" -v n="$n" 'BEGIN { printf "%.3f\n", (l - s) * 1000 / n }'
+}
+
+# Peak RSS (MiB) of a window that shows every gallery page in turn.
+peak_rss() {  # renderer
+    /usr/bin/time -f "%M" -o "$TMP/rss" "$BIN" --renderer "$1" --gallery-page 0 > /dev/null 2>&1 &
+    local tpid=$!
+    local wid
+    wid=$(xdotool search --sync --limit 1 --name '^Glimmora$')
+    xdotool windowfocus "$wid" 2> /dev/null
+    sleep 0.5
+    for _ in $(seq $PAGE_COUNT); do
+        xdotool key --window "$wid" Right
+        sleep 0.7
+    done
+    xdotool key --window "$wid" q
+    wait $tpid
+    awk '{ printf "%.1f\n", $1 / 1024 }' "$TMP/rss"
+}
+
+# ms from exec to the first presented frame.
+first_frame() {  # renderer
+    (
+        date +%s%N > "$TMP/t0"
+        exec env GLIMMORA_TRACE_FRAMES=1 "$BIN" --renderer "$1" --gallery-page $STILL_PAGE --frames 30
+    ) 2> "$TMP/trace"
+    local t1
+    t1=$(sed -n 's/.*first frame presented at \([0-9]*\) ns.*/\1/p' "$TMP/trace")
+    awk -v a="$(cat "$TMP/t0")" -v b="$t1" 'BEGIN { printf "%.1f\n", (b - a) / 1000000 }'
+}
+
+three() { for _ in 1 2 3; do "$@"; done | median; }
+
+echo "Glimmora window figures, $(date -u +%F\ %T) UTC, $(nproc) cores, Xvfb $DISP, median of 3"
+echo "auto picks: $(GLIMMORA_TRACE_FRAMES=1 "$BIN" --gallery-page $STILL_PAGE --frames 2 2>&1 | sed -n 's/.*(\(.*\) renderer).*/\1/p')"
+printf '%-44s %12s %12s %12s\n' "figure" "software" "gpu (SDL)" "headless"
+printf '%-44s %11s%% %11s%% %12s\n' "idle 10 s, still page $STILL_PAGE (CPU of a core)" \
+    "$(three idle_cpu software $STILL_PAGE)" "$(three idle_cpu gpu $STILL_PAGE)" "-"
+for p in $ANIMATED_PAGES; do
+    printf '%-44s %12s %12s %12s\n' "page $p, CPU ms per frame" \
+        "$(three frame_cpu software "$p")" "$(three frame_cpu gpu "$p")" "$(three frame_cpu headless "$p")"
+done
+printf '%-44s %12s %12s %12s\n' "peak RSS, every page shown (MiB)" \
+    "$(three peak_rss software)" "$(three peak_rss gpu)" "-"
+printf '%-44s %12s %12s %12s\n' "exec to first presented frame (ms)" \
+    "$(three first_frame software)" "$(three first_frame gpu)" "-"
