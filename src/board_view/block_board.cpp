@@ -138,7 +138,8 @@ void BlockBoard::update(float dt) {
     if (ghostOn) ghostTime += dt;
     if (snareOn) snareTime += dt;
     Board::step(dt);
-    if (state == FALLING && ghostOn) followGhost();
+    // A blocked spawn must not be probed: probing writes the piece over the cells it overlaps.
+    if (state == FALLING && ghostOn && !gameOver) followGhost();
     if (state == HELD && releaseHold) state = FALLING;
     if (state == IDLE) spawnPiece(dt);
 }

@@ -365,6 +365,18 @@ TEST_F(BlockBoardTest, SpawnOnAnOccupiedTopSetsGameOver) {
     EXPECT_TRUE(board->gameOver);
 }
 
+TEST_F(BlockBoardTest, ABlockedSpawnLeavesTheCellsItOverlaps) {
+    makeBoard();
+    board->nextElement->setType(Element::O, MapPoint::BLOCK);
+    board->fill(19, 5, MapPoint::ITEM_BOMB, "", true, FORM_COLOR::FORM_1);
+    board->ghostOn = true;
+    run(0.5f);
+    ASSERT_TRUE(board->gameOver);
+    EXPECT_EQ(board->cellData[19][5].type, MapPoint::ITEM_BOMB);
+    EXPECT_EQ(occupiedCells(), 1);
+    EXPECT_EQ(board->gridSpriteCount(), 1);
+}
+
 TEST_F(BlockBoardTest, UnsetCallbacksAreSkipped) {
     makeBoard();  // no callback set at all
     fillRows(0, 0, 9);
