@@ -125,13 +125,20 @@ void addPlayUiTextures(std::vector<TexturePlan>& out) {
     out.push_back({ui + "canh1.png", 200, 60, [](cairo_t* cr, double W, double H) { door(cr, W, H, true); }});
     out.push_back({ui + "canh2.png", 200, 60, [](cairo_t* cr, double W, double H) { door(cr, W, H, false); }});
 
-    // Stop sign: padlock spot on the left third, counter window on the right.
+    // Stop sign: the padlock always sits over its left third (a socket for it there, no
+    // lettering the padlock would half hide), the rise counter in the window on the right.
     out.push_back({ui + "stop.png", 210, 100, [](cairo_t* cr, double W, double H) {
                        glossyRect(cr, 2, 2, W - 4, H - 4, 30, red, ink);
                        roundRect(cr, W * 0.44, 16, W * 0.48, H - 38, 18);
                        setColor(cr, hex(0x7a0f22), 0.75);
                        cairo_fill(cr);
-                       drawText(cr, "STOP", W * 0.235, H * 0.45, {Face::Bubbly, 26, {1, 1, 1}, hex(0x7a0f22), 5, false}, W * 0.34);
+                       circle(cr, 35, H * 0.45, 27);
+                       setColor(cr, hex(0x7a0f22), 0.55);
+                       cairo_fill(cr);
+                       circle(cr, 35, H * 0.45, 27);
+                       cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+                       cairo_set_line_width(cr, 3);
+                       cairo_stroke(cr);
                    }});
     out.push_back({ui + "lock.png", 70, 80, [](cairo_t* cr, double W, double H) {
                        padlock(cr, W / 2, H * 0.42, W * 0.98, yellow, hex(0x4a3320));
