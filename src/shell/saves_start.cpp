@@ -73,7 +73,9 @@ SavesState openSaves() {
 
     // A write refused by a lock, or an open that found the file locked, is
     // retried across frames rather than waited for within one.
-    engine::Director::getInstance()->addFramePoller(kPollerKey, [frames = 0]() mutable {
+    // (The director runs copies of its pollers, so the count lives outside.)
+    static int frames = 0;
+    engine::Director::getInstance()->addFramePoller(kPollerKey, [] {
         if (++frames % kRetryEveryFrames == 0)
             engine::UserStore::getInstance().flush();  // cheap when all is saved
     });
