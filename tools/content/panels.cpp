@@ -83,24 +83,28 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        panel(cr, 1, 1, W - 2, H - 2, 28, hex(0x2b2a5c), hex(0x8f6cf0), 9);
                    }});
 
-    // Board frame (caps 40); the board sits 15 units inside, so the rim stays under 14.
+    // Board frame (caps 40); the board sits 15 units inside, so the rim stays under 14:
+    // a thick ink outline round a glossy orange jelly rim, then the dark well.
     out.push_back({"textures/new ui/board1.png", 128, 128, [](cairo_t* cr, double W, double H) {
-                       roundRect(cr, 1, 1, W - 2, H - 2, 30);
-                       fillVertical(cr, 0, H, hex(0xffb36b), hex(0xe0753a));
-                       cairo_new_path(cr);
-                       roundRect(cr, 1, 1, W - 2, H - 2, 30);
+                       roundRect(cr, 3, 3, W - 6, H - 6, 30);
                        setColor(cr, ink);
-                       cairo_set_line_width(cr, 3);
+                       cairo_set_line_width(cr, 6);
+                       cairo_stroke_preserve(cr);
+                       fillVertical(cr, 0, H, hex(0xffc27a), hex(0xd9692e));
+                       cairo_new_path(cr);
+                       // Gloss along the top of the rim, inside the top cap.
+                       roundRect(cr, 16, 7, W - 32, 5, 2.5);
+                       cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+                       cairo_fill(cr);
+                       roundRect(cr, 7, 7, W - 14, H - 14, 25);
+                       cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+                       cairo_set_line_width(cr, 1.5);
                        cairo_stroke(cr);
-                       roundRect(cr, 13, 13, W - 26, H - 26, 18);
+                       roundRect(cr, 13.5, 13.5, W - 27, H - 27, 18);
                        setColor(cr, hex(0x1e1a46), 0.82);
                        cairo_fill_preserve(cr);
-                       setColor(cr, darken(hex(0xe0753a), 0.35));
+                       setColor(cr, darken(hex(0xd9692e), 0.45));
                        cairo_set_line_width(cr, 3);
-                       cairo_stroke(cr);
-                       roundRect(cr, 5, 5, W - 10, H - 10, 26);
-                       cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
-                       cairo_set_line_width(cr, 2);
                        cairo_stroke(cr);
                    }});
     // Next-piece frame with its tab.
