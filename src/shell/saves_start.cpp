@@ -1,5 +1,8 @@
 #include "shell/saves_start.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "audio/audio_manager.h"
@@ -37,7 +40,9 @@ std::string messageFor(const engine::UserStore& store, const std::string& direct
     }
     if (why.find("locked") != std::string::npos)
         return why + " (is the game running twice?); progress is kept in memory and saved when it is free";
-    return "cannot keep saves in '" + directory + "' (" + why +
+    const bool folderReadOnly = ::access(directory.c_str(), W_OK) != 0 && errno != ENOENT;
+    return "cannot keep saves in '" + directory + "' (" +
+           (folderReadOnly ? std::string("the folder is read-only") : why) +
            "); progress will not be kept after this run (--data-dir chooses another folder)";
 }
 
