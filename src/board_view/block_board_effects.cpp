@@ -2,6 +2,7 @@
 // board and the effects that mark, move or switch single cells. The blasts
 // (bomb, lasers, holes, chocolate, debris) are in block_board_effects_blasts.cpp.
 #include <algorithm>
+#include <iterator>
 
 #include "base/random.h"
 #include "board_view/block_board.h"
@@ -21,60 +22,31 @@ constexpr float CELL = float(GameConfig::BLOCK_WIDTH);
 }  // namespace
 
 void BlockBoard::createEffect(const Board::EffectData& e) {
-    switch (e.kind) {
-        case Kind::EFFECT_BOMB:
-            ItemEffects::bomb(*this, e);
-            break;
-        case Kind::EFFECT_ITEM_USED:
-            ItemEffects::itemUsed(*this, e);
-            break;
-        case Kind::EFFECT_LAND:
-            ItemEffects::land(*this, e);
-            break;
-        case Kind::EFFECT_RISE:
-            ItemEffects::rise(*this, e);
-            break;
-        case Kind::EFFECT_PUSH_START:
-            break;  // nothing to draw
-        case Kind::EFFECT_LAZER:
-            ItemEffects::lazer(*this, e);
-            break;
-        case Kind::EFFECT_PUSH_ROW:
-            ItemEffects::pushRow(*this, e);
-            break;
-        case Kind::EFFECT_HOLE:
-            ItemEffects::hole(*this, e);
-            break;
-        case Kind::EFFECT_BRICK_BREAK:
-            ItemEffects::brickBreak(*this, e);
-            break;
-        case Kind::EFFECT_BRICK_BUILD:
-            ItemEffects::brickBuild(*this, e);
-            break;
-        case Kind::EFFECT_MUSHROOM_CLOUD:
-            ItemEffects::mushroomCloud(*this, e);
-            break;
-        case Kind::EFFECT_LAZER_ROW:
-            ItemEffects::lazerRow(*this, e);
-            break;
-        case Kind::EFFECT_CHOCOLATE:
-            ItemEffects::chocolate(*this, e);
-            break;
-        case Kind::EFFECT_DOWN5:
-            ItemEffects::down5(*this, e);
-            break;
-        case Kind::EFFECT_GHOST:
-            ItemEffects::ghost(*this, e);
-            break;
-        case Kind::EFFECT_SNARE:
-            ItemEffects::snare(*this, e);
-            break;
-        case Kind::EFFECT_MUSHROOM_DROP:
-            ItemEffects::mushroomDrop(*this, e);
-            break;
-        default:
-            break;  // 10 is never issued; anything else is not an effect
-    }
+    using Draw = void (*)(BlockBoard&, const Board::EffectData&);
+    // Indexed by kind.
+    static constexpr Draw DRAW[] = {
+        ItemEffects::bomb,           // 0 EFFECT_BOMB
+        ItemEffects::itemUsed,       // 1 EFFECT_ITEM_USED
+        ItemEffects::land,           // 2 EFFECT_LAND
+        ItemEffects::rise,           // 3 EFFECT_RISE
+        nullptr,                     // 4 EFFECT_PUSH_START
+        ItemEffects::lazer,          // 5 EFFECT_LAZER
+        ItemEffects::pushRow,        // 6 EFFECT_PUSH_ROW
+        ItemEffects::hole,           // 7 EFFECT_HOLE
+        ItemEffects::brickBreak,     // 8 EFFECT_BRICK_BREAK
+        ItemEffects::brickBuild,     // 9 EFFECT_BRICK_BUILD
+        nullptr,                     // 10 (never issued)
+        ItemEffects::mushroomCloud,  // 11 EFFECT_MUSHROOM_CLOUD
+        ItemEffects::lazerRow,       // 12 EFFECT_LAZER_ROW
+        ItemEffects::chocolate,      // 13 EFFECT_CHOCOLATE
+        ItemEffects::down5,          // 14 EFFECT_DOWN5
+        ItemEffects::ghost,          // 15 EFFECT_GHOST
+        ItemEffects::snare,          // 16 EFFECT_SNARE
+        ItemEffects::mushroomDrop,   // 17 EFFECT_MUSHROOM_DROP
+    };
+    static_assert(std::size(DRAW) == Kind::EFFECT_MUSHROOM_DROP + 1);
+    if (e.kind < 0 || e.kind >= int(std::size(DRAW)) || !DRAW[e.kind]) return;
+    DRAW[e.kind](*this, e);
 }
 
 void BlockBoard::effSmoke() {
