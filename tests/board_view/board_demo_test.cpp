@@ -93,6 +93,28 @@ TEST_F(BoardDemoTest, SpritesMirrorTheModelEveryFrameOfBotPlay) {
         EXPECT_GT(effects[k], 0) << "effect kind " << k << " never ran";
 }
 
+// The same seeds replay the same games: no hidden clock or random source.
+TEST_F(BoardDemoTest, ASeedReplaysTheSameGame) {
+    director()->setRenderer(nullptr);
+    auto play = [&] {
+        glimmora::sharedRandom().setSeed(77);
+        BoardDemo* demo = BoardDemo::create(9, 45);
+        demo->restartGames = false;
+        scene->addChild(demo);
+        for (int f = 0; f < 6000; ++f) director()->step(kDt);
+        std::string grid;
+        const DemoBoard* b = demo->getBoard();
+        for (int r = 0; r < b->rows; ++r)
+            for (int c = 0; c < b->cols; ++c) grid += char('a' + b->cellData[r][c].type);
+        grid += " score " + std::to_string(b->getScore()) + " locks " + std::to_string(b->locks) + " pieces " +
+                std::to_string(b->piecesDealt);
+        demo->removeFromParent();
+        return grid;
+    };
+    const std::string first = play();
+    EXPECT_EQ(play(), first);
+}
+
 // Locks and clears on one board: a row of nine, a Dot into the gap, again
 // and again. After the first rounds every sprite comes from the pool.
 TEST_F(BoardDemoTest, AThousandLocksAndClearsMakeNoNewSpritesAfterWarmUp) {
