@@ -112,7 +112,7 @@ std::string plist(const Emitter& e) {
 
 std::vector<Emitter> emitters() {
     std::vector<Emitter> list;
-    {  // Explosion: a white-hot fireball that bursts out fast, slows, reddens and rises.
+    {  // Explosion: a golden fireball that bursts out fast, slows, reddens and rises.
         Emitter e;
         e.file = "particle_bomb.plist";
         e.texture = "fire.png";
@@ -122,11 +122,12 @@ std::vector<Emitter> emitters() {
         e.speed = 330, e.speedVar = 230;
         e.gravityY = 120;
         e.radialAccel = -380;
-        e.start = {1, 0.93, 0.62, 1}, e.startVar = {0, 0.07, 0.2, 0};
-        e.finish = {0.78, 0.16, 0.05, 0}, e.finishVar = {0.1, 0.08, 0, 0};
+        e.start = {1, 0.86, 0.3, 1}, e.startVar = {0, 0.1, 0.2, 0};
+        e.finish = {0.92, 0.2, 0.06, 0}, e.finishVar = {0.06, 0.08, 0, 0};
         e.startSize = 96, e.startSizeVar = 34, e.finishSize = 40, e.finishSizeVar = 16;
         e.rotStartVar = 180;
         e.posVarX = 14, e.posVarY = 14;
+        e.blendDst = 771;  // painted, not added: the blast must show over the bright blocks too
         list.push_back(e);
     }
     {  // Laser sparks: thin white-cyan streaks spraying off the beam and falling.
@@ -160,6 +161,7 @@ std::vector<Emitter> emitters() {
         e.finish = {1, 0.3, 0.65, 0};
         e.startSize = 60, e.startSizeVar = 8, e.finishSize = 6;
         e.posVarX = 2, e.posVarY = 5;
+        e.blendDst = 771;  // painted, so the warm tail shows over the bright blocks
         list.push_back(e);
     }
     {  // Holes: violet motes swirled inward into a vortex.
