@@ -43,8 +43,7 @@ int roundAway(float v) { return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f); }
 void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind) {
     switch (kind) {
         case SCORE_NORMAL: {
-            engine::Label* popupLabel = play::label(number("%d", points), play::FONT_BLOCKY, 40, {0, 200, 60, 255},
-                                                    {255, 255, 255, 255}, 4);
+            engine::Label* popupLabel = play::label(number("%d", points), play::FONT_BLOCKY, 40, engine::Color4B::GREEN);
             popupLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
             popupLabel->setPosition(position);
             addChild(popupLabel, 26);
@@ -124,7 +123,7 @@ void PlayScreen::effQuickDown(int col, int row) {
 
 void PlayScreen::effectAddRow(int rows, const Vec2& position) {
     engine::Label* counter =
-        play::label(number("%d", rows), play::FONT_BLOCKY, 60, {0, 200, 60, 255}, engine::Color4B::BLACK, 8);
+        play::label(number("%d", rows), play::FONT_BLOCKY, 60, engine::Color4B::GREEN, engine::Color4B::BLACK, 8);
     counter->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     counter->setPosition(position);
     addChild(counter, 26);

@@ -451,9 +451,11 @@ void PlayScreen::drive(float dt) {
     if (halted) return;
     if (GameConfig::IS_FIRST && board->guideState == Board::GUIDE_STEP2 && !Toast::getInstance()->isShowing()) {
         const Vec2 at = quickDownButton->getPosition();
+        const engine::Size toastSize(600, 200);
+        // Beside the drop button, kept whole on narrow screens.
+        const float x = std::min(at.x - 50, getContentSize().width - toastSize.width / 2 - 10);
         Toast::getInstance()->toast("   Press Quick Early !",
-                                    Vec2(at.x - 50, at.y + 2 * quickDownButton->getContentSize().height / 3),
-                                    engine::Size(600, 200));
+                                    Vec2(x, at.y + 2 * quickDownButton->getContentSize().height / 3), toastSize);
     }
     riseCounterLabel->setString(formatInt(std::max(0, board->riseCountdown)));
     if (board->gameOver) {
