@@ -5,6 +5,9 @@
 // Counter: nodes drawn for the effect, on average over its frames.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+#include <string>
+
 #include "base/random.h"
 #include "board_view/block_board.h"
 #include "engine/core/director.h"
