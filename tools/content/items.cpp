@@ -199,9 +199,9 @@ void chocolate(cairo_t* cr, double s) {
             cairo_set_source_rgba(cr, 1, 0.9, 0.8, 0.35);
             cairo_fill(cr);
         }
-    // Glossy shine over the bar, like the jelly blocks.
-    roundRect(cr, s * 0.14, s * 0.1, s * 0.4, s * 0.12, s * 0.06);
-    cairo_set_source_rgba(cr, 1, 0.95, 0.9, 0.3);
+    // A shine dot, like the jelly blocks'.
+    circle(cr, s * 0.76, s * 0.74, s * 0.045);
+    cairo_set_source_rgba(cr, 1, 0.95, 0.9, 0.5);
     cairo_fill(cr);
     roundRect(cr, s * 0.02, s * 0.02, s * 0.96, s * 0.96, s * 0.2);
     setColor(cr, darken(c, 0.55));
