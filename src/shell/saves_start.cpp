@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -11,12 +12,31 @@
 #include "engine/platform/user_store_path.h"
 #include "progress/lives_clock.h"
 #include "shell/engine_audio_playback.h"
+#include "widgets/toast.h"
 
 namespace {
 
 constexpr const char* kPollerKey = "saves";
 constexpr const char* kPictureCacheFolder = "downloaded_img/";
 constexpr int kRetryEveryFrames = 30;  // half a second at 60 frames a second
+constexpr const char* kNotKeptToast = "Progress will not be kept";
+
+// Said on screen once the first scene runs, when the saves cannot be written.
+std::string& pendingToast() {
+    static std::string text;
+    return text;
+}
+
+void showPendingToast() {
+    engine::Director* d = engine::Director::getInstance();
+    if (pendingToast().empty() || !d->getRunningScene()) return;
+    const engine::Size size = d->getVisibleSize();
+    const engine::Vec2 origin = d->getVisibleOrigin();
+    Toast::getInstance()->toast(pendingToast(),
+                                engine::Vec2(origin.x + size.width / 2, origin.y + size.height * 0.45f),
+                                engine::Size(std::min(size.width * 0.9f, 900.0f), 150));
+    pendingToast().clear();
+}
 
 // The store file an earlier call could not open: not tried (nor reported) again.
 std::string& failedPath() {
@@ -69,7 +89,10 @@ SavesState openSaves() {
     }
     if (state.mode == engine::UserStore::Mode::Writable)
         files.createDirectory(state.directory + kPictureCacheFolder);
-    if (tryOpen && !state.message.empty()) std::fprintf(stderr, "glimmora: %s\n", state.message.c_str());
+    if (tryOpen && !state.message.empty()) {
+        std::fprintf(stderr, "glimmora: %s\n", state.message.c_str());
+        if (state.message.find("will not be kept") != std::string::npos) pendingToast() = kNotKeptToast;
+    }
 
     LivesClock::loadAtStartUp();
     static EngineAudioPlayback playback;  // lives for the process, as the audio manager does
@@ -81,6 +104,7 @@ SavesState openSaves() {
     // (The director runs copies of its pollers, so the count lives outside.)
     static int frames = 0;
     engine::Director::getInstance()->addFramePoller(kPollerKey, [] {
+        showPendingToast();
         if (++frames % kRetryEveryFrames == 0)
             engine::UserStore::getInstance().flush();  // cheap when all is saved
     });
@@ -91,4 +115,5 @@ void closeSaves() {
     engine::Director::getInstance()->removeFramePoller(kPollerKey);
     engine::UserStore::getInstance().close();
     failedPath().clear();
+    pendingToast().clear();
 }

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <string>
 
 #include "engine/core/director.h"
+#include "engine/core/scene.h"
 #include "engine/files/file_utils.h"
 #include "engine/platform/user_store.h"
+#include "engine/ui/text.h"
 #include "platform/store_faults.h"
 #include "platform/temp_dir.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -96,6 +100,22 @@ TEST_F(SavesStartTest, AFileLockedAtStartIsOpenedOnceItIsFree) {
     EXPECT_EQ(store().getMode(), UserStore::Mode::Writable);
     EXPECT_EQ(store().getIntegerForKey("life", 5), 3);
     EXPECT_EQ(valueInFile(path, "best"), 4);
+}
+
+TEST_F(SavesStartTest, UnwritableSavesAreToldOnScreenOnce) {
+    std::ofstream(dir.file("a file")) << "in the way";
+    engine::FileUtils::getInstance().setWritablePath(dir.file("a file") + "/glimmora");
+    const SavesState state = openSaves();
+    EXPECT_EQ(state.mode, UserStore::Mode::InMemory);
+    EXPECT_NE(state.message.find("progress will not be kept"), std::string::npos) << state.message;
+    frames(1);  // no scene yet: nothing to show it on
+    EXPECT_FALSE(Toast::getInstance()->isShowing());
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    frames(1);
+    ASSERT_TRUE(Toast::getInstance()->isShowing());
+    EXPECT_EQ(Toast::getInstance()->getText()->getString(), "Progress will not be kept");
+    frames(200);
+    EXPECT_FALSE(Toast::getInstance()->isShowing()) << "shown once";
 }
 
 }  // namespace
