@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board_view/item_effects_fixture.h"
+#include "engine/actions/actions.h"
 #include "engine/particle/particle_system.h"
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
@@ -325,6 +326,31 @@ TEST_F(ItemEffectsTest, MushroomDropTakesItsCellAtOnceAndFallsIntoIt) {
     run(0.06f);
     EXPECT_EQ(drop->getPosition(), BlockBoard::centre(4, 6));
     EXPECT_NEAR(drop->getScaleX() * drop->getContentSize().width, 52, 0.01f);
+}
+
+TEST_F(ItemEffectsTest, MushroomDropOntoAShownCellTakesItsPlace) {
+    board->fill(4, 6, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
+    engine::Sprite* old = board->grid[4][6];
+    const std::size_t pooled = board->pooledSprites();
+    effect(Kind::EFFECT_MUSHROOM_DROP, 12, 6, 0.1f, 4, 6);
+    EXPECT_NE(board->grid[4][6], old);
+    EXPECT_EQ(old->getParent(), nullptr);  // not left behind on the board
+    EXPECT_EQ(board->pooledSprites(), pooled + 1);
+}
+
+TEST_F(ItemEffectsTest, MagicGroundSwitchedOnWhileFadingOutStaysOn) {
+    effect(Kind::EFFECT_SNARE, 0, 0);
+    run(0.2f);
+    // The display ends as a spawn ends it: each overlay fades and hides.
+    for (engine::Sprite* s : board->snareSprites)
+        s->runAction(engine::Sequence::create(engine::FadeOut::create(0.1f), engine::Hide::create()));
+    run(0.05f);
+    effect(Kind::EFFECT_SNARE, 0, 0);
+    run(0.3f);
+    for (engine::Sprite* s : board->snareSprites) {
+        ASSERT_TRUE(s->isVisible());
+        ASSERT_EQ(s->getOpacity(), 255);
+    }
 }
 
 TEST_F(ItemEffectsTest, GhostAndMagicGroundSwitchOn) {
