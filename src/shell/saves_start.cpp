@@ -59,7 +59,7 @@ std::string messageFor(const engine::UserStore& store, const std::string& direct
             break;
     }
     if (why.find("locked") != std::string::npos)
-        return why + " (is the game running twice?); progress is kept in memory and saved when it is free";
+        return why + " (is something else using it?); progress will not be kept after this run";
     const bool folderReadOnly = ::access(directory.c_str(), W_OK) != 0 && errno != ENOENT;
     return "cannot keep saves in '" + directory + "' (" +
            (folderReadOnly ? std::string("the folder is read-only") : why) +
@@ -99,8 +99,8 @@ SavesState openSaves() {
     AudioManager* audio = AudioManager::getInstance();
     if (!audio->getPlayback()) audio->setPlayback(&playback);
 
-    // A write refused by a lock, or an open that found the file locked, is
-    // retried across frames rather than waited for within one.
+    // A write refused by a lock or a full disk is retried across frames
+    // rather than waited for within one.
     // (The director runs copies of its pollers, so the count lives outside.)
     static int frames = 0;
     engine::Director::getInstance()->addFramePoller(kPollerKey, [] {

@@ -3,8 +3,8 @@
 // scene: the store "glimmora.sqlite" in the writable directory, the picture
 // cache folder "downloaded_img/" beside it, the lives state, and the engine's
 // audio behind the audio manager. While the game runs, values the store could
-// not write are retried every half second; closeSaves() at exit writes what
-// is left and closes the file.
+// not write (a full disk, a lock held for a moment) are retried every half
+// second; closeSaves() at exit writes what is left and closes the file.
 //
 // When the directory cannot be written the game runs on: in memory, or on
 // the file's values read-only, with one line saying that progress will not

@@ -269,13 +269,13 @@ TEST(UserStoreFaults, LockHeldThroughCloseIsReportedOnce) {
     EXPECT_EQ(again.getIntegerForKey("child", 0), 1);
 }
 
-// A process holding every lock (even readers wait): open() goes on in memory
-// without touching the file and opens it on a later flush.
-TEST(UserStoreFaults, FileLockedAtOpenIsOpenedLater) {
+// A process holding every lock (even readers wait): the values cannot be
+// read, so the store runs in memory and never writes over them, even once
+// the lock is gone.
+TEST(UserStoreFaults, FileLockedAtOpenIsLeftAlone) {
     TempDir dir;
     const std::string path = dir.file("glimmora.sqlite");
     saveStartingValues(path);
-    const std::vector<char> before = readBytes(path);
     ReportingStore s;
     {
         LockHolder other(path, true);
@@ -283,17 +283,17 @@ TEST(UserStoreFaults, FileLockedAtOpenIsOpenedLater) {
         EXPECT_FALSE(s.store.open(path));
         EXPECT_EQ(s.store.getMode(), UserStore::Mode::InMemory);
         EXPECT_NE(s.store.getProblem().find("locked"), std::string::npos) << s.store.getProblem();
-        EXPECT_FALSE(s.store.setIntegerForKey("played", 7));
-        EXPECT_FALSE(s.store.flush());
+        EXPECT_FALSE(s.store.setIntegerForKey("life", 5));  // a default the session started from
         EXPECT_TRUE(noCopies(path));
         EXPECT_EQ(other.release(), 0);
     }
-    EXPECT_TRUE(s.store.flush());
-    EXPECT_EQ(s.store.getMode(), UserStore::Mode::Writable);
-    expectStartingValues(s.store);
-    EXPECT_EQ(s.store.getIntegerForKey("played", 0), 7);
-    EXPECT_EQ(s.store.getIntegerForKey("child", 0), 1);
-    (void)before;
+    EXPECT_FALSE(s.store.flush());
+    s.store.close();
+    EXPECT_TRUE(s.reports.empty()) << "open() told its caller";
+    UserStore again;
+    ASSERT_TRUE(again.open(path));
+    expectStartingValues(again);
+    EXPECT_EQ(again.getIntegerForKey("child", 0), 1);
 }
 
 TEST(UserStoreFaults, DirectoryWhereTheFileBelongsIsLeftAlone) {

@@ -1,6 +1,7 @@
 // Opening the saves at start, and the retries it runs across frames: a set
-// another process's lock held back, and a file locked at start, reach the
-// file within a second of frames once the lock is gone.
+// another process's lock held back reaches the file within a second of
+// frames once the lock is gone; a file locked even against reading is left
+// alone; unwritable saves are told on screen.
 
 #include "shell/saves_start.h"
 
@@ -85,21 +86,21 @@ TEST_F(SavesStartTest, ASetALockHeldBackIsWrittenAcrossFrames) {
     EXPECT_EQ(valueInFile(path, "best"), 9);
 }
 
-TEST_F(SavesStartTest, AFileLockedAtStartIsOpenedOnceItIsFree) {
-    SavesState state;
+TEST_F(SavesStartTest, AFileLockedAtStartIsLeftAloneForTheRun) {
     {
         LockHolder other(path, true);
         ASSERT_TRUE(other.holding());
-        state = openSaves();
+        const SavesState state = openSaves();
         EXPECT_EQ(state.mode, UserStore::Mode::InMemory);
         EXPECT_NE(state.message.find("locked"), std::string::npos) << state.message;
-        store().setIntegerForKey("best", 4);
+        EXPECT_NE(state.message.find("will not be kept"), std::string::npos) << state.message;
+        store().setIntegerForKey("life", 5);
         ASSERT_EQ(other.release(), 0);
     }
     frames(40);
-    EXPECT_EQ(store().getMode(), UserStore::Mode::Writable);
-    EXPECT_EQ(store().getIntegerForKey("life", 5), 3);
-    EXPECT_EQ(valueInFile(path, "best"), 4);
+    EXPECT_EQ(store().getMode(), UserStore::Mode::InMemory);
+    closeSaves();
+    EXPECT_EQ(valueInFile(path, "life"), 3) << "the saved lives are not written over";
 }
 
 TEST_F(SavesStartTest, UnwritableSavesAreToldOnScreenOnce) {

@@ -83,8 +83,12 @@ KvDatabase::OpenResult KvDatabase::open(const std::string& path) {
         return OpenResult::Damaged;
     }
     OpenResult result = openWritable(path);
-    if (result == OpenResult::Ok || result == OpenResult::Damaged || result == OpenResult::Busy) {
-        if (result != OpenResult::Ok) close();
+    if (result == OpenResult::Ok) {
+        sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+        return result;
+    }
+    if (result == OpenResult::Damaged || result == OpenResult::Busy) {
+        close();
         return result;
     }
     // Writing is refused: read what is there, so the player's values still count.
@@ -97,6 +101,7 @@ KvDatabase::OpenResult KvDatabase::open(const std::string& path) {
     }
     OpenResult readResult = openReadOnly(path);
     if (readResult == OpenResult::Ok) {
+        sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
         readOnly_ = true;
         lastError_ = why.empty() ? "the file is read-only" : why;
         return OpenResult::ReadOnly;
@@ -113,7 +118,7 @@ KvDatabase::OpenResult KvDatabase::openWritable(const std::string& path) {
         lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return failure(rc);
     }
-    sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     // SQLite quietly opens a write-protected file, or one on a read-only
     // mount, for reading only.
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -161,7 +166,7 @@ KvDatabase::OpenResult KvDatabase::openReadOnly(const std::string& path) {
         lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return failure(rc);
     }
-    sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     bool isEmpty = false;
     OpenResult checked = checkContents(&isEmpty);
     if (checked == OpenResult::Unavailable) {

@@ -19,11 +19,13 @@ public:
         Ok,           // open for writing; a committed write proved it
         ReadOnly,     // readable, but the file, its folder or its disk refuses writes
         Damaged,      // not a database, corrupt, or the wrong shape: move it aside
-        Busy,         // another process holds a lock the check needed: try again later
+        Busy,         // another process holds a lock the check needed: leave it alone
         Unavailable,  // cannot be read at all (missing folder, no permission, disk trouble)
     };
 
-    // Longest wait for another process's lock, per statement (milliseconds).
+    // Longest wait for another process's lock, per statement (milliseconds):
+    // while opening (before any frame), and afterwards (within a frame).
+    static constexpr int kOpenBusyTimeoutMs = 100;
     static constexpr int kFrameBusyTimeoutMs = 3;
     // The WAL is checkpointed every this many pages and cut back to the limit after.
     static constexpr int kAutoCheckpointPages = 64;

@@ -37,7 +37,6 @@ bool UserStore::open(const std::string& path) {
     path_ = path;
     recoveredCopy_.clear();
     problem_.clear();
-    retryOpen_ = false;
     busyFailures_ = 0;
     // open() tells its caller; the reporter is for failures found later.
     reported_ = true;
@@ -67,7 +66,6 @@ bool UserStore::open(const std::string& path) {
             return false;
         case KvDatabase::OpenResult::Busy:
             problem_ = "'" + path + "' is locked by another process";
-            retryOpen_ = true;
             db_->close();
             return false;
         case KvDatabase::OpenResult::Damaged:
@@ -113,7 +111,6 @@ void UserStore::close() {
     }
     if (db_) db_->close();
     memory_.clear();
-    retryOpen_ = false;
     busyFailures_ = 0;
 }
 
@@ -173,11 +170,6 @@ void UserStore::noteWriteFailure(int code) {
 }
 
 bool UserStore::flush() {
-    if (retryOpen_ && !isOpen()) {
-        const std::string path = path_;
-        open(path);
-        return memory_.empty();
-    }
     if (memory_.empty()) return true;
     if (getMode() != Mode::Writable) return false;
     return writeWaiting();

@@ -8,7 +8,10 @@
 // that does not commit (disk full, file locked by another process) returns
 // false and is kept in memory: it reads back at once, and is written with
 // the next set, by flush() (the game calls it every few frames) and by
-// close(). A lock is waited for only a few milliseconds, never a frame.
+// close(). A lock is waited for only a few milliseconds, never a frame
+// (a tenth of a second while opening and closing). A file another process
+// keeps locked even against reading is left alone for the whole run: its
+// values were never read, so writing the session's over them would lose them.
 // A missing file is created; a file that fails the integrity or shape check
 // is moved aside as "<name>.corrupt-<n>" and a fresh store started in its
 // place. Anything else (read-only, locked, full, a directory in the way)
@@ -65,8 +68,8 @@ public:
     bool getBoolForKey(const std::string& key, bool defaultValue);
     bool setBoolForKey(const std::string& key, bool value);
 
-    // Retries the values that did not reach the file (and an open that found
-    // the file locked). True when nothing is waiting. Cheap when all is saved.
+    // Retries the values that did not reach the file. True when nothing is
+    // waiting. Cheap when all is saved.
     bool flush();
     // Values set but not in the file.
     std::size_t unsavedCount() const;
@@ -90,9 +93,8 @@ private:
     std::string path_;
     std::string recoveredCopy_;
     std::string problem_;
-    bool retryOpen_ = false;  // open() found the file locked
-    int busyFailures_ = 0;    // writes refused by a lock, in a row
-    bool reported_ = false;   // the current failure has been reported
+    int busyFailures_ = 0;   // writes refused by a lock, in a row
+    bool reported_ = false;  // the current failure has been reported
     std::function<void(const std::string&)> reporter_;
 };
 
