@@ -62,13 +62,31 @@ TEST(ScaledPicture, CopyIsMadeOnTheSecondRequestOfTheSameSizeOnly) {
     for (int size = 301; size < 310; ++size)
         EXPECT_EQ(cache.request(pixels.data(), 600, 600, 0, 0, 600, 600, size, size), nullptr);
     // Small drawings and rectangles outside the texture are drawn directly.
-    EXPECT_EQ(cache.request(pixels.data(), 600, 600, 0, 0, 600, 600, 100, 100), nullptr);
-    EXPECT_EQ(cache.request(pixels.data(), 600, 600, 0, 0, 600, 600, 100, 100), nullptr);
+    EXPECT_EQ(cache.request(pixels.data(), 600, 600, 0, 0, 600, 600, 50, 50), nullptr);
+    EXPECT_EQ(cache.request(pixels.data(), 600, 600, 0, 0, 600, 600, 50, 50), nullptr);
     EXPECT_EQ(cache.request(pixels.data(), 600, 600, 10, 10, 600, 600, 300, 300), nullptr);
     EXPECT_EQ(cache.request(pixels.data(), 600, 600, 10, 10, 600, 600, 300, 300), nullptr);
     cache.request(pixels.data(), 600, 600, 0, 0, 600, 600, 300, 300);
     cache.clear();
     EXPECT_EQ(cache.request(pixels.data(), 600, 600, 0, 0, 600, 600, 300, 300), nullptr);
+}
+
+TEST(ScaledPicture, EveryPieceOfANineSliceKeepsItsCopy) {
+    // Nine rectangles of one texture drawn frame after frame, as a nine-slice
+    // board is: each gets its copy from the second frame on.
+    std::vector<std::uint32_t> pixels(300 * 300, rgba(9, 8, 7, 255));
+    ScaledPicture cache;
+    auto piece = [&](int i) {
+        const int x = (i % 3) * 100, y = (i / 3) * 100;
+        return cache.request(pixels.data(), 300, 300, x, y, 100, 100, 150 + i, 150);
+    };
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(piece(i), nullptr) << i;
+    for (int frame = 0; frame < 3; ++frame)
+        for (int i = 0; i < 9; ++i) EXPECT_NE(piece(i), nullptr) << frame << " " << i;
+    // More rectangles than it keeps: the least recently used give way.
+    for (int size = 0; size < int(ScaledPicture::kEntries); ++size)
+        cache.request(pixels.data(), 300, 300, 0, 0, 300, 300, 200 + size, 200);
+    EXPECT_EQ(piece(0), nullptr);
 }
 
 class ScaledPictureDrawing : public enginetest::EngineFixture {};

@@ -89,21 +89,29 @@ const std::uint32_t* ScaledPicture::request(const std::uint32_t* pixels, int tex
     if (!pixels || outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return nullptr;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return nullptr;
     const Key key{pixels, x, y, w, h, outW, outH};
-    if (key == key_) {
-        if (copy_.empty()) resamplePicture(pixels, texW, x, y, w, h, outW, outH, copy_);
-        return copy_.data();
+    ++uses_;
+    for (Entry& e : entries_) {
+        if (e.key == key) {
+            e.lastUse = uses_;
+            if (e.copy.empty()) resamplePicture(pixels, texW, x, y, w, h, outW, outH, e.copy);
+            return e.copy.data();
+        }
     }
-    // A new size: draw directly this time; make the copy if it is asked for again.
-    key_ = key;
-    copy_.clear();
-    copy_.shrink_to_fit();
+    // A new rectangle or size: draw directly this time; make the copy if it
+    // is asked for again.
+    if (entries_.size() < kEntries) {
+        entries_.push_back(Entry{key, {}, uses_});
+    } else {
+        Entry& oldest = *std::min_element(entries_.begin(), entries_.end(),
+                                          [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        oldest = Entry{key, {}, uses_};
+    }
     return nullptr;
 }
 
 void ScaledPicture::clear() {
-    key_ = Key{};
-    copy_.clear();
-    copy_.shrink_to_fit();
+    entries_.clear();
+    entries_.shrink_to_fit();
 }
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 // A texture rectangle resampled once to the pixel size it is drawn at, for
 // large upright pictures drawn at the same size frame after frame
 // (backgrounds, panels): the software rasteriser then copies rows instead of
-// resampling every pixel of the screen every frame. The copy is made only
-// when the same size is asked for twice in a row, so a picture that is
-// scaling (an animation) never rebuilds it every frame.
+// resampling every pixel of the screen every frame. A copy is made only
+// when the same rectangle and size are asked for a second time, so a picture
+// that is scaling (an animation) never rebuilds it every frame. Several
+// rectangles of one texture are remembered (the pieces of a nine-slice, one
+// picture drawn at two sizes), the least recently used giving way first.
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +16,9 @@ namespace engine {
 class ScaledPicture {
 public:
     // Pictures smaller than this many drawn pixels are cheap enough to resample directly.
-    static constexpr int kMinPixels = 256 * 256;
+    static constexpr int kMinPixels = 64 * 64;
+    // Rectangles remembered per texture.
+    static constexpr std::size_t kEntries = 24;
 
     // pixels: straight-alpha RGBA32, texW × texH; (x, y, w, h) the texel
     // rectangle; (outW, outH) the drawn size. Returns outW × outH pixels, or
@@ -30,8 +34,13 @@ private:
         int x = 0, y = 0, w = 0, h = 0, outW = 0, outH = 0;
         bool operator==(const Key&) const = default;
     };
-    Key key_;
-    std::vector<std::uint32_t> copy_;
+    struct Entry {
+        Key key;
+        std::vector<std::uint32_t> copy;  // empty until asked for a second time
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<Entry> entries_;
+    std::uint64_t uses_ = 0;
 };
 
 // Resamples the texel rectangle to outW × outH: an area average (weighted by
