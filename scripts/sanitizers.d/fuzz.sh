@@ -16,8 +16,11 @@ for target in "$build"/fuzz/fuzz_*; do
   name="$(basename "$target")"
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
+  # Seeds: a few whole files of each kind, and for pictures the PNGs that
+  # once made decoding loop for ever.
   seeds=()
-  [ "$name" = fuzz_image ] && seeds=("$root/tests/engine/data/png-hang")
+  [ -d "$root/fuzz/seeds/$name" ] && seeds+=("$root/fuzz/seeds/$name")
+  [ "$name" = fuzz_image ] && seeds+=("$root/tests/engine/data/png-hang")
   echo "== $name for ${seconds}s"
   # -timeout: one input taking longer than this is a hang and fails the job.
   (cd "$build" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
