@@ -1,10 +1,9 @@
 // Frame costs of the board view, headless (480 × 864 offscreen, the game's
 // 1000 × 1800 design space, the generated content).
 //   BM_FourRowClearFrame  one frame (update + draw) of a full board while four
-//                         rows clear and a bomb, a laser row and a chocolate
-//                         in them fire; the scene is rebuilt (untimed) every
-//                         kFramesPerClear frames so every timed frame is
-//                         inside a clear
+//                         rows clear and a bomb, a laser and a laser row
+//                         in them fire; only frames while the item effects
+//                         play are timed, the scene is rebuilt untimed
 //   BM_BotPlayAllocations steady bot play, frames without drawing; counters:
 //                         pool sprites made and textures loaded per lock
 //                         after each board's warm-up
@@ -28,7 +27,12 @@ using namespace engine;
 namespace {
 
 constexpr float kDt = 1.0f / 60;
-constexpr int kFramesPerClear = 60;  // the lock, the chained item effects and the collapse
+// A clear takes about 140 frames: the rows' blocks vanish one by one (about
+// 60), then the three items fire and their effects play, then the collapse.
+// The first kUntimedFrames of each clear run untimed, so every timed frame
+// has the item effects on screen.
+constexpr int kUntimedFrames = 75;
+constexpr int kFramesPerClear = 150;
 constexpr int kWarmUpLocks = 30;     // per board, before allocations are counted
 
 struct Owner : PointMaker, ControlTracking {
@@ -48,8 +52,9 @@ Director* setUp(bool draw) {
 // A board sixteen rows high: rows 0-3 full but for column 9 and holding three
 // items, rows 4-15 each with one gap; an upright I above column 9 locks at
 // once and clears the four rows.
-BlockBoard* buildClear(Scene* scene, Owner& owner) {
-    BlockBoard* board = BlockBoard::create(20, 10, &owner);
+DemoBoard* buildClear(Scene* scene, Owner& owner) {
+    DemoBoard* board = DemoBoard::create(20, 10, &owner);
+    board->gentleRises = false;
     board->setPosition(500, 900);
     board->setControlTracking(&owner);
     board->holdSpawn = true;
@@ -68,7 +73,7 @@ BlockBoard* buildClear(Scene* scene, Owner& owner) {
     }
     board->fill(1, 2, MapPoint::ITEM_BOMB, "", true, FORM_COLOR::FORM_1);
     board->fill(2, 5, MapPoint::ITEM_LAZER_ROW, "", true, FORM_COLOR::FORM_1);
-    board->fill(3, 7, MapPoint::ITEM_CHOCOLATE, "", true, FORM_COLOR::FORM_1);
+    board->fill(3, 7, MapPoint::ITEM_LAZER, "", true, FORM_COLOR::FORM_1);
     BlockElement* piece = BlockElement::create(&owner);
     piece->setType(Element::I, MapPoint::BLOCK);
     piece->points = {MapPoint(0, 0), MapPoint(0, 1), MapPoint(0, 2), MapPoint(0, 3)};
@@ -88,26 +93,29 @@ void BM_FourRowClearFrame(benchmark::State& state) {
     Owner owner;
     glimmora::sharedRandom().setSeed(11);
     Scene* scene = nullptr;
-    BlockBoard* board = nullptr;
+    DemoBoard* board = nullptr;
     int frame = kFramesPerClear;
-    long clears = 0, rowsCleared = 0, effectNodes = 0;
+    long clears = 0, rowsCleared = 0, effectNodes = 0, itemEffects = 0;
     for (auto _ : state) {
         if (frame == kFramesPerClear) {
             state.PauseTiming();
+            if (board) itemEffects += board->effects[0] + board->effects[5] + board->effects[12];
             scene = Scene::create();
             d->replaceScene(scene);
             board = buildClear(scene, owner);
             d->step(kDt);  // the lock and the row check
             ++clears;
             rowsCleared += board->lastClearCount;
-            frame = 0;
+            for (frame = 0; frame < kUntimedFrames; ++frame) d->step(kDt);
             state.ResumeTiming();
         }
         d->step(kDt);
         effectNodes += long(board->getChildrenCount() + board->effectLayer->getChildrenCount());
         ++frame;
     }
+    if (board) itemEffects += board->effects[0] + board->effects[5] + board->effects[12];
     state.counters["rows_per_clear"] = double(rowsCleared) / double(clears);
+    state.counters["item_effects_per_clear"] = double(itemEffects) / double(clears);
     state.counters["nodes_per_frame"] = benchmark::Counter(double(effectNodes), benchmark::Counter::kAvgIterations);
     d->reset();
 }

@@ -67,7 +67,7 @@ TEST_F(BoardViewLookTest, FourRowClearWithItemEffects) {
             if (r < 4 ? c != 9 : c != (r * 3) % 9) board->fill(r, c, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
     board->fill(1, 2, MapPoint::ITEM_BOMB, "", true, FORM_COLOR::FORM_1);
     board->fill(2, 5, MapPoint::ITEM_LAZER_ROW, "", true, FORM_COLOR::FORM_1);
-    board->fill(3, 7, MapPoint::ITEM_CHOCOLATE, "", true, FORM_COLOR::FORM_1);
+    board->fill(3, 7, MapPoint::ITEM_LAZER, "", true, FORM_COLOR::FORM_1);
     save("full_before_clear");
     board->holdSpawn = true;
     piece->setType(Element::I, MapPoint::BLOCK);
