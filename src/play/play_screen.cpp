@@ -213,6 +213,7 @@ void PlayScreen::buildDisplay() {
     jelly->setScale(0.7f);
     jelly->setSkin("eye");
     jelly->setTimeScale(1);
+    jelly->setAnimation(0, JELLY_IDLE, true);
     const engine::Size js = play::skeletonSize(jelly);
     jelly->setPosition(bx - bw / 2 - 0.7f * js.width / 2, H - 0.7f * js.height / 2 - 30);
     addChild(jelly);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/application.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -176,13 +177,25 @@ TEST_F(PlayControls, BackKeyDoesNothingAndTheMenuButtonNothingAfterGameOver) {
     EXPECT_FALSE(play->getMenuNode()->isShown());
 }
 
-// The window losing focus (the phone's background event) pauses a running game.
+// The window losing focus (the phone's background event) pauses a running
+// game, through the application's lifecycle; a paused game stays paused on return.
 TEST_F(PlayControls, BackgroundEventPausesARunningGame) {
+    struct App : engine::Application {
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+    } app;
+    app.launch();
     start(PlayScreen::CLASSIC);
     step(10);
-    play->onBackground();
+    app.enterBackground();
     EXPECT_TRUE(play->isHalted());
     EXPECT_TRUE(play->getMenuNode()->isShown());
+    app.enterForeground();
+    step(10);
+    EXPECT_TRUE(play->isHalted());
+    director()->reset();  // the layer leaves the application's listeners
+    app.enterBackground();
 }
 
 }  // namespace

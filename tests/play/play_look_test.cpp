@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/text/label.h"
+#include "play/play_bot.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -59,6 +60,64 @@ TEST_F(PlayLook, EachModeAtEachSize) {
             if (mode == PlayScreen::TIME) expectOnScreen(play->getTimeLabel(), "time");
         }
     }
+}
+
+// Mid-game with effects, the pause panel and the game-over panel at the phone size.
+TEST_F(PlayLook, EffectsAndPanels) {
+    attachRenderer(720, 1280);
+    start(PlayScreen::SHOWER);
+    PlayBot bot(play, PlayBot::Input::BUTTONS);
+    for (int i = 0; i < 900 && !play->isGameOverShown(); ++i) {
+        bot.beforeFrame();
+        step();
+    }
+    ASSERT_FALSE(play->isGameOverShown());
+    play->effectAddScore(3, engine::Vec2(400, 1000), SCORE_NORMAL);
+    play->effectAddScore(2, engine::Vec2(500, 1100), SCORE_COMBO);
+    play->effectAddRow(2, engine::Vec2(500, 1000));
+    play->lockOpen();
+    play->addLifeEffect();
+    run(0.35f);
+    shot("midgame_effects");
+    EXPECT_GT(GameConfig::CURRENT_LIFE, 5);
+
+    play->openMenu();
+    run(0.6f);
+    shot("pause_panel");
+    expectOnScreen(play->getMenuNode(), "pause panel");
+
+    play->getMenuNode()->resume();
+    run(0.6f);
+    board()->gameOver = true;
+    run(2.5f);
+    shot("game_over_panel");
+    ASSERT_TRUE(play->isGameOverShown());
+    expectOnScreen(play->getGameOverPanel(), "game-over panel");
+    for (engine::Node* b : {play->getReplayButton(), play->getOverMenuButton(), play->getLeaderboardButton(),
+                            play->getInviteButton()}) {
+        expectOnScreen(b, "game-over button");
+    }
+}
+
+TEST_F(PlayLook, EachGuideStep) {
+    attachRenderer(720, 1280);
+    makeFirstGame();
+    start(PlayScreen::CLASSIC);
+    run(1.6f);
+    shot("guide_0_start");
+    EXPECT_TRUE(play->getHand()->isVisible());
+    expectOnScreen(play->getHand(), "hand");
+    tap(play->getRotateButton());
+    run(0.3f);
+    shot("guide_1_rotated");
+    tap(play->getQuickDownButton());
+    for (int i = 0; i < 600 && board()->state != Board::FALLING; ++i) step();
+    run(0.5f);
+    shot("guide_2_second_drop");
+    tap(play->getQuickDownButton());
+    run(1.0f);
+    shot("guide_3_done");
+    EXPECT_FALSE(play->getHand()->isVisible());
 }
 
 }  // namespace
