@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +121,52 @@ TEST_F(FrameChangeTest, AMoveActionPresentsTheFramesItMovesIn) {
     EXPECT_GE(moved, 29);
     EXPECT_EQ(presented, moved);
     EXPECT_EQ(pixelAt(90, 60).r, 255);  // the last presented frame shows the end
+}
+
+// Our rasteriser redraws only the box where the frame changed; what it
+// leaves on the surface is exactly what a whole redraw gives.
+TEST_F(FrameChangeTest, PartialRedrawsEqualWholeOnes) {
+    sprite->runAction(MoveBy::create(0.5f, Vec2(90, 40)));
+    Sprite* turning = Sprite::createWithTexture(solidTexture("change-green", Color4B::GREEN, 30, 10));
+    turning->setPosition(180, 100);
+    turning->runAction(RotateBy::create(0.5f, 200));
+    scene->addChild(turning);
+    auto* clip = ClippingRectangleNode::create(Rect(0, 0, 60, 60));
+    clip->setPosition(20, 200);
+    Sprite* inClip = Sprite::createWithTexture(solidTexture("change-blue", Color4B::BLUE, 40, 40));
+    inClip->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
+    clip->addChild(inClip);
+    scene->addChild(clip);
+    clip->runAction(MoveBy::create(0.5f, Vec2(0, -30)));
+    Renderer* r = director()->getRenderer();
+    int partial = 0;
+    for (int i = 0; i < 40; ++i) {
+        if (i == 20) label->setString("99");
+        frames(1);
+        if (!director()->lastStepPresented()) continue;
+        const Rect area = r->getLastDrawnArea();
+        if (area.size.width < 240 || area.size.height < 320) ++partial;
+        Image* drawn = r->readPixels();
+        r->redrawLastFrame();  // the whole list again, into the same surface
+        Image* whole = r->readPixels();
+        ASSERT_TRUE(drawn && whole);
+        ASSERT_EQ(std::memcmp(drawn->getData(), whole->getData(), drawn->getDataLen()), 0) << "frame " << i;
+    }
+    EXPECT_GT(partial, 0);
+}
+
+TEST_F(FrameChangeTest, ASmallChangeRedrawsASmallBox) {
+    frames(1);
+    sprite->setPosition(62, 60);  // 20 × 20 moved 2 design units (= pixels here)
+    frames(1);
+    ASSERT_TRUE(director()->lastStepPresented());
+    const Rect area = director()->getRenderer()->getLastDrawnArea();
+    EXPECT_LE(area.size.width, 26);
+    EXPECT_LE(area.size.height, 24);
+    Sprite* far = Sprite::createWithTexture(solidTexture("change-blue", Color4B::BLUE, 20, 20));
+    far->setPosition(-500, -500);  // entirely off the surface
+    scene->addChild(far);
+    EXPECT_EQ(presentsOver(1), 0u);
 }
 
 TEST_F(FrameChangeTest, RunningParticlesPresentEveryFrameUntilTheyAreGone) {

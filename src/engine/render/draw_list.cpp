@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
@@ -88,6 +89,93 @@ void DrawList::addPopClip() {
 }
 
 const Vertex* DrawList::vertices(const DrawCommand& c) const { return vertices_.data() + c.firstVertex; }
+
+void PixelBox::add(const Vec2& p) {
+    if (empty()) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        x1 = std::nextafter(x1, x1 + 1);  // a point is a box of no size, but not empty
+        y1 = std::nextafter(y1, y1 + 1);
+        return;
+    }
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+}
+
+void PixelBox::add(const PixelBox& b) {
+    if (b.empty()) return;
+    if (empty()) {
+        *this = b;
+        return;
+    }
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+}
+
+bool DrawList::sameCall(std::size_t i, const DrawList& o) const {
+    const DrawCommand& a = commands_[i];
+    const DrawCommand& b = o.commands_[i];
+    if (!(a == b)) return false;
+    if (a.kind != DrawCommand::Kind::TRIANGLES) return true;
+    return std::equal(vertices(a), vertices(a) + a.vertexCount, o.vertices(b), sameVertex) &&
+           std::equal(indices(a), indices(a) + a.indexCount, o.indices(b));
+}
+
+void DrawList::addBounds(const DrawCommand& c, const Renderer& r, PixelBox& box) const {
+    PixelBox b;
+    switch (c.kind) {
+        case DrawCommand::Kind::TEXTURE:
+        case DrawCommand::Kind::SOLID_RECT:
+            for (const Vec2& corner : {Vec2(0, 0), Vec2(c.size.width, 0), Vec2(c.size.width, c.size.height),
+                                       Vec2(0, c.size.height)})
+                b.add(r.toPixels(c.world.apply(corner)));
+            break;
+        case DrawCommand::Kind::TRIANGLES:
+            for (int i = 0; i < c.vertexCount; ++i) b.add(r.toPixels(vertices(c)[i].position));
+            break;
+        case DrawCommand::Kind::PUSH_CLIP:
+            b.add(r.toPixels(c.rect.origin));
+            b.add(r.toPixels({c.rect.getMaxX(), c.rect.getMaxY()}));
+            break;
+        case DrawCommand::Kind::POP_CLIP:
+            break;
+    }
+    box.add(b);
+}
+
+bool DrawList::damageSince(const DrawList& older, const Renderer& r, PixelBox& box) const {
+    box = PixelBox();
+    auto isClip = [](const DrawCommand& c) {
+        return c.kind == DrawCommand::Kind::PUSH_CLIP || c.kind == DrawCommand::Kind::POP_CLIP;
+    };
+    const std::size_t common = std::min(commands_.size(), older.commands_.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (sameCall(i, older)) continue;
+        const DrawCommand& now = commands_[i];
+        const DrawCommand& then = older.commands_[i];
+        // A clip that moved changes what every later call shows inside both
+        // rectangles; any other change of clips changes the structure.
+        if (isClip(now) || isClip(then)) {
+            if (now.kind != DrawCommand::Kind::PUSH_CLIP || then.kind != DrawCommand::Kind::PUSH_CLIP)
+                return false;
+        }
+        addBounds(now, r, box);
+        older.addBounds(then, r, box);
+    }
+    for (std::size_t i = common; i < commands_.size(); ++i) {
+        if (isClip(commands_[i])) return false;
+        addBounds(commands_[i], r, box);
+    }
+    for (std::size_t i = common; i < older.commands_.size(); ++i) {
+        if (isClip(older.commands_[i])) return false;
+        older.addBounds(older.commands_[i], r, box);
+    }
+    return true;
+}
 
 bool DrawList::operator==(const DrawList& o) const {
     // Vertex and index offsets follow from the counts, so equal commands

@@ -17,8 +17,17 @@
 
 namespace engine {
 
+class Renderer;
 class Texture2D;
 struct Vertex;
+
+// A box in output pixels (y down), edges [x0, x1) × [y0, y1); empty when x1 <= x0.
+struct PixelBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void add(const Vec2& p);
+    void add(const PixelBox& b);
+};
 
 struct DrawCommand {
     enum class Kind : std::uint8_t { TEXTURE, TRIANGLES, SOLID_RECT, PUSH_CLIP, POP_CLIP };
@@ -57,8 +66,16 @@ public:
 
     // Same calls with the same values, in the same order.
     bool operator==(const DrawList& o) const;
+    // Where drawing this list may give other pixels than drawing older, as
+    // placed by r (calls compared in order; for each that differs, its old
+    // and new bounds). False when the clip structure changed: anything may
+    // differ then.
+    bool damageSince(const DrawList& older, const Renderer& r, PixelBox& box) const;
 
 private:
+    bool sameCall(std::size_t i, const DrawList& o) const;
+    void addBounds(const DrawCommand& c, const Renderer& r, PixelBox& box) const;
+
     std::vector<DrawCommand> commands_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;

@@ -195,11 +195,28 @@ void Renderer::endFrame() {
     }
 }
 
-void Renderer::presentSurface() {
+void Renderer::presentSurface(const Rect* area) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
-    SDL_BlitSurface(surface_, nullptr, target, nullptr);  // converts to the window's format
-    SDL_UpdateWindowSurface(window_);
+    if (!area) {
+        SDL_BlitSurface(surface_, nullptr, target, nullptr);  // converts to the window's format
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    SDL_Rect r{int(area->origin.x), int(area->origin.y), int(area->size.width), int(area->size.height)};
+    SDL_Rect d = r;
+    SDL_BlitSurface(surface_, &r, target, &d);
+    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+}
+
+Rect Renderer::surfaceArea(const PixelBox& box) const {
+    // Whole pixels whose centres may lie in the box, and one more for
+    // filtering at the edges.
+    const float x0 = std::max(0.0f, std::floor(box.x0) - 1), y0 = std::max(0.0f, std::floor(box.y0) - 1);
+    const float x1 = std::min(float(surface_->w), std::ceil(box.x1) + 1);
+    const float y1 = std::min(float(surface_->h), std::ceil(box.y1) + 1);
+    if (x1 <= x0 || y1 <= y0 || !std::isfinite(x0 + x1 + y0 + y1)) return Rect::ZERO;
+    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Renderer::beginRecording() {
@@ -210,12 +227,24 @@ void Renderer::beginRecording() {
 bool Renderer::finishRecording(const Color4B& clear) {
     recording_ = false;
     const int w = getOutputWidth(), h = getOutputHeight();
-    if (!forceNext_ && shownValid_ && clear == shownClear_ && scale_ == shownScale_ &&
-        offset_ == shownOffset_ && w == shownW_ && h == shownH_ && recorded_ == shown_) {
+    const bool sameView = !forceNext_ && shownValid_ && clear == shownClear_ && scale_ == shownScale_ &&
+                          offset_ == shownOffset_ && w == shownW_ && h == shownH_;
+    if (sameView && recorded_ == shown_) {
         recorded_.clear();
         return false;
     }
+    // Our own surface keeps the last frame: only the box where the calls
+    // differ is drawn again (and shown).
+    PixelBox damage;
+    Rect area;
+    const bool partial = sameView && raster_ && recorded_.damageSince(shown_, *this, damage);
+    if (partial) area = surfaceArea(damage);
     std::swap(recorded_, shown_);
+    recorded_.clear();
+    if (partial && (area.size.width <= 0 || area.size.height <= 0))
+        return false;  // changed off the surface only
+    if (partial && area.size.width >= float(w) && area.size.height >= float(h)) area = Rect::ZERO;
+    const bool whole = !partial || area.size.width <= 0;
     recorded_.clear();
     shownValid_ = true;
     forceNext_ = false;
@@ -224,8 +253,15 @@ bool Renderer::finishRecording(const Color4B& clear) {
     shownOffset_ = offset_;
     shownW_ = w;
     shownH_ = h;
-    drawList(shown_, clear, false);
-    endFrame();
+    lastArea_ = whole ? Rect(0, 0, float(w), float(h)) : area;
+    drawList(shown_, clear, false, whole ? nullptr : &area);
+    if (whole || !window_) {
+        endFrame();
+    } else {
+        clips_.clear();
+        raster_->clearClip();
+        presentSurface(&area);
+    }
     return true;
 }
 
@@ -243,8 +279,19 @@ void Renderer::presentLastFrame() {
     SDL_RenderPresent(sdl_);
 }
 
-void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures) {
-    beginFrame(clear);
+void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures, const Rect* area) {
+    if (area && raster_) {
+        outH_ = getOutputHeight();
+        clips_.clear();
+        drawCalls_ = 0;
+        hasFrameArea_ = true;
+        frameArea_ = *area;
+        applyClip();
+        raster_->fillRect(area->getMinX(), area->getMinY(), area->getMaxX(), area->getMaxY(), clear,
+                          SoftwareRasterizer::BlendMode::COPY);
+    } else {
+        beginFrame(clear);
+    }
     for (const DrawCommand& c : list.commands()) {
         if (skipGoneTextures && c.texture &&
             (!Texture2D::isLive(c.texture) || c.texture->getVersion() != c.textureVersion))
@@ -268,6 +315,7 @@ void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGon
                 break;
         }
     }
+    hasFrameArea_ = false;
 }
 
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
@@ -473,7 +521,11 @@ void Renderer::pushClip(const Rect& worldRect) {
     const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
     const float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
     Rect r(x0, y0, x1 - x0, y1 - y0);
-    if (!clips_.empty()) r = clips_.back().intersection(r);
+    if (!clips_.empty()) {
+        r = clips_.back().intersection(r);
+    } else if (hasFrameArea_) {
+        r = frameArea_.intersection(r);
+    }
     if (r.size.width <= 0 || r.size.height <= 0) r = Rect::ZERO;
     clips_.push_back(r);
     applyClip();
@@ -491,7 +543,10 @@ void Renderer::popClip() {
 
 void Renderer::applyClip() {
     if (raster_) {
-        if (clips_.empty()) {
+        if (clips_.empty() && hasFrameArea_) {
+            raster_->setClip(int(frameArea_.origin.x), int(frameArea_.origin.y), int(frameArea_.size.width),
+                             int(frameArea_.size.height));
+        } else if (clips_.empty()) {
             raster_->clearClip();
         } else {
             const Rect& r = clips_.back();

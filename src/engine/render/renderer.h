@@ -12,6 +12,8 @@
 // Frames are drawn immediately (beginFrame … endFrame) or change-tracked
 // (beginRecording … finishRecording): the frame step records the calls and
 // draws and presents them only when they differ from the frame last shown.
+// Our rasteriser then redraws, and a software window shows, only the box
+// where the calls differ; the rest of its surface still holds the frame.
 //
 // Lifetime: a Renderer owns its SDL_Renderer and its surface, never the
 // window. Destroying it frees the GPU copies of all textures made on it.
@@ -89,6 +91,8 @@ public:
     void beginRecording();
     bool finishRecording(const Color4B& clear);
     bool isRecording() const { return recording_; }
+    // Output pixels the last presented tracked frame drew (y down).
+    const Rect& getLastDrawnArea() const { return lastArea_; }
     // The next tracked frame is drawn and presented (window exposed, resized).
     void invalidate() { forceNext_ = true; }
     // Draws the last shown frame again without presenting it (a window's
@@ -127,8 +131,11 @@ private:
     Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window);
     static SDL_Surface* createSurface(int widthPx, int heightPx);
     void attachSurface(SDL_Surface* surface, SDL_Renderer* sdl);
-    void presentSurface();
-    void drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures);
+    // The part of the surface a change in box touches (whole pixels, within the surface).
+    Rect surfaceArea(const PixelBox& box) const;
+    void presentSurface(const Rect* area = nullptr);
+    void drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures,
+                  const Rect* area = nullptr);
     void applyClip();
     void rasterTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
                        const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY);
@@ -150,7 +157,10 @@ private:
     int shownW_ = 0, shownH_ = 0;
     float scale_ = 1;
     Vec2 offset_;
-    std::vector<Rect> clips_;  // in pixels (y down), already intersected
+    std::vector<Rect> clips_;    // in pixels (y down), already intersected
+    Rect lastArea_;
+    bool hasFrameArea_ = false;  // a partial frame: everything is clipped to frameArea_
+    Rect frameArea_;
     unsigned drawCalls_ = 0;
     int outH_ = 0;
     // SDL's software renderer: rotated copies are drawn with nearest sampling,
