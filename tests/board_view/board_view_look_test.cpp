@@ -81,6 +81,10 @@ TEST_F(BoardViewLookTest, FourRowClearWithItemEffects) {
     run(0.45f);
     save("four_row_clear");
     EXPECT_GT(effects->getChildrenCount(), 0u);
+    // The rows' blocks have gone one by one; the three items fire next.
+    run(0.85f);
+    save("four_row_clear_items");
+    EXPECT_GT(effects->getChildrenCount(), 0u);
     ASSERT_TRUE(runUntil([&] { return board->state == Board::IDLE; }));
     run(1.5f);
     save("after_clear");
