@@ -251,6 +251,7 @@ void BlockBoard::addRowDelay(int count, int rowSum) {
 
 void BlockBoard::removeRow(int count, float rowSum) {
     if (count < 1) return;
+    rowsRemoved_ += count;
     const int points = count == 1 ? 1 : count == 2 ? 3 : count == 3 ? 5 : count + 5;
     const Vec2 at = rowsPoint(count, double(rowSum));
     addScore(points, at, SCORE_NORMAL);

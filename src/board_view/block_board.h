@@ -115,6 +115,8 @@ public:
     int gridSpriteCount() const;
     // Sprites ever created for the grid (the pool's misses).
     int spritesCreated() const { return spritesCreated_; }
+    // Rows removed by clears since the board was made (replay summaries, soak checks).
+    int rowsRemoved() const { return rowsRemoved_; }
 
     // ---- members (see the file comment)
     std::vector<engine::Sprite*> snareSprites;  // one per cell, row by row from row 0
@@ -170,4 +172,5 @@ protected:
     std::vector<PendingScore> pending_;
     int nextPendingId_ = 1;
     int spritesCreated_ = 0;
+    int rowsRemoved_ = 0;
 };
