@@ -6,11 +6,14 @@
 #include "host/game_sharing.h"
 #include "host/social/invite_friends_node.h"
 #include "play/play_screen.h"
+#include "engine/platform/user_store.h"
+#include "model/game_config.h"
 #include "progress/lives_clock.h"
+#include "progress/name.h"
 #include "progress/time_helper.h"
 #include "shell/menu_screen.h"
 #include "shell/mode_screen.h"
-#include "shell/saves_opening.h"
+#include "shell/saves_start.h"
 #include "widgets/popup_nolife.h"
 #include "widgets/scene_flow.h"
 
@@ -36,6 +39,15 @@ void installSceneFlow() {
     PlayScreen::noLifePopUp = []() -> engine::Node* { return PopUpNolife::create(); };
 }
 
+// The switches and the best score, so that every persisted value is in
+// memory before the first scene (the lives come with the saves).
+void loadSettings() {
+    engine::UserStore& store = engine::UserStore::getInstance();
+    GameConfig::IS_MUSIC = store.getBoolForKey(Name::MUSIC, true);
+    GameConfig::IS_SOUND = store.getBoolForKey(Name::SOUND, true);
+    GameConfig::best = store.getIntegerForKey(Name::BEST, 0);
+}
+
 // A scene that runs the lives clock is on screen.
 bool clockSceneRunning() { return MenuScreen::findRunning() || PlayScreen::findRunning(); }
 
@@ -48,7 +60,8 @@ bool GameApp::applicationDidFinishLaunching() {
     // The window (or the phone's view) exists already: the platform layer made it.
     d->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FIXED_HEIGHT);
     d->setAnimationInterval(kFrameInterval);
-    openGameSaves();
+    openSaves();  // already open on the desktop: the program opens them before the window's first scene
+    loadSettings();
     installSceneFlow();
     engine::Scene* menu = MenuScreen::createScene();
     if (d->getRunningScene())

@@ -62,13 +62,24 @@ bool MenuScreen::init() {
     LivesClock::catchUpForMenu(timeHelper);
     schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::MENU_TICK_KEY);
 
-    startMenuAudio();
+    // The audio starts once the first frame is out: preloading every effect
+    // would otherwise hold the menu's first picture back.
+    const unsigned long builtAt = engine::Director::getInstance()->getTotalFrames();
+    schedule(
+        [this, builtAt](float) {
+            if (engine::Director::getInstance()->getTotalFrames() == builtAt) return;  // not drawn yet
+            unschedule(AUDIO_KEY);
+            startMenuAudio();
+        },
+        AUDIO_KEY);
 
     const engine::Size size = getContentSize();
     if (engine::Sprite* background = engine::Sprite::create("textures/menu/background.png")) {
         const engine::Size t = background->getContentSize();
         if (t.width > 0 && t.height > 0)
             background->setScale(std::max(size.width / t.width, size.height / t.height));
+        // It covers the screen with opaque pixels: copied, not blended.
+        background->setBlendFunc(engine::BlendFunc::DISABLE);
         background->setPosition(size.width / 2, size.height / 2);
         addChild(background);
     }

@@ -25,6 +25,7 @@ public:
     // Schedule keys of the label refreshes.
     static constexpr const char* LIFE_KEY = "life";
     static constexpr const char* TIME_KEY = "timeMenu";
+    static constexpr const char* AUDIO_KEY = "menuAudio";  // the audio's start, after the first frame
 
     // A new scene holding a new main menu named LAYER_NAME.
     static engine::Scene* createScene();

@@ -67,7 +67,8 @@ protected:
     }
 
     // Starts the program as the platform layer does, on a view of w × h
-    // pixels (drawn offscreen when draw is set), and runs its first frame.
+    // pixels (drawn offscreen when draw is set), and runs its first two
+    // frames (the menu's audio starts after the first).
     void launch(int w = 480, int h = 640, bool draw = false) {
         if (draw)
             director()->setRenderer(engine::Renderer::createOffscreen(w, h));
@@ -75,7 +76,7 @@ protected:
             director()->setFrameSize(w, h);
         app = std::make_unique<GameApp>();
         ASSERT_TRUE(app->launch());
-        step();
+        step(2);
     }
 
     // The process ends (the scene is destroyed as on an orderly close unless

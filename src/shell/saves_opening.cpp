@@ -1,5 +1,0 @@
-#include "shell/saves_opening.h"
-
-#include "shell/saves_start.h"
-
-void openGameSaves() { openSaves(); }
