@@ -23,6 +23,7 @@
 #include "host/ads_manager.h"
 #include "host/game_sharing.h"
 #include "model/game_config.h"
+#include "model/row_up.h"
 #include "play/menu_node.h"
 #include "play/play_nodes.h"
 #include "progress/lives_clock.h"
@@ -413,6 +414,20 @@ void PlayScreen::dealShowerItems(BlockElement* piece) {
     if (changed) piece->setPoints(cells);
 }
 
+// Shower mode asks randomType for every plain cell of the next rising row,
+// once per row: a row is known by its address and the rises done so far (a
+// freed row's address can come back only after a rise).
+void PlayScreen::dealShowerRow() {
+    if (mode != SHOWER || !board->rowUpBag || board->rowUpBag->empty()) return;
+    const RowUp* next = board->rowUpBag->front();
+    if (next == showeredRow && board->risesDone == showeredRises) return;
+    showeredRow = next;
+    showeredRises = board->risesDone;
+    for (DataPoint* cell : next->cells) {
+        if (cell && cell->data && cell->data->type == MapPoint::BLOCK) cell->data->type = randomType();
+    }
+}
+
 // ---------------------------------------------------------------- game flow
 
 void PlayScreen::setControlsEnabled(bool on) {
@@ -459,6 +474,7 @@ void PlayScreen::drive(float dt) {
                                     Vec2(x, at.y + 2 * quickDownButton->getContentSize().height / 3), toastSize);
     }
     riseCounterLabel->setString(formatInt(std::max(0, board->riseCountdown)));
+    dealShowerRow();
     if (board->gameOver) {
         endOfGame();
         return;

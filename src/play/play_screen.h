@@ -38,6 +38,7 @@ class BlockElement;
 class GameCustomButton;
 class MenuNode;
 class MyButton;
+class RowUp;
 class TargetBoard;
 class TimeHelper;
 class TrackingMenu;
@@ -173,6 +174,7 @@ private:
 
     void drive(float dt);
     void dealShowerItems(BlockElement* piece);
+    void dealShowerRow();
     void openNoLifePopUp(engine::Node* parent);
     std::string lifecycleKey() const;
     void releaseKeys();
@@ -261,6 +263,8 @@ private:
     TrackingMenu* actionMenu = nullptr;
     engine::Menu* menuButtonMenu = nullptr;
     std::vector<engine::KeyCode> heldKeys;  // control keys down, in press order
+    const RowUp* showeredRow = nullptr;     // the rising row shower mode last dealt items into
+    int showeredRises = -1;
 
     // Game-over panel.
     engine::Node* gameOverPanel = nullptr;

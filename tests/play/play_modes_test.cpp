@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/text/label.h"
+#include "model/row_up.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -85,6 +86,30 @@ TEST_F(PlayModes, ShowerDealsItemCellsIntoTheNextPieces) {
     }
     EXPECT_LT(share[PlayScreen::CLASSIC], 0.01);
     EXPECT_NEAR(share[PlayScreen::SHOWER], 0.049, 0.012);
+}
+
+// Shower mode deals items into the rising rows too, once per row; classic does not.
+TEST_F(PlayModes, ShowerDealsItemCellsIntoTheRisingRows) {
+    std::map<PlayScreen::Mode, double> share;
+    for (PlayScreen::Mode mode : {PlayScreen::CLASSIC, PlayScreen::SHOWER}) {
+        director()->reset();
+        start(mode);
+        int cells = 0, items = 0;
+        for (int i = 0; i < 1500; ++i) {
+            step();
+            step();  // a second frame must not deal into the same row again
+            for (const DataPoint* cell : board()->getRowUp()) {
+                ++cells;
+                items += cell->data->type != MapPoint::BLOCK;
+            }
+            board()->removeRowUpBegin();  // as a rise does
+            board()->risesDone += 1;
+            board()->generateRowUp();
+        }
+        share[mode] = double(items) / cells;
+    }
+    EXPECT_EQ(share[PlayScreen::CLASSIC], 0.0);
+    EXPECT_NEAR(share[PlayScreen::SHOWER], 0.049, 0.01);
 }
 
 // The speed item's 1/30 s fall step lasts its 10 s although the driver sets
