@@ -72,7 +72,8 @@ void BM_PlayFrameDuringBotPlay(benchmark::State& state) {
             bot.beforeFrame();
             const auto t0 = std::chrono::steady_clock::now();
             d->step(kDt);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
     }
     state.counters["p50_ms"] = percentile(ms, 0.50);
@@ -100,8 +101,7 @@ void BM_KeyDownToPieceOnScreen(benchmark::State& state) {
         d->step(kDt);
         // The node that is drawn follows the column within the frame.
         auto* node = dynamic_cast<engine::Node*>(piece);
-        if (piece->x != x && node &&
-            node->getPositionX() == float(piece->x * GameConfig::BLOCK_WIDTH)) {
+        if (piece->x != x && node && node->getPositionX() == float(piece->x * GameConfig::BLOCK_WIDTH)) {
             ++sameFrame;
         }
         ++presses;

@@ -31,7 +31,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float ICON_STEP = 80;         // design units between two goal icons
+constexpr float ICON_STEP = 80;  // design units between two goal icons
 constexpr int ICONS_PER_ROW = 5;
 constexpr float BAR_WIDTH = 385;
 
@@ -42,8 +42,9 @@ std::string number(const char* format, int v) {
 }
 
 MyButton* panelButton(const std::string& file, const std::function<void()>& onActivate) {
-    return MyButton::create(play::sprite(file), play::sprite(file), [onActivate](engine::Ref*) { onActivate(); },
-                            nullptr, nullptr, 1.0f, false);
+    return MyButton::create(
+        play::sprite(file), play::sprite(file), [onActivate](engine::Ref*) { onActivate(); }, nullptr,
+        nullptr, 1.0f, false);
 }
 
 }  // namespace
@@ -108,7 +109,8 @@ void PlayScreen::buildGameOverPanel() {
 
     // Goals reached (goal 0 never shows).
     std::vector<const TargetItem*> reached;
-    for (std::size_t i = 1; i < TargetItem::bagTarget.size() && TargetItem::bagTarget[i]->score <= score; ++i) {
+    for (std::size_t i = 1; i < TargetItem::bagTarget.size() && TargetItem::bagTarget[i]->score <= score;
+         ++i) {
         reached.push_back(TargetItem::bagTarget[i]);
     }
     const int n = int(reached.size());
@@ -158,8 +160,8 @@ void PlayScreen::buildGameOverPanel() {
     light->setPosition(scoreAt);
     light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
     panel->addChild(light, 1);
-    engine::Label* scoreText =
-        play::label(number("%d", score), play::FONT_ROUND, 80, engine::Color4B::YELLOW, {182, 104, 104, 255}, 8);
+    engine::Label* scoreText = play::label(number("%d", score), play::FONT_ROUND, 80, engine::Color4B::YELLOW,
+                                           {182, 104, 104, 255}, 8);
     scoreText->setPosition(scoreAt);
     scoreText->setVisible(false);
     scoreText->setScale(50);
@@ -172,7 +174,8 @@ void PlayScreen::buildGameOverPanel() {
         GameConfig::best = score;
         engine::UserStore::getInstance().setIntegerForKey(Name::BEST, score);
     }
-    engine::Label* bestText = play::label(number("BEST : %d", GameConfig::best), play::FONT_ROUND, 50, {0, 155, 224, 255});
+    engine::Label* bestText =
+        play::label(number("BEST : %d", GameConfig::best), play::FONT_ROUND, 50, {0, 155, 224, 255});
     bestText->setPosition(scoreAt - Vec2(0, 120));
     panel->addChild(bestText, 4);
 
@@ -187,9 +190,8 @@ void PlayScreen::buildGameOverPanel() {
     heartIdle->setVisible(false);
     panel->addChild(heartIdle, 4);
     // The skeletons are centred on their origin: the count sits on the heart.
-    heartLabel =
-        play::label(number("%d", GameConfig::CURRENT_LIFE), play::FONT_ROUND, 50, engine::Color4B::YELLOW,
-                    {182, 104, 104, 255}, 8);
+    heartLabel = play::label(number("%d", GameConfig::CURRENT_LIFE), play::FONT_ROUND, 50,
+                             engine::Color4B::YELLOW, {182, 104, 104, 255}, 8);
     heartLabel->setPosition(heartAt);
     heartLabel->setVisible(false);
     panel->addChild(heartLabel, 5);
@@ -216,13 +218,14 @@ void PlayScreen::buildGameOverPanel() {
                     for (std::size_t j = 0; j < goalIcons.size(); ++j) {
                         engine::Node* icon = goalIcons[j];
                         icon->setVisible(true);
-                        icon->runAction(engine::Sequence::create(engine::DelayTime::create(3.5f + 0.1f * float(j)),
-                                                                 engine::ScaleTo::create(0.2f, 1.5f),
-                                                                 engine::ScaleTo::create(0.2f, 1)));
+                        icon->runAction(engine::Sequence::create(
+                            engine::DelayTime::create(3.5f + 0.1f * float(j)),
+                            engine::ScaleTo::create(0.2f, 1.5f), engine::ScaleTo::create(0.2f, 1)));
                     }
                 })));
         })));
-    heartAnim->runAction(engine::Sequence::create(engine::DelayTime::create(1), engine::CallFunc::create([this, heartDone] {
-        if (!heartAnim->setAnimation(0, "animation", false)) heartDone();
-    })));
+    heartAnim->runAction(
+        engine::Sequence::create(engine::DelayTime::create(1), engine::CallFunc::create([this, heartDone] {
+                                     if (!heartAnim->setAnimation(0, "animation", false)) heartDone();
+                                 })));
 }

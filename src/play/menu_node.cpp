@@ -19,9 +19,11 @@ const char* const MUSIC_OFF = "textures/new ui/music off.png";
 const char* const SOUND_ON = "textures/new ui/sound.png";
 const char* const SOUND_OFF = "textures/new ui/sound off.png";
 
-MyButton* button(const std::string& normal, const std::string& selected, const std::function<void()>& onActivate) {
-    return MyButton::create(play::sprite(normal), play::sprite(selected),
-                            [onActivate](engine::Ref*) { onActivate(); }, nullptr, nullptr, 1.0f, true);
+MyButton* button(const std::string& normal, const std::string& selected,
+                 const std::function<void()>& onActivate) {
+    return MyButton::create(
+        play::sprite(normal), play::sprite(selected), [onActivate](engine::Ref*) { onActivate(); }, nullptr,
+        nullptr, 1.0f, true);
 }
 
 // Both images of a switch show file.
@@ -54,7 +56,8 @@ bool MenuNode::init() {
     bg->setPosition(w / 2, h / 2);
     addChild(bg);
 
-    resumeButton = button("textures/new ui/button_replay.png", "textures/new ui/button_replay.png", [this] { resume(); });
+    resumeButton = button("textures/new ui/button_replay.png", "textures/new ui/button_replay.png",
+                          [this] { resume(); });
     newGameButton = button("textures/new ui/button_play.png", "textures/new ui/button_play.png", [] {
         if (PlayScreen* play = PlayScreen::findRunning()) play->newGameFromPause();
     });

@@ -44,21 +44,31 @@ void PlayBot::plan() {
 
 engine::Node* PlayBot::buttonFor(Press p) const {
     switch (p) {
-        case Press::ROTATE: return play->getRotateButton();
-        case Press::LEFT: return play->getLeftButton();
-        case Press::RIGHT: return play->getRightButton();
-        case Press::DROP: return play->getQuickDownButton();
-        default: return nullptr;
+        case Press::ROTATE:
+            return play->getRotateButton();
+        case Press::LEFT:
+            return play->getLeftButton();
+        case Press::RIGHT:
+            return play->getRightButton();
+        case Press::DROP:
+            return play->getQuickDownButton();
+        default:
+            return nullptr;
     }
 }
 
 engine::KeyCode PlayBot::keyFor(Press p) const {
     switch (p) {
-        case Press::ROTATE: return engine::KeyCode::KEY_UP_ARROW;
-        case Press::LEFT: return engine::KeyCode::KEY_LEFT_ARROW;
-        case Press::RIGHT: return engine::KeyCode::KEY_RIGHT_ARROW;
-        case Press::DROP: return engine::KeyCode::KEY_SPACE;
-        default: return engine::KeyCode::KEY_NONE;
+        case Press::ROTATE:
+            return engine::KeyCode::KEY_UP_ARROW;
+        case Press::LEFT:
+            return engine::KeyCode::KEY_LEFT_ARROW;
+        case Press::RIGHT:
+            return engine::KeyCode::KEY_RIGHT_ARROW;
+        case Press::DROP:
+            return engine::KeyCode::KEY_SPACE;
+        default:
+            return engine::KeyCode::KEY_NONE;
     }
 }
 

@@ -35,7 +35,7 @@ private:
     Input input;
     int plannedFor = -1;  // piecesDealt of the piece planned for
     int rotations = 0;
-    int shift = 0;        // columns, negative to the left
+    int shift = 0;  // columns, negative to the left
     bool dropped = true;
     Press held = Press::NONE;
     int pieces = 0;

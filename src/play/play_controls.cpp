@@ -31,7 +31,8 @@ constexpr double DROP_INTERVAL_STEP = 0.05;
 constexpr float TIMER_SLACK = 0.0005f;
 
 MyButton* controlButton(const std::string& file, const GameCustomButton::ActivateCallback& onActivate,
-                        const GameCustomButton::HoldCallback& onHold, const GameCustomButton::PressCallback& onPress) {
+                        const GameCustomButton::HoldCallback& onHold,
+                        const GameCustomButton::PressCallback& onPress) {
     return MyButton::create(play::sprite(file), play::sprite(file), onActivate, onHold, onPress, 1.0f, false);
 }
 
@@ -48,17 +49,19 @@ void PlayScreen::buildControls() {
     const float W = size.width, H = size.height;
     const float bx = board->getPositionX();
 
-    leftButton = controlButton("textures/new ui/button_left.png", nullptr,
-                               [this](engine::Ref*, float dt) { holdLeft(dt); }, [this](engine::Ref*) { pressLeft(); });
-    rightButton = controlButton("textures/new ui/button_right.png", nullptr,
-                                [this](engine::Ref*, float dt) { holdRight(dt); },
-                                [this](engine::Ref*) { pressRight(); });
-    downButton = controlButton("textures/new ui/button_down.png", nullptr,
-                               [this](engine::Ref*, float dt) { holdDown(dt); }, [this](engine::Ref*) { pressDown(); });
-    quickDownButton =
-        controlButton("textures/new ui/button_quickdown.png", [this](engine::Ref*) { quickDown(); }, nullptr, nullptr);
-    rotateButton =
-        controlButton("textures/new ui/button_rotate.png", nullptr, nullptr, [this](engine::Ref*) { pressRotate(); });
+    leftButton = controlButton(
+        "textures/new ui/button_left.png", nullptr, [this](engine::Ref*, float dt) { holdLeft(dt); },
+        [this](engine::Ref*) { pressLeft(); });
+    rightButton = controlButton(
+        "textures/new ui/button_right.png", nullptr, [this](engine::Ref*, float dt) { holdRight(dt); },
+        [this](engine::Ref*) { pressRight(); });
+    downButton = controlButton(
+        "textures/new ui/button_down.png", nullptr, [this](engine::Ref*, float dt) { holdDown(dt); },
+        [this](engine::Ref*) { pressDown(); });
+    quickDownButton = controlButton(
+        "textures/new ui/button_quickdown.png", [this](engine::Ref*) { quickDown(); }, nullptr, nullptr);
+    rotateButton = controlButton("textures/new ui/button_rotate.png", nullptr, nullptr,
+                                 [this](engine::Ref*) { pressRotate(); });
 
     const engine::Size ls = leftButton->getContentSize();
     const float rw = rotateButton->getContentSize().width;
@@ -70,7 +73,8 @@ void PlayScreen::buildControls() {
     rightButton->setAnchorPoint(Vec2(0, 0.5f));
     rightButton->setPosition(leftButton->getPositionX() + ls.width / 3, leftButton->getPositionY());
     downButton->setAnchorPoint(Vec2(0.5f, 1));
-    downButton->setPosition(leftButton->getPositionX() + ls.width / 6, leftButton->getPositionY() - 1.3f * ls.height / 2);
+    downButton->setPosition(leftButton->getPositionX() + ls.width / 6,
+                            leftButton->getPositionY() - 1.3f * ls.height / 2);
     rotateButton->setPosition(std::min(1.6f * bx, W - rw / 2), leftButton->getPositionY());
     quickDownButton->setPosition(rotateButton->getPositionX(), downButton->getPositionY() - qh / 2);
     menuButton->setPosition(bx, mh / 2);
@@ -172,8 +176,9 @@ void PlayScreen::quickDown() {
         board->addScore(1, at, SCORE_QUICK);
         effQuickDown(x, rf);
     }
-    runAction(engine::Sequence::create(engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, -10))),
-                                       engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, 10)))));
+    runAction(
+        engine::Sequence::create(engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, -10))),
+                                 engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, 10)))));
 }
 
 void PlayScreen::openMenu() {
@@ -186,12 +191,18 @@ void PlayScreen::openMenu() {
 
 MyButton* PlayScreen::buttonForKey(engine::KeyCode key) const {
     switch (key) {
-        case engine::KeyCode::KEY_LEFT_ARROW: return leftButton;
-        case engine::KeyCode::KEY_RIGHT_ARROW: return rightButton;
-        case engine::KeyCode::KEY_DOWN_ARROW: return downButton;
-        case engine::KeyCode::KEY_UP_ARROW: return rotateButton;
-        case engine::KeyCode::KEY_SPACE: return quickDownButton;
-        default: return nullptr;
+        case engine::KeyCode::KEY_LEFT_ARROW:
+            return leftButton;
+        case engine::KeyCode::KEY_RIGHT_ARROW:
+            return rightButton;
+        case engine::KeyCode::KEY_DOWN_ARROW:
+            return downButton;
+        case engine::KeyCode::KEY_UP_ARROW:
+            return rotateButton;
+        case engine::KeyCode::KEY_SPACE:
+            return quickDownButton;
+        default:
+            return nullptr;
     }
 }
 

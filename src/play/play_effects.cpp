@@ -43,13 +43,15 @@ int roundAway(float v) { return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f); }
 void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind) {
     switch (kind) {
         case SCORE_NORMAL: {
-            engine::Label* popupLabel = play::label(number("%d", points), play::FONT_BLOCKY, 40, engine::Color4B::GREEN);
+            engine::Label* popupLabel =
+                play::label(number("%d", points), play::FONT_BLOCKY, 40, engine::Color4B::GREEN);
             popupLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
             popupLabel->setPosition(position);
             addChild(popupLabel, 26);
             popupLabel->runAction(engine::Sequence::create(
                 engine::EaseIn::create(engine::MoveTo::create(0.5f, scoreLabel->getPosition()), 2),
-                engine::CallFunc::create([this, points] { scorePulse(points); }), engine::RemoveSelf::create()));
+                engine::CallFunc::create([this, points] { scorePulse(points); }),
+                engine::RemoveSelf::create()));
             break;
         }
         case SCORE_COMBO:
@@ -66,13 +68,13 @@ void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind
 
 // The banner loops until its first completed loop ends the popup. A second
 // popup within that loop replaces the listener, so only its label goes.
-void PlayScreen::showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points, float fontSize,
-                            const engine::Color4B& outline, int outlineWidth, float y) {
+void PlayScreen::showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points,
+                            float fontSize, const engine::Color4B& outline, int outlineWidth, float y) {
     anim->setPosition(getContentSize().width / 2, y);
     anim->setVisible(true);
     anim->setAnimation(0, animation, true);
-    engine::Label* plus = play::label(number("+%d", points), play::FONT_ROUND, fontSize, engine::Color4B::WHITE,
-                                      outline, outlineWidth);
+    engine::Label* plus = play::label(number("+%d", points), play::FONT_ROUND, fontSize,
+                                      engine::Color4B::WHITE, outline, outlineWidth);
     // The skeleton is centred on its origin: the label sits on the banner's upper right corner.
     plus->setPosition(Vec2(anim->getContentSize()) / 2 - Vec2(20, 10));
     anim->addChild(plus);
@@ -83,7 +85,8 @@ void PlayScreen::showBanner(engine::SkeletonAnimation* anim, const std::string& 
         plus->removeFromParent();
         anim->setVisible(false);
         // The loop stops on the next frame, outside the animation's own update.
-        scheduleOnce([anim](float) { anim->clearTrack(0); }, 0, "bannerStop" + std::to_string(anim == comboAnim));
+        scheduleOnce([anim](float) { anim->clearTrack(0); }, 0,
+                     "bannerStop" + std::to_string(anim == comboAnim));
     });
 }
 
@@ -122,8 +125,8 @@ void PlayScreen::effQuickDown(int col, int row) {
 // ---------------------------------------------------------------- rows counter
 
 void PlayScreen::effectAddRow(int rows, const Vec2& position) {
-    engine::Label* counter =
-        play::label(number("%d", rows), play::FONT_BLOCKY, 60, engine::Color4B::GREEN, engine::Color4B::BLACK, 8);
+    engine::Label* counter = play::label(number("%d", rows), play::FONT_BLOCKY, 60, engine::Color4B::GREEN,
+                                         engine::Color4B::BLACK, 8);
     counter->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     counter->setPosition(position);
     addChild(counter, 26);
@@ -132,9 +135,9 @@ void PlayScreen::effectAddRow(int rows, const Vec2& position) {
         engine::MoveTo::create(0.5f, stopSign->getPosition()), engine::CallFunc::create([this] {
             riseCounterLabel->setColor(engine::Color3B::WHITE);
             riseCounterLabel->enableOutline({80, 38, 53, 255}, 8);
-            riseCounterLabel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 2),
-                                                                 engine::ScaleTo::create(0.1f, 1),
-                                                                 engine::TintTo::create(0, engine::Color3B::WHITE)));
+            riseCounterLabel->runAction(
+                engine::Sequence::create(engine::ScaleTo::create(0.1f, 2), engine::ScaleTo::create(0.1f, 1),
+                                         engine::TintTo::create(0, engine::Color3B::WHITE)));
             play::burst(this, PARTICLE_HOLD_ROW, stopSign->getPosition());
         }),
         engine::RemoveSelf::create()));
@@ -160,14 +163,16 @@ void PlayScreen::lockOpen() {
     if (GameConfig::IS_FIRST && !lockHintShown) {
         lockHintShown = true;
         auto wiggle = [] {
-            return engine::Sequence::create(engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)),
-                                            engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, 90)),
-                                            engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)));
+            return engine::Sequence::create(
+                engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)),
+                engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, 90)),
+                engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)));
         };
         lockIcon->runAction(engine::Repeat::create(wiggle(), 2));
         riseCounterLabel->runAction(engine::Sequence::create(
-            engine::Repeat::create(
-                engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.5f), engine::ScaleTo::create(0.2f, 1)), 3),
+            engine::Repeat::create(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.5f),
+                                                            engine::ScaleTo::create(0.2f, 1)),
+                                   3),
             engine::DelayTime::create(1), engine::CallFunc::create([this] { openDoors(true); })));
         return;
     }
@@ -193,11 +198,12 @@ void PlayScreen::openDoors(bool withHint) {
                                             engine::Size(600, 100));
                 notice->setVisible(true);
                 notice->runAction(engine::Sequence::create(
-                    engine::Spawn::create(
-                        engine::Sequence::create(engine::RotateBy::create(0.7f, 30), engine::RotateBy::create(0.7f, -60),
-                                                 engine::RotateBy::create(0.7f, 30)),
-                        engine::Sequence::create(engine::ScaleTo::create(0.7f, 2), engine::ScaleTo::create(0.7f, 1.5f),
-                                                 engine::ScaleTo::create(0.7f, 2))),
+                    engine::Spawn::create(engine::Sequence::create(engine::RotateBy::create(0.7f, 30),
+                                                                   engine::RotateBy::create(0.7f, -60),
+                                                                   engine::RotateBy::create(0.7f, 30)),
+                                          engine::Sequence::create(engine::ScaleTo::create(0.7f, 2),
+                                                                   engine::ScaleTo::create(0.7f, 1.5f),
+                                                                   engine::ScaleTo::create(0.7f, 2))),
                     engine::Hide::create()));
             }
             // Rows cleared while the doors were opening close them again now.
@@ -241,7 +247,8 @@ float PlayScreen::springUp() {
     for (std::size_t i = 0; i < springParts.size(); ++i) {
         const float k = float(i + 1);
         springParts[i]->runAction(engine::Sequence::create(
-            engine::EaseBackOut::create(engine::MoveBy::create(0.3f, Vec2(0, -20 * k))), engine::DelayTime::create(0.3f),
+            engine::EaseBackOut::create(engine::MoveBy::create(0.3f, Vec2(0, -20 * k))),
+            engine::DelayTime::create(0.3f),
             engine::EaseElasticOut::create(engine::MoveBy::create(0.1f, Vec2(0, 20 * k)), 0.1f)));
     }
     return 0.7f;
@@ -260,8 +267,9 @@ void PlayScreen::enableRowClone(int col) {
     marker->setVisible(true);
     marker->runAction(engine::Sequence::create(
         engine::DelayTime::create(col * 0.05f),
-        engine::Spawn::create(engine::EaseBackOut::create(engine::MoveTo::create(0.1f, Vec2(x, by - bh / 2 - 50))),
-                              engine::FadeIn::create(0.1f))));
+        engine::Spawn::create(
+            engine::EaseBackOut::create(engine::MoveTo::create(0.1f, Vec2(x, by - bh / 2 - 50))),
+            engine::FadeIn::create(0.1f))));
 }
 
 void PlayScreen::disableRowClone() {
@@ -304,12 +312,13 @@ void PlayScreen::addLifeEffect() {
     lifeHeart->setPosition(at - Vec2(0, 50));
     addChild(lifeHeart, 46);
 
-    light->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(0.2f, 1.25f), engine::CallFunc::create([title] {
-            title->setVisible(true);
-            title->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f), engine::RemoveSelf::create()));
-        }),
-        engine::RotateBy::create(1, 120), engine::RemoveSelf::create()));
+    light->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.25f), engine::CallFunc::create([title] {
+                                     title->setVisible(true);
+                                     title->runAction(engine::Sequence::create(
+                                         engine::DelayTime::create(1.2f), engine::RemoveSelf::create()));
+                                 }),
+                                 engine::RotateBy::create(1, 120), engine::RemoveSelf::create()));
     lifeHeart->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.5f), engine::ScaleTo::create(0.3f, 2), engine::ScaleTo::create(0.3f, 1),
         engine::DelayTime::create(0.5f), engine::MoveTo::create(0.2f, livesLabel->getPosition()),

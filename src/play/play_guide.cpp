@@ -37,7 +37,8 @@ void PlayScreen::setUpGuide() {
     };
     fillRow(0, GUIDE_ROW0, int(std::size(GUIDE_ROW0)));
     fillRow(1, GUIDE_ROW1, int(std::size(GUIDE_ROW1)));
-    for (MyButton* b : {leftButton, rightButton, downButton, rotateButton, quickDownButton}) b->callbacksEnabled = false;
+    for (MyButton* b : {leftButton, rightButton, downButton, rotateButton, quickDownButton})
+        b->callbacksEnabled = false;
 }
 
 void PlayScreen::guideCellShown(int row, int col) {

@@ -15,8 +15,8 @@ engine::Sprite* sprite(const std::string& file) {
     return engine::Sprite::create();
 }
 
-engine::Label* label(const std::string& text, const std::string& font, float size, const engine::Color4B& color,
-                     const engine::Color4B& outline, int outlineWidth) {
+engine::Label* label(const std::string& text, const std::string& font, float size,
+                     const engine::Color4B& color, const engine::Color4B& outline, int outlineWidth) {
     engine::Label* l = engine::Label::createWithTTF(text, font, size);
     l->setTextColor(color);
     if (outlineWidth > 0) l->enableOutline(outline, outlineWidth);
@@ -24,7 +24,8 @@ engine::Label* label(const std::string& text, const std::string& font, float siz
 }
 
 engine::SkeletonAnimation* skeleton(const std::string& name) {
-    return engine::SkeletonAnimation::createWithJsonFile("spine/" + name + ".json", "spine/" + name + ".atlas", 1.0f);
+    return engine::SkeletonAnimation::createWithJsonFile("spine/" + name + ".json",
+                                                         "spine/" + name + ".atlas", 1.0f);
 }
 
 engine::Size skeletonSize(const engine::SkeletonAnimation* anim) {

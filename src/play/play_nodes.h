@@ -20,8 +20,9 @@ namespace play {
 // The sprite of file, or an empty sprite.
 engine::Sprite* sprite(const std::string& file);
 // A TrueType label; outlineWidth 0 draws no outline.
-engine::Label* label(const std::string& text, const std::string& font, float size, const engine::Color4B& color,
-                     const engine::Color4B& outline = engine::Color4B::BLACK, int outlineWidth = 0);
+engine::Label* label(const std::string& text, const std::string& font, float size,
+                     const engine::Color4B& color, const engine::Color4B& outline = engine::Color4B::BLACK,
+                     int outlineWidth = 0);
 // "spine/<name>.json" with "spine/<name>.atlas".
 engine::SkeletonAnimation* skeleton(const std::string& name);
 // Unscaled width and height of a skeleton's data (zero when it did not load).

@@ -172,7 +172,8 @@ void PlayScreen::buildDisplay() {
     addChild(doorRight);
 
     stopSign = play::sprite("textures/new ui/stop.png");
-    stopSign->setPosition(doorLeft->getPositionX() + 0.75f * dl.width, doorLeft->getPositionY() + dl.height / 2 - 10);
+    stopSign->setPosition(doorLeft->getPositionX() + 0.75f * dl.width,
+                          doorLeft->getPositionY() + dl.height / 2 - 10);
     addChild(stopSign);
     const engine::Size ss = stopSign->getContentSize();
     lockIcon = play::sprite("textures/new ui/lock.png");
@@ -234,15 +235,17 @@ void PlayScreen::buildDisplay() {
     board->effectLayer = effectLayer;
 
     engine::Sprite* menuImage = play::sprite("textures/new ui/menu.png");
-    menuButton = MyButton::create(menuImage, play::sprite("textures/new ui/menu.png"),
-                                  [this](engine::Ref*) { openMenu(); }, nullptr, nullptr, 1.0f, true);
+    menuButton = MyButton::create(
+        menuImage, play::sprite("textures/new ui/menu.png"), [this](engine::Ref*) { openMenu(); }, nullptr,
+        nullptr, 1.0f, true);
     menuButtonMenu = engine::Menu::create(menuButton);
     menuButtonMenu->setPosition(0, 0);
     addChild(menuButtonMenu);
 
     if (mode == TIME) {
         // Under the lives heart in the right column, scaled to the column.
-        timeLabel = play::label("02 : 00", play::FONT_SQUARE, 100, engine::Color4B::WHITE, {60, 131, 176, 255}, 6);
+        timeLabel =
+            play::label("02 : 00", play::FONT_SQUARE, 100, engine::Color4B::WHITE, {60, 131, 176, 255}, 6);
         const engine::Size ls = timeLabel->getContentSize();
         const float room = W - (bx + bw / 2) - 30;
         const float scale = ls.width > room && ls.width > 0 ? room / ls.width : 1.0f;
@@ -316,15 +319,17 @@ void PlayScreen::placeScoreColumn() {
     // Anchored at its lower left on the background's box, left of the screen:
     // the score board's picture carries its own title.
     const engine::Size bg = background->getContentSize();
-    titleLabel->setPosition(background->getPositionX() - bg.width / 2 + 40,
-                            background->getPositionY() + bg.height / 2 - 30 - titleLabel->getContentSize().height);
+    titleLabel->setPosition(
+        background->getPositionX() - bg.width / 2 + 40,
+        background->getPositionY() + bg.height / 2 - 30 - titleLabel->getContentSize().height);
 }
 
 void PlayScreen::scheduleLabels() {
     schedule([this](float) { livesLabel->setString(LivesText::lives()); }, "life");
     schedule(
         [this](float) {
-            lifeTimerLabel->setString(LivesText::countdown(CountdownPlace::PlayScene, lifeTimerLabel->getString()));
+            lifeTimerLabel->setString(
+                LivesText::countdown(CountdownPlace::PlayScene, lifeTimerLabel->getString()));
         },
         "timeLife");
     schedule(
@@ -338,7 +343,8 @@ void PlayScreen::scheduleLabels() {
         schedule(
             [this](float) {
                 char text[32];
-                std::snprintf(text, sizeof text, "%02d : %02d", (timeLeftMs / 60000) % 60, (timeLeftMs / 1000) % 60);
+                std::snprintf(text, sizeof text, "%02d : %02d", (timeLeftMs / 60000) % 60,
+                              (timeLeftMs / 1000) % 60);
                 timeLabel->setString(text);
                 if (timeLeftMs == 0) unschedule("timer");
             },
@@ -348,7 +354,8 @@ void PlayScreen::scheduleLabels() {
 
 void PlayScreen::wireBoard() {
     board->setEndCallback([this] { endGame(); });
-    board->setScoreCallback([this](int points, Vec2 at, TypeScore kind) { effectAddScore(points, at, kind); });
+    board->setScoreCallback(
+        [this](int points, Vec2 at, TypeScore kind) { effectAddScore(points, at, kind); });
     board->setEffectCallback([this] { effectCallback(); });
     board->setItemCallback([this](MapPoint::Type type) { addItemToMenu(type); });
     board->setLockOpenCallback([this] { lockOpen(); });
@@ -465,13 +472,15 @@ void PlayScreen::update(float dt) {
 
 void PlayScreen::drive(float dt) {
     if (halted) return;
-    if (GameConfig::IS_FIRST && board->guideState == Board::GUIDE_STEP2 && !Toast::getInstance()->isShowing()) {
+    if (GameConfig::IS_FIRST && board->guideState == Board::GUIDE_STEP2 &&
+        !Toast::getInstance()->isShowing()) {
         const Vec2 at = quickDownButton->getPosition();
         const engine::Size toastSize(600, 200);
         // Beside the drop button, kept whole on narrow screens.
         const float x = std::min(at.x - 50, getContentSize().width - toastSize.width / 2 - 10);
         Toast::getInstance()->toast("   Press Quick Early !",
-                                    Vec2(x, at.y + 2 * quickDownButton->getContentSize().height / 3), toastSize);
+                                    Vec2(x, at.y + 2 * quickDownButton->getContentSize().height / 3),
+                                    toastSize);
     }
     riseCounterLabel->setString(formatInt(std::max(0, board->riseCountdown)));
     dealShowerRow();
@@ -562,7 +571,8 @@ void PlayScreen::onEnter() {
 }
 
 void PlayScreen::onExit() {
-    if (engine::Application* app = engine::Application::getInstance()) app->removeLifecycleListener(lifecycleKey());
+    if (engine::Application* app = engine::Application::getInstance())
+        app->removeLifecycleListener(lifecycleKey());
     engine::Layer::onExit();
 }
 

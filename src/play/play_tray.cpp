@@ -2,12 +2,12 @@
 // Both hold the board: the tray through the board view's holdSpawn, the
 // unlock through the model's holdNextSpawn / releaseHold.
 
+#include "audio/audio_manager.h"
 #include "board_view/block_board.h"
 #include "board_view/block_element.h"
 #include "board_view/target.h"
 #include "board_view/target_board.h"
 #include "board_view/target_item.h"
-#include "audio/audio_manager.h"
 #include "engine/actions/actions.h"
 #include "engine/platform/user_store.h"
 #include "engine/render/sprite.h"
@@ -22,7 +22,7 @@ using engine::Vec2;
 
 namespace {
 constexpr int UNLOCK_LIGHT_TAG = 0x7101;
-constexpr int FAST_FROM_PLAYS = 10;  // from this many games on the presentation runs faster
+constexpr int FAST_FROM_PLAYS = 10;     // from this many games on the presentation runs faster
 constexpr float TRAY_WINDOW_Y = 0.42f;  // centre of the next frame's window, from its bottom
 }  // namespace
 
@@ -70,7 +70,8 @@ void PlayScreen::trayRoutine(float) {
         placeTray();
     }
     const std::size_t cells = nextPreview->points.size();
-    if (!nextPreview->trayReady || nextPreview->candyBusy || std::size_t(nextPreview->candyIndex) >= cells) return;
+    if (!nextPreview->trayReady || nextPreview->candyBusy || std::size_t(nextPreview->candyIndex) >= cells)
+        return;
     const MapPoint& q = nextPreview->points[std::size_t(nextPreview->candyIndex)];
     const double mh = play::skeletonSize(machine).height;
     const Vec2 tray = nextPreview->getPosition();
@@ -119,12 +120,14 @@ void PlayScreen::actionUnlockItem() {
         return;
     }
     const TargetItem& goal = *TargetItem::bagTarget[std::size_t(idx)];
-    const float f = engine::UserStore::getInstance().getIntegerForKey(Name::GLIMMORA_PLAYS, 0) < FAST_FROM_PLAYS ? 1.0f : 0.6f;
+    const float f =
+        engine::UserStore::getInstance().getIntegerForKey(Name::GLIMMORA_PLAYS, 0) < FAST_FROM_PLAYS ? 1.0f
+                                                                                                     : 0.6f;
     const engine::Size size = getContentSize();
 
-    engine::Label* headline = engine::Label::createWithTTF(goal.headline, play::FONT_HEADLINE, 70,
-                                                           engine::Size(500, 500), engine::TextHAlignment::CENTER,
-                                                           engine::TextVAlignment::CENTER);
+    engine::Label* headline =
+        engine::Label::createWithTTF(goal.headline, play::FONT_HEADLINE, 70, engine::Size(500, 500),
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     headline->setTextColor(engine::Color4B::WHITE);
     headline->enableOutline({89, 20, 20, 255}, 4);
     headline->setPosition(size.width / 2, size.height / 2 + 600);
@@ -144,10 +147,9 @@ void PlayScreen::actionUnlockItem() {
     };
     headline->runAction(engine::Spawn::create(
         engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeIn::create(0.5f)),
-        engine::Sequence::create(engine::ScaleTo::create(0.5f * f, 1), fade(false), fade(true), fade(false), fade(true),
-                                 fade(false), fade(true), engine::CallFunc::create([this] {
-                                     removeChildByTag(UNLOCK_LIGHT_TAG);
-                                 }),
+        engine::Sequence::create(engine::ScaleTo::create(0.5f * f, 1), fade(false), fade(true), fade(false),
+                                 fade(true), fade(false), fade(true),
+                                 engine::CallFunc::create([this] { removeChildByTag(UNLOCK_LIGHT_TAG); }),
                                  engine::RemoveSelf::create())));
 
     engine::Sprite* item = play::sprite("textures/" + goal.itemImage);
@@ -155,14 +157,16 @@ void PlayScreen::actionUnlockItem() {
     item->setScale(0);
     addChild(item, 48);
     // The goal's row in the goals panel, in this layer's space.
-    const Target* row = idx < int(targetBoard->targets.size()) ? targetBoard->targets[std::size_t(idx)] : nullptr;
+    const Target* row =
+        idx < int(targetBoard->targets.size()) ? targetBoard->targets[std::size_t(idx)] : nullptr;
     Vec2 rowAt = targetBoard->getPosition() + targetBoard->scrollContent->getPosition();
     if (row) rowAt += row->getPosition();
     rowAt -= Vec2(60, targetBoard->getContentSize().height / 2 + 60);
     item->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.2f * f), engine::EaseBounceOut::create(engine::ScaleTo::create(2 * f, 2)),
         engine::CallFunc::create([this] {
-            if (engine::Node* l = getChildByTag(UNLOCK_LIGHT_TAG)) l->runAction(engine::ScaleTo::create(0.3f, 0));
+            if (engine::Node* l = getChildByTag(UNLOCK_LIGHT_TAG))
+                l->runAction(engine::ScaleTo::create(0.3f, 0));
         }),
         engine::MoveTo::create(0.2f, rowAt),
         engine::Spawn::create(engine::ScaleTo::create(0.25f * f, 1), engine::FadeOut::create(0.25f * f)),

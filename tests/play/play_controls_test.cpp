@@ -94,7 +94,8 @@ TEST_F(PlayControls, UpRotatesAndRightMovesFromTheKeyboard) {
     piece->y = board()->rows - piece->height;
     auto shape = [piece] {
         std::string s;
-        for (const MapPoint& p : piece->points) s += std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " ";
+        for (const MapPoint& p : piece->points)
+            s += std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " ";
         return s;
     };
     const std::string before = shape();

@@ -51,7 +51,7 @@ TEST_F(PlayEffects, BoardClearedLifeIsGrantedWhenItsAnimationStarts) {
     }
     ASSERT_GE(lifeAt, 0) << "the board was never cleared";
     EXPECT_EQ(store().getIntegerForKey(Name::LIFE, -1), 6);
-    step(10);  // the animation is under way
+    step(10);             // the animation is under way
     director()->reset();  // left mid-animation: the abandoned game costs one
     EXPECT_EQ(GameConfig::CURRENT_LIFE, 5);
 }

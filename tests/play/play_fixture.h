@@ -59,8 +59,8 @@ public:
         glimmora::sharedRandom().setSeed(11);
         AudioManager::getInstance()->setPlayback(&sounds);
         dataDir = std::filesystem::temp_directory_path() /
-                  ("glimmora-play-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("glimmora-play-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         host::desktop::DesktopHostOptions options;

@@ -18,7 +18,8 @@ public:
     BlockElement* piece() const { return static_cast<BlockElement*>(board()->currentElement); }
     std::string shape() const {
         std::string s;
-        for (const MapPoint& p : piece()->points) s += std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " ";
+        for (const MapPoint& p : piece()->points)
+            s += std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " ";
         return s;
     }
     // Taps every control but the allowed ones; none of them may change the piece.

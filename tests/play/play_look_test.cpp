@@ -26,8 +26,8 @@ protected:
         const engine::Size vis = director()->getVisibleSize();
         const engine::Rect box = node->getBoundingBox();
         const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
-        const engine::Vec2 hi =
-            node->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+        const engine::Vec2 hi = node->getParent()->convertToWorldSpace(
+            box.origin + engine::Vec2(box.size.width, box.size.height));
         EXPECT_GE(lo.x, -1) << what;
         EXPECT_GE(lo.y, -1) << what;
         EXPECT_LE(hi.x, vis.width + 1) << what;
@@ -47,8 +47,8 @@ TEST_F(PlayLook, EachModeAtEachSize) {
             attachRenderer(s.w, s.h);
             start(mode);
             run(1.5f);
-            const std::string name = "start_" + std::to_string(int(mode)) + "_" + std::to_string(s.w) + "x" +
-                                     std::to_string(s.h);
+            const std::string name =
+                "start_" + std::to_string(int(mode)) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
             shot(name);
             SCOPED_TRACE(name);
             expectOnScreen(board(), "board");

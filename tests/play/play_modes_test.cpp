@@ -123,7 +123,8 @@ TEST_F(PlayModes, SpeedItemKeepsItsFastFallForTenSeconds) {
     // lock would leave it; the scene's driver runs every frame meanwhile.
     board()->guideState = Board::GUIDE_DONE;
     for (int col = 0; col < board()->cols; ++col) {
-        board()->fill(2, col, col == 3 ? MapPoint::ITEM_SPEED : MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
+        board()->fill(2, col, col == 3 ? MapPoint::ITEM_SPEED : MapPoint::BLOCK, "", true,
+                      FORM_COLOR::FORM_1);
     }
     board()->checkMatch(true);
     board()->state = Board::RESOLVING;
