@@ -80,6 +80,8 @@ PlayScreen::PlayScreen(Mode m) : mode(m), timeLeftMs(m == TIME ? TIME_MODE_MS : 
     timeLeftExact = timeLeftMs;
 }
 
+// Saves the lives clock unless a button already did on leaving; a game that
+// had not reached its game-over panel pays its life here.
 PlayScreen::~PlayScreen() {
     if (timeHelper && saveOnExit) LivesClock::saveOnClose(timeHelper);
     // The game-over panel paid for a game that ended; any other way out pays here.

@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"
 #include "engine/text/label.h"
+#include "engine/ui/text.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -32,6 +33,26 @@ TEST_F(PlayEffects, DoorsOpenOnceAndACloseDuringTheOpeningRunsWhenItEnds) {
     EXPECT_FALSE(play->isDoorsOpen());
     EXPECT_FALSE(play->isDoorsMoving());
     EXPECT_FLOAT_EQ(board()->springCallback(), 0.7f);
+}
+
+// In the first game the first opening shows the hint: the padlock wiggles,
+// the counter pulses, then the doors open and "Jelly UP !" is shown.
+TEST_F(PlayEffects, FirstGameFirstOpeningShowsTheLockHint) {
+    makeFirstGame();
+    start(PlayScreen::CLASSIC);
+    step();
+    board()->lockOpenCallback();
+    run(2.0f);
+    EXPECT_FALSE(play->isDoorsOpen());  // still wiggling
+    run(0.6f);
+    EXPECT_TRUE(play->isDoorsOpen());
+    EXPECT_TRUE(Toast::getInstance()->isShowing());
+    EXPECT_EQ(Toast::getInstance()->getText()->getString(), "Jelly UP !");
+    board()->lockCloseCallback();
+    run(0.5f);
+    board()->lockOpenCallback();  // later openings are plain
+    run(0.5f);
+    EXPECT_TRUE(play->isDoorsOpen());
 }
 
 // Clearing the whole board gives a life at once; leaving during the
