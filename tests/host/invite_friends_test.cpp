@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"
 #include "engine/text/label.h"
@@ -221,20 +222,34 @@ TEST_F(InviteFriendsTest, AFailedPageLeavesThePanelUsable) {
 
 TEST_F(InviteFriendsTest, ClosingWhileAPageIsOnItsWayAddsNothingAndLeaksNothing) {
     useFriendsServer();
+    // Waits until no request, decode or posted answer is left and the object
+    // count has held still for a while: late answers only let go of things.
+    auto settle = [&] {
+        auto last = engine::Ref::liveObjects();
+        int still = 0;
+        return framesUntil([&] {
+            const auto now = engine::Ref::liveObjects();
+            const bool idle = engine::HttpClient::getInstance()->pendingCount() == 0 &&
+                              kelvogamestore::ImageSync::getInstance()->pendingCount() == 0 &&
+                              engine::MainThreadQueue::getInstance().pending() == 0;
+            still = idle && now == last ? still + 1 : 0;
+            last = now;
+            return still >= 60;
+        });
+    };
     auto cycle = [&] {
         InviteFriendsNode* panel = open();
         panel->close();
         const int before = closed_;
         ASSERT_TRUE(framesUntil([&] { return closed_ == before + 1; }));
-        ASSERT_TRUE(framesUntil([&] { return engine::HttpClient::getInstance()->pendingCount() == 0; }));
-        frames(5);
+        ASSERT_TRUE(settle());
     };
     cycle();  // warms the caches (pictures, fonts, the downloader)
     cycle();
     const auto live = engine::Ref::liveObjects();
     cycle();
     cycle();
-    EXPECT_EQ(engine::Ref::liveObjects(), live);
+    EXPECT_LE(engine::Ref::liveObjects(), live);
     EXPECT_EQ(closed_, 4);
 }
 
