@@ -62,9 +62,10 @@ void DemoBoard::onMoveEnd() {
 
 // ---- BoardDemo
 
-BoardDemo::BoardDemo(std::uint64_t botSeed, int itemPercent) : bot_(botSeed), itemPercent_(itemPercent) {}
+BoardDemo::BoardDemo(std::uint64_t botSeed, int itemPercent)
+    : bot_(botSeed), itemPercent_(itemPercent), wasFirst_(GameConfig::IS_FIRST) {}
 
-BoardDemo::~BoardDemo() = default;
+BoardDemo::~BoardDemo() { GameConfig::IS_FIRST = wasFirst_; }
 
 BoardDemo* BoardDemo::create(std::uint64_t botSeed, int itemPercent) {
     auto* demo = new BoardDemo(botSeed, itemPercent);

@@ -8,6 +8,8 @@
 //
 // The demo is the board's PointMaker and ControlTracking; its bot draws from
 // its own seeded source, the board from the shared one (src/base/random.h).
+// While a demo lives GameConfig::IS_FIRST is false (the guided first game
+// has no gravity); its destructor gives the old value back.
 // Main thread only.
 
 #include <cstdint>
@@ -88,5 +90,6 @@ private:
     float overTime_ = 0;   // seconds since the game ended
     float candyTime_ = 0;
     int heldLevel_ = 0;    // unlock level the demo last held a spawn for
+    bool wasFirst_;        // GameConfig::IS_FIRST before the demo, given back when it goes
     int games_ = 0;
 };
