@@ -156,12 +156,14 @@ void PlayScreen::actionUnlockItem() {
     item->setPosition(light->getPosition());
     item->setScale(0);
     addChild(item, 48);
-    // The goal's row in the goals panel, in this layer's space.
-    const Target* row =
-        idx < int(targetBoard->targets.size()) ? targetBoard->targets[std::size_t(idx)] : nullptr;
-    Vec2 rowAt = targetBoard->getPosition() + targetBoard->scrollContent->getPosition();
-    if (row) rowAt += row->getPosition();
-    rowAt -= Vec2(60, targetBoard->getContentSize().height / 2 + 60);
+    // The goal's padlocked picture in the goals panel, in this layer's space
+    // (the row itself when it has no picture).
+    Vec2 rowAt = targetBoard->getPosition();
+    if (idx < int(targetBoard->targets.size())) {
+        const Target* row = targetBoard->targets[std::size_t(idx)];
+        const engine::Node* mark = row->itemSprite ? static_cast<const engine::Node*>(row->itemSprite) : row;
+        rowAt = convertToNodeSpace(mark->getParent()->convertToWorldSpace(mark->getPosition()));
+    }
     item->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.2f * f), engine::EaseBounceOut::create(engine::ScaleTo::create(2 * f, 2)),
         engine::CallFunc::create([this] {

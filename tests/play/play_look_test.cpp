@@ -99,6 +99,24 @@ TEST_F(PlayLook, EffectsAndPanels) {
     }
 }
 
+// The unlock presentation: the headline and the item growing under the
+// light, then the item flying into its row of the goals panel.
+TEST_F(PlayLook, UnlockPresentation) {
+    attachRenderer(720, 1280);
+    start(PlayScreen::CLASSIC);
+    board()->addScore(10, engine::Vec2(500, 900), SCORE_NORMAL);
+    play->quickDown();
+    for (int i = 0; i < 600 && board()->state != Board::HELD; ++i) step();
+    ASSERT_EQ(board()->state, Board::HELD);
+    run(1.5f);
+    shot("unlock_growing");
+    run(0.95f);
+    shot("unlock_arrived");
+    run(1.0f);
+    shot("unlock_done");
+    EXPECT_EQ(board()->state, Board::FALLING);
+}
+
 TEST_F(PlayLook, EachGuideStep) {
     attachRenderer(720, 1280);
     makeFirstGame();
