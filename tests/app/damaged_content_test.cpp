@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,14 +44,16 @@ std::vector<std::string> particleTextures(const fs::path& root) {
     for (const auto& e : fs::directory_iterator(root / "particle"))
         if (e.path().extension() == ".plist") plists.push_back(e.path());
     std::sort(plists.begin(), plists.end());
-    const std::regex name("<key>textureFileName</key>\\s*<string>([^<]+)</string>");
     std::vector<std::string> names;
     for (const fs::path& p : plists) {
         std::ifstream in(p);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::smatch m;
-        if (std::regex_search(text, m, name) && std::find(names.begin(), names.end(), "particle/" + m[1].str()) == names.end())
-            names.push_back("particle/" + m[1].str());
+        const std::size_t key = text.find("<key>textureFileName</key>");
+        const std::size_t open = text.find("<string>", key);
+        const std::size_t close = text.find("</string>", open);
+        if (key == std::string::npos || open == std::string::npos || close == std::string::npos) continue;
+        const std::string file = "particle/" + text.substr(open + 8, close - open - 8);
+        if (std::find(names.begin(), names.end(), file) == names.end()) names.push_back(file);
     }
     return names;
 }
