@@ -33,7 +33,7 @@ constexpr float kDt = 1.0f / 60;
 // has the item effects on screen.
 constexpr int kUntimedFrames = 75;
 constexpr int kFramesPerClear = 150;
-constexpr int kWarmUpLocks = 30;     // per board, before allocations are counted
+constexpr int kWarmUpLocks = 30;  // per board, before allocations are counted
 
 struct Owner : PointMaker, ControlTracking {
     MapPoint::Type randomType() override { return MapPoint::BLOCK; }
@@ -116,7 +116,8 @@ void BM_FourRowClearFrame(benchmark::State& state) {
     if (board) itemEffects += board->effects[0] + board->effects[5] + board->effects[12];
     state.counters["rows_per_clear"] = double(rowsCleared) / double(clears);
     state.counters["item_effects_per_clear"] = double(itemEffects) / double(clears);
-    state.counters["nodes_per_frame"] = benchmark::Counter(double(effectNodes), benchmark::Counter::kAvgIterations);
+    state.counters["nodes_per_frame"] =
+        benchmark::Counter(double(effectNodes), benchmark::Counter::kAvgIterations);
     d->reset();
 }
 BENCHMARK(BM_FourRowClearFrame)->Unit(benchmark::kMillisecond)->Iterations(600);

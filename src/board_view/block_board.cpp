@@ -21,7 +21,8 @@ constexpr float SNARE_FADE = 0.1f;  // seconds the magic ground overlays fade
 
 BlockBoard::BlockBoard(int rowCount, int colCount, PointMaker* pointMaker)
     : Board(rowCount, colCount), maker(pointMaker) {
-    grid.assign(std::size_t(std::max(rows, 0)), std::vector<engine::Sprite*>(std::size_t(std::max(cols, 0)), nullptr));
+    grid.assign(std::size_t(std::max(rows, 0)),
+                std::vector<engine::Sprite*>(std::size_t(std::max(cols, 0)), nullptr));
     nextElement = BlockElement::create(maker);
     nextElement->retain();
     nextElement->unscheduleUpdate();
@@ -95,11 +96,13 @@ bool BlockBoard::init() {
 // Every cell picture is loaded and the pool holds a sprite per cell before
 // the first piece lands, so play itself loads and makes none.
 void BlockBoard::preloadCells() {
-    static const char* const pictures[] = {
-        "block_yellow", "block_cyan", "block_orange", "block_pink", "block_green", "block_purple",
-        "item_bomb", "item_left", "item_down", "item_down5", "item_speed", "item_thung", "item_laze",
-        "item_lazengang", "item_mushroom", "item_socola", "item_ghost", "item_snare", "snare", "tray_jelly"};
-    for (const char* name : pictures) engine::TextureCache::getInstance()->addImage(std::string("textures/") + name + ".png");
+    static const char* const pictures[] = {"block_yellow", "block_cyan",     "block_orange",  "block_pink",
+                                           "block_green",  "block_purple",   "item_bomb",     "item_left",
+                                           "item_down",    "item_down5",     "item_speed",    "item_thung",
+                                           "item_laze",    "item_lazengang", "item_mushroom", "item_socola",
+                                           "item_ghost",   "item_snare",     "snare",         "tray_jelly"};
+    for (const char* name : pictures)
+        engine::TextureCache::getInstance()->addImage(std::string("textures/") + name + ".png");
     const std::size_t cells = std::size_t(std::max(rows * cols, 0));
     spritePool.reserve(cells);
     while (spritePool.size() < cells) {
@@ -202,7 +205,8 @@ void BlockBoard::spawnPiece(float dt) {
         snareTime = 0;
         for (engine::Sprite* overlay : snareSprites) {
             overlay->stopAllActions();
-            overlay->runAction(engine::Sequence::create(engine::FadeOut::create(SNARE_FADE), engine::Hide::create()));
+            overlay->runAction(
+                engine::Sequence::create(engine::FadeOut::create(SNARE_FADE), engine::Hide::create()));
         }
     }
 
@@ -218,9 +222,12 @@ void BlockBoard::spawnPiece(float dt) {
     }
 
     if (piece) {
-        if (!piece->getParent()) addChild(piece, SPAWN_Z);
-        else if (piece->getParent() == this) reorderChild(piece, SPAWN_Z);
-        else piece->setLocalZOrder(SPAWN_Z);
+        if (!piece->getParent())
+            addChild(piece, SPAWN_Z);
+        else if (piece->getParent() == this)
+            reorderChild(piece, SPAWN_Z);
+        else
+            piece->setLocalZOrder(SPAWN_Z);
         piece->setVisible(true);
         piece->setPosition(float(piece->x) * CELL, float(piece->y) * CELL);
         piece->setCascadeOpacityEnabled(true);
@@ -261,13 +268,15 @@ void BlockBoard::removeRow(int count, float rowSum) {
 void BlockBoard::addScore(int points, Vec2 position, TypeScore kind) {
     const int id = nextPendingId_++;
     pending_.push_back({id, points});
-    runAction(engine::Sequence::create(engine::DelayTime::create(SCORE_DELAY), engine::CallFunc::create([this, id] {
-        auto it = std::find_if(pending_.begin(), pending_.end(), [id](const PendingScore& p) { return p.id == id; });
-        if (it == pending_.end()) return;  // already added by flushPendingScore
-        const int award = it->points;
-        pending_.erase(it);
-        applyScore(award);
-    })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(SCORE_DELAY), engine::CallFunc::create([this, id] {
+            auto it = std::find_if(pending_.begin(), pending_.end(),
+                                   [id](const PendingScore& p) { return p.id == id; });
+            if (it == pending_.end()) return;  // already added by flushPendingScore
+            const int award = it->points;
+            pending_.erase(it);
+            applyScore(award);
+        })));
     if (scoreCallback) scoreCallback(points, position, kind);
 }
 

@@ -123,31 +123,31 @@ public:
     bool ghostOn = false;
     float ghostTime = 0;  // seconds the preview has been on
     bool snareOn = false;
-    float snareTime = 0;  // seconds the magic ground display has been on
-    BlockElement* nextElement = nullptr;   // retained, never shown by the board
-    BlockElement* ghostElement = nullptr;  // child
-    bool holdSpawn = false;                // while true no new piece is spawned
-    engine::Node* effectLayer = nullptr;   // not owned
+    float snareTime = 0;                             // seconds the magic ground display has been on
+    BlockElement* nextElement = nullptr;             // retained, never shown by the board
+    BlockElement* ghostElement = nullptr;            // child
+    bool holdSpawn = false;                          // while true no new piece is spawned
+    engine::Node* effectLayer = nullptr;             // not owned
     std::vector<std::vector<engine::Sprite*>> grid;  // [row][col]; null where empty
-    PointCallback effQuickDown;   // stored, never invoked by the board
-    Callback endCallback;         // stored, never invoked by the board
+    PointCallback effQuickDown;                      // stored, never invoked by the board
+    Callback endCallback;                            // stored, never invoked by the board
     ScoreCallback scoreCallback;
     Callback effectCallback;
-    ItemCallback itemCallback;    // stored, never invoked by the board
+    ItemCallback itemCallback;  // stored, never invoked by the board
     Callback jellyCallBack;
     TargetCallback targetCallback;
     Callback unlockCallback;
     Callback mapClearCallback;
     bool enable = true;
-    std::vector<engine::Sprite*> spritePool;  // retained, detached
+    std::vector<engine::Sprite*> spritePool;     // retained, detached
     engine::Scale9Sprite* background = nullptr;  // child: the frame
-    float spawnTime = 0;                          // seconds waited in IDLE
-    PointMaker* maker = nullptr;                  // not owned
-    engine::SkeletonAnimation* cloud = nullptr;   // child
+    float spawnTime = 0;                         // seconds waited in IDLE
+    PointMaker* maker = nullptr;                 // not owned
+    engine::SkeletonAnimation* cloud = nullptr;  // child
 
-    static constexpr float SPAWN_REST = 0.3f;     // seconds at rest before a spawn
-    static constexpr float SCORE_DELAY = 0.5f;    // seconds from the popup to the score
-    static constexpr int SPAWN_Z = 30;            // z-order of the falling piece
+    static constexpr float SPAWN_REST = 0.3f;   // seconds at rest before a spawn
+    static constexpr float SCORE_DELAY = 0.5f;  // seconds from the popup to the score
+    static constexpr int SPAWN_Z = 30;          // z-order of the falling piece
 
 protected:
     BlockBoard(int rows, int cols, PointMaker* maker);

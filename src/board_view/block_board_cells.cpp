@@ -14,10 +14,10 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
-constexpr float CLEAR_FADE = 0.15f;   // seconds a cleared cell fades
-constexpr float FLY_TIME = 0.5f;      // seconds a cleared cell's copy flies to the score
-constexpr float PULSE_TIME = 0.3f;    // each half of an unsettled cell's pulse
-constexpr float BLINK_TIME = 0.5f;    // each half of a lit cell's red blink
+constexpr float CLEAR_FADE = 0.15f;  // seconds a cleared cell fades
+constexpr float FLY_TIME = 0.5f;     // seconds a cleared cell's copy flies to the score
+constexpr float PULSE_TIME = 0.3f;   // each half of an unsettled cell's pulse
+constexpr float BLINK_TIME = 0.5f;   // each half of a lit cell's red blink
 }  // namespace
 
 Sprite* BlockBoard::takePooledSprite() {
@@ -131,16 +131,21 @@ void BlockBoard::onDrop(int fromRow, int fromCol, int toRow, int toCol, Board::D
 
     const Vec2 target = centre(toRow, toCol);
     switch (type) {
-    case DROP_COLLAPSE:
-        sprite->runAction(engine::Sequence::create(engine::DelayTime::create(t),
-                                                   engine::EaseIn::create(engine::MoveTo::create(0.1f, target), 2)));
-        break;
-    case DROP_PUSH:
-        sprite->runAction(engine::Sequence::create(engine::DelayTime::create(t),
-                                                   engine::EaseBackIn::create(engine::MoveTo::create(0.25f, target))));
-        break;
-    case DROP_RISE: sprite->runAction(engine::EaseBackOut::create(engine::MoveTo::create(t, target))); break;
-    default: break;
+        case DROP_COLLAPSE:
+            sprite->runAction(
+                engine::Sequence::create(engine::DelayTime::create(t),
+                                         engine::EaseIn::create(engine::MoveTo::create(0.1f, target), 2)));
+            break;
+        case DROP_PUSH:
+            sprite->runAction(
+                engine::Sequence::create(engine::DelayTime::create(t),
+                                         engine::EaseBackIn::create(engine::MoveTo::create(0.25f, target))));
+            break;
+        case DROP_RISE:
+            sprite->runAction(engine::EaseBackOut::create(engine::MoveTo::create(t, target)));
+            break;
+        default:
+            break;
     }
 }
 
@@ -166,11 +171,13 @@ void BlockBoard::onClear(int row, int col) {
     flying->setPosition(sprite->getPosition());
     layer->addChild(flying);
     const float h = getContentSize().height;
-    flying->runAction(engine::Sequence::create(engine::MoveTo::create(FLY_TIME, Vec2(-150, h - 250)),
-                                               engine::CallFunc::create([this, flying] { recycleSprite(flying); })));
+    flying->runAction(
+        engine::Sequence::create(engine::MoveTo::create(FLY_TIME, Vec2(-150, h - 250)),
+                                 engine::CallFunc::create([this, flying] { recycleSprite(flying); })));
 
     sprite->stopAllActions();
     sprite->removeAllChildren();
-    sprite->runAction(engine::Sequence::create(engine::FadeOut::create(CLEAR_FADE),
-                                               engine::CallFunc::create([this, sprite] { recycleSprite(sprite); })));
+    sprite->runAction(
+        engine::Sequence::create(engine::FadeOut::create(CLEAR_FADE),
+                                 engine::CallFunc::create([this, sprite] { recycleSprite(sprite); })));
 }

@@ -18,7 +18,9 @@ int threshold(int level) {
 
 Element::Type randomShape() { return static_cast<Element::Type>(glimmora::randInt(0, 8)); }
 
-MapPoint::Type leftOrRight() { return glimmora::randInt(0, 1) == 0 ? MapPoint::ITEM_LEFT : MapPoint::ITEM_RIGHT; }
+MapPoint::Type leftOrRight() {
+    return glimmora::randInt(0, 1) == 0 ? MapPoint::ITEM_LEFT : MapPoint::ITEM_RIGHT;
+}
 
 // One draw of the good-item table from 200 points on.
 MapPoint::Type goodItem(int s, int q) {
@@ -121,10 +123,14 @@ void BlockBoard::randomNextElement(MapPoint::Type& item) {
     if (s < threshold(5)) {
         if (glimmora::randInt(0, 100) <= 14) {
             const int q = glimmora::randInt(0, 100);
-            if (q <= 39) item = MapPoint::ITEM_BOMB;
-            else if (q <= 64) item = leftOrRight();
-            else if (q <= 84) item = MapPoint::ITEM_GHOST;
-            else item = MapPoint::ITEM_SNARE;
+            if (q <= 39)
+                item = MapPoint::ITEM_BOMB;
+            else if (q <= 64)
+                item = leftOrRight();
+            else if (q <= 84)
+                item = MapPoint::ITEM_GHOST;
+            else
+                item = MapPoint::ITEM_SNARE;
         }
         return;
     }
@@ -152,15 +158,32 @@ void BlockBoard::randomNextElement(MapPoint::Type& item) {
 
 void BlockBoard::generateItemJustUnlock(MapPoint::Type& item) {
     switch (unlockLevel) {
-    case 1: item = MapPoint::ITEM_SNARE; break;
-    case 2: item = MapPoint::ITEM_GHOST; break;
-    case 3: item = leftOrRight(); break;
-    case 4: item = MapPoint::ITEM_BOMB; break;
-    case 5: item = MapPoint::ITEM_LAZER_ROW; break;
-    case 6: item = MapPoint::ITEM_CHOCOLATE; break;
-    case 7: item = MapPoint::ITEM_DOWN5; break;
-    case 8: item = MapPoint::ITEM_DOWN; break;
-    default: break;
+        case 1:
+            item = MapPoint::ITEM_SNARE;
+            break;
+        case 2:
+            item = MapPoint::ITEM_GHOST;
+            break;
+        case 3:
+            item = leftOrRight();
+            break;
+        case 4:
+            item = MapPoint::ITEM_BOMB;
+            break;
+        case 5:
+            item = MapPoint::ITEM_LAZER_ROW;
+            break;
+        case 6:
+            item = MapPoint::ITEM_CHOCOLATE;
+            break;
+        case 7:
+            item = MapPoint::ITEM_DOWN5;
+            break;
+        case 8:
+            item = MapPoint::ITEM_DOWN;
+            break;
+        default:
+            break;
     }
 }
 
@@ -175,12 +198,24 @@ void BlockBoard::generateItemHelp() {
     const int top = level >= 8 ? 5 : level - 3;  // levels 4..7 draw 0..1 .. 0..4
     MapPoint::Type item = MapPoint::BLOCK;
     switch (glimmora::randInt(0, top)) {
-    case 0: item = MapPoint::ITEM_BOMB; break;
-    case 1: item = leftOrRight(); break;
-    case 2: item = MapPoint::ITEM_LAZER_ROW; break;
-    case 3: item = MapPoint::ITEM_CHOCOLATE; break;
-    case 4: item = MapPoint::ITEM_DOWN5; break;
-    default: item = MapPoint::ITEM_DOWN; break;
+        case 0:
+            item = MapPoint::ITEM_BOMB;
+            break;
+        case 1:
+            item = leftOrRight();
+            break;
+        case 2:
+            item = MapPoint::ITEM_LAZER_ROW;
+            break;
+        case 3:
+            item = MapPoint::ITEM_CHOCOLATE;
+            break;
+        case 4:
+            item = MapPoint::ITEM_DOWN5;
+            break;
+        default:
+            item = MapPoint::ITEM_DOWN;
+            break;
     }
     nextElement->setType(randomShape(), item);
 }

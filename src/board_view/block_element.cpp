@@ -17,11 +17,16 @@ constexpr int BLINK_TAG = 0x0b11;
 // Index into a scheme's names for a BLOCK cell of each shape.
 int schemeIndex(Element::Type type) {
     switch (type) {
-    case Element::O: return 2;
-    case Element::Z0: return 1;
-    case Element::Z1: return 2;
-    case Element::L1: return 1;
-    default: return 0;
+        case Element::O:
+            return 2;
+        case Element::Z0:
+            return 1;
+        case Element::Z1:
+            return 2;
+        case Element::L1:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -84,35 +89,60 @@ void BlockElement::make(Sprite* sprite, Element::Type type, MapPoint::Type point
         return;
     }
     switch (pointType) {
-    case MapPoint::BLOCK: sprite->setTexture(blockTexture(type, colored, scheme)); break;
-    case MapPoint::ITEM_BOMB: sprite->setTexture("textures/item_bomb.png"); break;
-    case MapPoint::ITEM_LEFT: sprite->setTexture("textures/item_left.png"); break;
-    case MapPoint::ITEM_RIGHT:
-        sprite->setTexture("textures/item_left.png");
-        sprite->setFlippedX(true);
-        break;
-    case MapPoint::ITEM_UP:
-        sprite->setTexture("textures/item_left.png");
-        sprite->setRotation(90);
-        break;
-    case MapPoint::ITEM_DOWN: sprite->setTexture("textures/item_down.png"); break;
-    case MapPoint::ITEM_SPEED:
-        sprite->setTexture("textures/item_speed.png");
-        sprite->setRotation(90);
-        break;
-    case MapPoint::ITEM_RANDOM_HOLE: sprite->setTexture("textures/item_thung.png"); break;
-    case MapPoint::ITEM_LAZER: sprite->setTexture("textures/item_laze.png"); break;
-    case MapPoint::BRICK:
-        sprite->setTexture("textures/item_down.png");
-        sprite->setColor(engine::Color3B::BLACK);
-        break;
-    case MapPoint::ITEM_MUSHROOM: sprite->setTexture("textures/item_mushroom.png"); break;
-    case MapPoint::ITEM_CHOCOLATE: sprite->setTexture("textures/item_socola.png"); break;
-    case MapPoint::ITEM_LAZER_ROW: sprite->setTexture("textures/item_lazengang.png"); break;
-    case MapPoint::ITEM_DOWN5: sprite->setTexture("textures/item_down5.png"); break;
-    case MapPoint::ITEM_GHOST: sprite->setTexture("textures/item_ghost.png"); break;
-    case MapPoint::ITEM_SNARE: sprite->setTexture("textures/item_snare.png"); break;
-    default: break;
+        case MapPoint::BLOCK:
+            sprite->setTexture(blockTexture(type, colored, scheme));
+            break;
+        case MapPoint::ITEM_BOMB:
+            sprite->setTexture("textures/item_bomb.png");
+            break;
+        case MapPoint::ITEM_LEFT:
+            sprite->setTexture("textures/item_left.png");
+            break;
+        case MapPoint::ITEM_RIGHT:
+            sprite->setTexture("textures/item_left.png");
+            sprite->setFlippedX(true);
+            break;
+        case MapPoint::ITEM_UP:
+            sprite->setTexture("textures/item_left.png");
+            sprite->setRotation(90);
+            break;
+        case MapPoint::ITEM_DOWN:
+            sprite->setTexture("textures/item_down.png");
+            break;
+        case MapPoint::ITEM_SPEED:
+            sprite->setTexture("textures/item_speed.png");
+            sprite->setRotation(90);
+            break;
+        case MapPoint::ITEM_RANDOM_HOLE:
+            sprite->setTexture("textures/item_thung.png");
+            break;
+        case MapPoint::ITEM_LAZER:
+            sprite->setTexture("textures/item_laze.png");
+            break;
+        case MapPoint::BRICK:
+            sprite->setTexture("textures/item_down.png");
+            sprite->setColor(engine::Color3B::BLACK);
+            break;
+        case MapPoint::ITEM_MUSHROOM:
+            sprite->setTexture("textures/item_mushroom.png");
+            break;
+        case MapPoint::ITEM_CHOCOLATE:
+            sprite->setTexture("textures/item_socola.png");
+            break;
+        case MapPoint::ITEM_LAZER_ROW:
+            sprite->setTexture("textures/item_lazengang.png");
+            break;
+        case MapPoint::ITEM_DOWN5:
+            sprite->setTexture("textures/item_down5.png");
+            break;
+        case MapPoint::ITEM_GHOST:
+            sprite->setTexture("textures/item_ghost.png");
+            break;
+        case MapPoint::ITEM_SNARE:
+            sprite->setTexture("textures/item_snare.png");
+            break;
+        default:
+            break;
     }
 }
 

@@ -73,14 +73,14 @@ public:
     // The cell sprites of the current shape (normal or ghost style), in cell order.
     const std::vector<engine::Sprite*>& cellSprites() const { return cellSprites_; }
 
-    bool shapeChanged = false;  // set by refreshShape; cleared by the play scene
-    bool trayReady = false;     // the tray has risen
-    int candyIndex = 0;         // next mould fillCandy fills
-    bool candyBusy = false;     // a candy drop is under way (play scene)
+    bool shapeChanged = false;                  // set by refreshShape; cleared by the play scene
+    bool trayReady = false;                     // the tray has risen
+    int candyIndex = 0;                         // next mould fillCandy fills
+    bool candyBusy = false;                     // a candy drop is under way (play scene)
     std::vector<engine::Sprite*> traySprites;   // moulds, in cell order (not owned)
     std::vector<engine::Sprite*> candySprites;  // candies (not owned)
 
-    static constexpr float TRAY_DROP = 250;      // points the moulds rise from
+    static constexpr float TRAY_DROP = 250;        // points the moulds rise from
     static constexpr float TRAY_RISE_TIME = 0.2f;  // seconds
 
 protected:

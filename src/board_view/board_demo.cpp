@@ -15,16 +15,16 @@ namespace {
 constexpr int ROWS = 20;
 constexpr int COLS = 10;
 constexpr float CELL = float(GameConfig::BLOCK_WIDTH);
-constexpr float MARGIN = 24;        // around the board's frame
-constexpr float TRAY_WIDTH = 260;   // room on the right for the tray
-constexpr float HOLD_TIME = 0.8f;   // seconds the demo holds a spawn for an unlock
+constexpr float MARGIN = 24;       // around the board's frame
+constexpr float TRAY_WIDTH = 260;  // room on the right for the tray
+constexpr float HOLD_TIME = 0.8f;  // seconds the demo holds a spawn for an unlock
 
 // Every item a piece can carry (bricks are border cells, never dealt).
-const MapPoint::Type ITEMS[] = {MapPoint::ITEM_BOMB,   MapPoint::ITEM_LEFT,        MapPoint::ITEM_RIGHT,
-                                MapPoint::ITEM_UP,     MapPoint::ITEM_DOWN,        MapPoint::ITEM_SPEED,
-                                MapPoint::ITEM_RANDOM_HOLE, MapPoint::ITEM_LAZER,  MapPoint::ITEM_MUSHROOM,
-                                MapPoint::ITEM_CHOCOLATE, MapPoint::ITEM_LAZER_ROW, MapPoint::ITEM_DOWN5,
-                                MapPoint::ITEM_GHOST,  MapPoint::ITEM_SNARE};
+const MapPoint::Type ITEMS[] = {MapPoint::ITEM_BOMB,        MapPoint::ITEM_LEFT,      MapPoint::ITEM_RIGHT,
+                                MapPoint::ITEM_UP,          MapPoint::ITEM_DOWN,      MapPoint::ITEM_SPEED,
+                                MapPoint::ITEM_RANDOM_HOLE, MapPoint::ITEM_LAZER,     MapPoint::ITEM_MUSHROOM,
+                                MapPoint::ITEM_CHOCOLATE,   MapPoint::ITEM_LAZER_ROW, MapPoint::ITEM_DOWN5,
+                                MapPoint::ITEM_GHOST,       MapPoint::ITEM_SNARE};
 
 }  // namespace
 
@@ -134,9 +134,10 @@ void BoardDemo::newBoard() {
     // An unlock holds the next spawn for a moment, as the goal presentation would.
     board_->unlockCallback = [this] {
         DemoBoard* held = board_;
-        runAction(engine::Sequence::create(engine::DelayTime::create(HOLD_TIME), engine::CallFunc::create([this, held] {
-            if (board_ == held) held->releaseHold = true;
-        })));
+        runAction(engine::Sequence::create(engine::DelayTime::create(HOLD_TIME),
+                                           engine::CallFunc::create([this, held] {
+                                               if (board_ == held) held->releaseHold = true;
+                                           })));
     };
 
     tray_ = BlockElement::create(this);
@@ -198,7 +199,8 @@ void BoardDemo::planLanding() {
     // Occupancy without the falling piece's own cells.
     std::vector<char> filled(std::size_t(rows * cols), 0);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) filled[std::size_t(r * cols + c)] = board_->cellData[r][c].type != MapPoint::NONE;
+        for (int c = 0; c < cols; ++c)
+            filled[std::size_t(r * cols + c)] = board_->cellData[r][c].type != MapPoint::NONE;
     for (const MapPoint& p : piece_->points) {
         const int r = piece_->cellRow(p), c = piece_->cellCol(p);
         if (board_->check(r, c)) filled[std::size_t(r * cols + c)] = 0;
@@ -231,8 +233,10 @@ void BoardDemo::planLanding() {
             bool inside = true;
             for (const MapPoint& p : shape) {
                 const int r = y + roundOffset(p.y), c = x + roundOffset(p.x);
-                if (r >= rows) inside = false;
-                else g[std::size_t(r * cols + c)] = 1;
+                if (r >= rows)
+                    inside = false;
+                else
+                    g[std::size_t(r * cols + c)] = 1;
             }
             int lines = 0, holes = 0, height = 0, bumps = 0, last = -1;
             for (int r = 0; r < rows; ++r) {
@@ -252,8 +256,8 @@ void BoardDemo::planLanding() {
                 if (last >= 0) bumps += std::abs(top - last);
                 last = top;
             }
-            const double score = 0.76 * lines - 0.51 * height - 0.36 * holes - 0.18 * bumps - (inside ? 0 : 100) +
-                                 bot_.randReal(0, 0.01);
+            const double score = 0.76 * lines - 0.51 * height - 0.36 * holes - 0.18 * bumps -
+                                 (inside ? 0 : 100) + bot_.randReal(0, 0.01);
             if (score > best) {
                 best = score;
                 targetCol_ = x;

@@ -33,7 +33,7 @@ public:
     void createEffect(const Board::EffectData& effect) override;
     void onMoveEnd() override;
 
-    int itemPercent = 35;  // chance per piece of a random item, in percent; below 0: the game's own odds
+    int itemPercent = 35;     // chance per piece of a random item, in percent; below 0: the game's own odds
     bool gentleRises = true;  // once rows rise at every dry lock, only every third lock raises one
     long locks = 0;
     long effects[18] = {};
@@ -79,17 +79,17 @@ private:
 
     glimmora::Random bot_;
     int itemPercent_;
-    DemoBoard* board_ = nullptr;         // child
+    DemoBoard* board_ = nullptr;           // child
     engine::Node* effectLayer_ = nullptr;  // child, over the board
-    BlockElement* piece_ = nullptr;      // child of the board
-    BlockElement* tray_ = nullptr;       // child
+    BlockElement* piece_ = nullptr;        // child of the board
+    BlockElement* tray_ = nullptr;         // child
     bool holding_ = false;
     int targetCol_ = -1;
     int turns_ = 0;
-    int lastDealt_ = -1;   // piecesDealt when the bot last chose a target
-    float overTime_ = 0;   // seconds since the game ended
+    int lastDealt_ = -1;  // piecesDealt when the bot last chose a target
+    float overTime_ = 0;  // seconds since the game ended
     float candyTime_ = 0;
-    int heldLevel_ = 0;    // unlock level the demo last held a spawn for
-    bool wasFirst_;        // GameConfig::IS_FIRST before the demo, given back when it goes
+    int heldLevel_ = 0;  // unlock level the demo last held a spawn for
+    bool wasFirst_;      // GameConfig::IS_FIRST before the demo, given back when it goes
     int games_ = 0;
 };

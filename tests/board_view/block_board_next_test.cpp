@@ -23,8 +23,8 @@ constexpr int DRAWS = 2500;  // per seed
 void expectCount(long count, long n, double p, const std::string& what) {
     const double mean = double(n) * p;
     const double sd = std::sqrt(double(n) * p * (1 - p));
-    EXPECT_LE(std::fabs(double(count) - mean), 5 * sd + 1) << what << ": " << count << " of " << n << ", expected "
-                                                           << mean;
+    EXPECT_LE(std::fabs(double(count) - mean), 5 * sd + 1)
+        << what << ": " << count << " of " << n << ", expected " << mean;
 }
 
 class NextPieceTest : public BoardFixture {
@@ -58,7 +58,8 @@ protected:
                 ADD_FAILURE() << "score " << score << ": item " << type << " drawn " << count << " times";
         }
         const auto block = counts.find(MapPoint::BLOCK);
-        expectCount(block == counts.end() ? 0 : block->second, n, rest, "score " + std::to_string(score) + " no item");
+        expectCount(block == counts.end() ? 0 : block->second, n, rest,
+                    "score " + std::to_string(score) + " no item");
     }
 };
 
@@ -143,7 +144,8 @@ TEST_F(NextPieceTest, ShapesAreUniformAndFormsStartAboveFiftyPoints) {
         ASSERT_FALSE(board->formActive);
     }
     EXPECT_EQ(board->formCounter, 0);
-    for (int t = 0; t < Element::TYPE_COUNT; ++t) expectCount(shapes[t], n, 1.0 / 9, "shape " + std::to_string(t));
+    for (int t = 0; t < Element::TYPE_COUNT; ++t)
+        expectCount(shapes[t], n, 1.0 / 9, "shape " + std::to_string(t));
 
     board->score = 51;
     board->formCounter = 8;
@@ -216,10 +218,12 @@ TEST_F(NextPieceTest, HelpItemsByLevel) {
     const Case table[] = {
         {3, {MapPoint::ITEM_LEFT, MapPoint::ITEM_RIGHT}},
         {4, {MapPoint::ITEM_BOMB, MapPoint::ITEM_LEFT, MapPoint::ITEM_RIGHT}},
-        {6, {MapPoint::ITEM_BOMB, MapPoint::ITEM_LEFT, MapPoint::ITEM_RIGHT, MapPoint::ITEM_LAZER_ROW,
-             MapPoint::ITEM_CHOCOLATE}},
-        {12, {MapPoint::ITEM_BOMB, MapPoint::ITEM_LEFT, MapPoint::ITEM_RIGHT, MapPoint::ITEM_LAZER_ROW,
-              MapPoint::ITEM_CHOCOLATE, MapPoint::ITEM_DOWN5, MapPoint::ITEM_DOWN}},
+        {6,
+         {MapPoint::ITEM_BOMB, MapPoint::ITEM_LEFT, MapPoint::ITEM_RIGHT, MapPoint::ITEM_LAZER_ROW,
+          MapPoint::ITEM_CHOCOLATE}},
+        {12,
+         {MapPoint::ITEM_BOMB, MapPoint::ITEM_LEFT, MapPoint::ITEM_RIGHT, MapPoint::ITEM_LAZER_ROW,
+          MapPoint::ITEM_CHOCOLATE, MapPoint::ITEM_DOWN5, MapPoint::ITEM_DOWN}},
     };
     for (const Case& c : table) {
         board->unlockLevel = c.level;

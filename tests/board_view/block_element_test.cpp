@@ -34,7 +34,8 @@ TEST_F(BlockElementTest, MakeGivesEachCellItsPicture) {
     const Look table[] = {
         {Element::O, MapPoint::BLOCK, true, "", &f1, "textures/block_orange.png", false, 0, false},
         {Element::Z0, MapPoint::BLOCK, true, "", &f1, "textures/block_cyan.png", false, 0, false},
-        {Element::Z1, MapPoint::BLOCK, true, "", &f1, "textures/block_orange.png", false, 0, false},  // index 2
+        {Element::Z1, MapPoint::BLOCK, true, "", &f1, "textures/block_orange.png", false, 0,
+         false},  // index 2
         {Element::L1, MapPoint::BLOCK, true, "", &f1, "textures/block_cyan.png", false, 0, false},
         {Element::T, MapPoint::BLOCK, true, "", &f1, "textures/block_yellow.png", false, 0, false},
         {Element::O, MapPoint::BLOCK, true, "", &f2, "textures/block_pink.png", false, 0, false},
@@ -51,12 +52,14 @@ TEST_F(BlockElementTest, MakeGivesEachCellItsPicture) {
         {Element::Dot, MapPoint::BRICK, true, "", &f1, "textures/item_down.png", false, 0, true},
         {Element::Dot, MapPoint::ITEM_MUSHROOM, true, "", &f1, "textures/item_mushroom.png", false, 0, false},
         {Element::Dot, MapPoint::ITEM_CHOCOLATE, true, "", &f1, "textures/item_socola.png", false, 0, false},
-        {Element::Dot, MapPoint::ITEM_LAZER_ROW, true, "", &f1, "textures/item_lazengang.png", false, 0, false},
+        {Element::Dot, MapPoint::ITEM_LAZER_ROW, true, "", &f1, "textures/item_lazengang.png", false, 0,
+         false},
         {Element::Dot, MapPoint::ITEM_DOWN5, true, "", &f1, "textures/item_down5.png", false, 0, false},
         {Element::Dot, MapPoint::ITEM_GHOST, true, "", &f1, "textures/item_ghost.png", false, 0, false},
         {Element::Dot, MapPoint::ITEM_SNARE, true, "", &f1, "textures/item_snare.png", false, 0, false},
         // A texture name wins over every rule, the flip of ITEM_RIGHT included.
-        {Element::Dot, MapPoint::ITEM_RIGHT, true, "textures/snare.png", &f1, "textures/snare.png", false, 0, false},
+        {Element::Dot, MapPoint::ITEM_RIGHT, true, "textures/snare.png", &f1, "textures/snare.png", false, 0,
+         false},
     };
     for (const Look& look : table) {
         Sprite* sprite = Sprite::create();
@@ -65,7 +68,8 @@ TEST_F(BlockElementTest, MakeGivesEachCellItsPicture) {
         sprite->setRotation(90);
         sprite->setColor(engine::Color3B::BLACK);
         BlockElement::make(sprite, look.shape, look.type, look.colored, look.name, *look.scheme);
-        SCOPED_TRACE(std::string("type ") + std::to_string(look.type) + " shape " + std::to_string(look.shape));
+        SCOPED_TRACE(std::string("type ") + std::to_string(look.type) + " shape " +
+                     std::to_string(look.shape));
         EXPECT_EQ(textureOf(sprite), look.texture);
         EXPECT_EQ(sprite->isFlippedX(), look.flipped);
         EXPECT_FLOAT_EQ(sprite->getRotation(), look.rotation);
@@ -90,8 +94,8 @@ TEST_F(BlockElementTest, SchemeWithFewNamesUsesItsLastName) {
 
 TEST_F(BlockElementTest, GameSchemeFollowsThePlayCount) {
     Sprite* sprite = Sprite::create();
-    const char* expected[] = {"textures/block_orange.png", "textures/block_pink.png", "textures/block_green.png",
-                              "textures/block_orange.png"};
+    const char* expected[] = {"textures/block_orange.png", "textures/block_pink.png",
+                              "textures/block_green.png", "textures/block_orange.png"};
     for (int plays = 0; plays < 4; ++plays) {
         GameConfig::PLAYS = plays;
         BlockElement::make(sprite, Element::O, MapPoint::BLOCK, true, "", BlockElement::gameScheme());
@@ -149,7 +153,8 @@ TEST_F(BlockElementTest, CopyTakesTheShapeNotThePosition) {
     EXPECT_EQ(copy->x, 5);
     EXPECT_EQ(copy->y, 1);
     ASSERT_EQ(copy->points.size(), source->points.size());
-    for (std::size_t i = 0; i < copy->points.size(); ++i) EXPECT_EQ(copy->points[i].type, source->points[i].type);
+    for (std::size_t i = 0; i < copy->points.size(); ++i)
+        EXPECT_EQ(copy->points[i].type, source->points[i].type);
 }
 
 TEST_F(BlockElementTest, GhostShowsSnareInEveryCellAndReusesItsSprites) {

@@ -1,10 +1,11 @@
 // Bot play on the real board view: every frame of thousands, over several
 // seeds and with every item kind dealt, the cell sprites mirror the model;
 // and the sprite pool stops making sprites once it has warmed up.
+#include "board_view/board_demo.h"
+
 #include <set>
 
 #include "board_fixture.h"
-#include "board_view/board_demo.h"
 #include "engine/core/node.h"
 
 using boardtest::BoardFixture;
@@ -106,8 +107,8 @@ TEST_F(BoardDemoTest, ASeedReplaysTheSameGame) {
         const DemoBoard* b = demo->getBoard();
         for (int r = 0; r < b->rows; ++r)
             for (int c = 0; c < b->cols; ++c) grid += char('a' + b->cellData[r][c].type);
-        grid += " score " + std::to_string(b->getScore()) + " locks " + std::to_string(b->locks) + " pieces " +
-                std::to_string(b->piecesDealt);
+        grid += " score " + std::to_string(b->getScore()) + " locks " + std::to_string(b->locks) +
+                " pieces " + std::to_string(b->piecesDealt);
         demo->removeFromParent();
         return grid;
     };

@@ -33,9 +33,11 @@ TEST_F(BoardViewLookTest, MidGameAndTray) {
     demo->restartGames = false;
     demo->setPosition(500, 900);
     scene->addChild(demo);
-    ASSERT_TRUE(runUntil([&] { return demo->getBoard()->piecesDealt >= 12 || demo->getBoard()->gameOver; }, 20000));
+    ASSERT_TRUE(
+        runUntil([&] { return demo->getBoard()->piecesDealt >= 12 || demo->getBoard()->gameOver; }, 20000));
     // Stop on a frame where the piece falls and the tray is filling.
-    runUntil([&] { return demo->getBoard()->state == Board::FALLING && demo->getTray()->candyIndex > 0; }, 2000);
+    runUntil([&] { return demo->getBoard()->state == Board::FALLING && demo->getTray()->candyIndex > 0; },
+             2000);
     save("mid_game");
     EXPECT_GT(demo->getBoard()->gridSpriteCount(), 0);
 }
@@ -64,7 +66,8 @@ TEST_F(BoardViewLookTest, FourRowClearWithItemEffects) {
     makeBoard();
     for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 10; ++c)
-            if (r < 4 ? c != 9 : c != (r * 3) % 9) board->fill(r, c, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
+            if (r < 4 ? c != 9 : c != (r * 3) % 9)
+                board->fill(r, c, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
     board->fill(1, 2, MapPoint::ITEM_BOMB, "", true, FORM_COLOR::FORM_1);
     board->fill(2, 5, MapPoint::ITEM_LAZER_ROW, "", true, FORM_COLOR::FORM_1);
     board->fill(3, 7, MapPoint::ITEM_LAZER, "", true, FORM_COLOR::FORM_1);

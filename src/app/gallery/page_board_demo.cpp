@@ -46,8 +46,8 @@ void buildBoardDemo(Layer* page) {
         [demo, status](float) {
             const DemoBoard* b = demo->getBoard();
             char text[96];
-            std::snprintf(text, sizeof text, "score %d   pieces %d   game %d%s", b->getScore(), b->piecesDealt,
-                          demo->gamesStarted(), b->gameOver ? "   game over" : "");
+            std::snprintf(text, sizeof text, "score %d   pieces %d   game %d%s", b->getScore(),
+                          b->piecesDealt, demo->gamesStarted(), b->gameOver ? "   game over" : "");
             status->setString(text);
         },
         "board-demo-status");
