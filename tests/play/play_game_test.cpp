@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/scene.h"
+#include "engine/files/file_utils.h"
 #include "engine/text/label.h"
 #include "host/desktop/leaderboard_service.h"
 #include "play/play_bot.h"
@@ -67,6 +68,24 @@ TEST_F(PlayGame, AGameSteeredByKeysReachesTheGameOverPanel) {
     start(PlayScreen::CLASSIC);
     PlayBot bot(play, PlayBot::Input::KEYS);
     ASSERT_TRUE(playToGameOver(bot));
+    EXPECT_GT(bot.piecesPlayed(), 5);
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
+}
+
+// Without any content file the game still plays to its end: empty pictures,
+// no skeletons (the machine drops its candies at once), no fonts.
+TEST_F(PlayGame, AGameWithoutContentPlaysToTheGameOverPanel) {
+    const std::string root = engine::FileUtils::getInstance().getContentRoot();
+    const auto empty = dataDir / "no-content";
+    std::filesystem::create_directories(empty);
+    engine::FileUtils::getInstance().setContentRoot(empty.string());
+    attachRenderer(480, 640);
+    start(PlayScreen::SHOWER);
+    PlayBot bot(play, PlayBot::Input::BUTTONS);
+    const bool over = playToGameOver(bot);
+    run(3);
+    engine::FileUtils::getInstance().setContentRoot(root);
+    ASSERT_TRUE(over);
     EXPECT_GT(bot.piecesPlayed(), 5);
     EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
 }
