@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -62,10 +62,14 @@ std::vector<std::string> particleTextures(const fs::path& root) {
 // atlas pages, particle textures) per kind of damage.
 std::vector<Damage> damagesFor(const fs::path& root) {
     std::vector<Damage> list = {
-        {"textures/new ui/background.png", Harm::REMOVE}, {"textures/block_cyan.png", Harm::GARBAGE},
-        {"textures/item_bomb.png", Harm::TRUNCATE},       {"textures/block_green.png", Harm::LOOPING_PNG},
-        {"spine/Cloud.png", Harm::REMOVE},                {"spine/Jelly.png", Harm::GARBAGE},
-        {"spine/Machine.png", Harm::TRUNCATE},            {"spine/Heart.png", Harm::LOOPING_PNG},
+        {"textures/new ui/background.png", Harm::REMOVE},
+        {"textures/block_cyan.png", Harm::GARBAGE},
+        {"textures/item_bomb.png", Harm::TRUNCATE},
+        {"textures/block_green.png", Harm::LOOPING_PNG},
+        {"spine/Cloud.png", Harm::REMOVE},
+        {"spine/Jelly.png", Harm::GARBAGE},
+        {"spine/Machine.png", Harm::TRUNCATE},
+        {"spine/Heart.png", Harm::LOOPING_PNG},
     };
     const std::vector<std::string> particles = particleTextures(root);
     EXPECT_GE(particles.size(), 4u);
@@ -77,7 +81,8 @@ class DamagedContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path source = generatedContent();
-        if (!fs::exists(source / "textures/block_cyan.png")) GTEST_SKIP() << "no generated content at " << source;
+        if (!fs::exists(source / "textures/block_cyan.png"))
+            GTEST_SKIP() << "no generated content at " << source;
         root_ = fs::temp_directory_path() / ("glimmora_damaged_content_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         for (const char* dir : {"textures", "spine", "particle", "fonts"}) {
@@ -151,7 +156,8 @@ TEST_F(DamagedContentTest, EveryGalleryPageBuildsAndDrawsAndNamesEachDamagedPict
         ASSERT_NE(director->getRunningScene(), nullptr);
         EXPECT_GE(director->getRunningScene()->getChildren().size(), 3u);  // backdrop, page, navigation
         for (std::size_t i = 0; i < logged_.size(); ++i)
-            for (std::size_t j = i + 1; j < logged_.size(); ++j) EXPECT_NE(logged_[i], logged_[j]) << "reported twice";
+            for (std::size_t j = i + 1; j < logged_.size(); ++j)
+                EXPECT_NE(logged_[i], logged_[j]) << "reported twice";
         if (gallery::pageNames()[std::size_t(page)].find("content: board") == 0) {
             director->saveScreenshot((fs::temp_directory_path() / "glimmora_damaged_board.png").string());
         }

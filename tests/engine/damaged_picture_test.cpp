@@ -129,7 +129,8 @@ struct PicturePath {
     bool reports = true;      // false: the caller of this path reports, from getError()
 };
 
-class DamagedPictureTest : public enginetest::EngineFixture, public ::testing::WithParamInterface<PicturePath> {
+class DamagedPictureTest : public enginetest::EngineFixture,
+                           public ::testing::WithParamInterface<PicturePath> {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
@@ -152,7 +153,9 @@ protected:
     }
 
 public:
-    void write(const std::string& rel, const std::string& text) { std::ofstream(root_->path() / rel) << text; }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root_->path() / rel) << text;
+    }
     void place(const Damage& d) {
         fs::remove(root_->path() / "pic.png");
         if (d.missing) return;
@@ -243,7 +246,8 @@ const PicturePath kPaths[] = {
      }},
     {"MenuItemImage",
      [](DamagedPictureTest&, const Damage&) -> Node* { return MenuItemImage::create("pic.png", "pic.png"); }},
-    {"ImageView", [](DamagedPictureTest&, const Damage&) -> Node* { return ui::ImageView::create("pic.png"); }},
+    {"ImageView",
+     [](DamagedPictureTest&, const Damage&) -> Node* { return ui::ImageView::create("pic.png"); }},
     {"ParticleTextureFile",
      [](DamagedPictureTest& t, const Damage&) -> Node* {
          t.write("fx.plist", sparkPlist("pic.png"));
@@ -254,8 +258,8 @@ const PicturePath kPaths[] = {
      }},
     {"ParticleEmbeddedImage",
      [](DamagedPictureTest& t, const Damage& d) -> Node* {
-         t.write("embedded.plist",
-                 sparkPlist("gone.png", "<key>textureImageData</key><string>" + base64(gzip(d.bytes)) + "</string>"));
+         t.write("embedded.plist", sparkPlist("gone.png", "<key>textureImageData</key><string>" +
+                                                              base64(gzip(d.bytes)) + "</string>"));
          ParticleSystem* p = ParticleSystem::create("embedded.plist");
          EXPECT_TRUE(p->isLoaded());
          EXPECT_EQ(p->getTexture(), nullptr);
@@ -264,9 +268,10 @@ const PicturePath kPaths[] = {
      "embedded.plist", true},
     {"SkeletonAtlasPage",
      [](DamagedPictureTest& t, const Damage&) -> Node* {
-         t.write("toy.atlas", "pic.png\nsize: 16,16\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                              "body\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n"
-                              "  index: -1\n");
+         t.write("toy.atlas",
+                 "pic.png\nsize: 16,16\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                 "body\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n"
+                 "  index: -1\n");
          t.write("toy.json", kJson);
          SkeletonAnimation::clearDataCache();
          auto* sk = SkeletonAnimation::createWithJsonFile("toy.json", "toy.atlas");
@@ -306,6 +311,8 @@ TEST_P(DamagedPictureTest, RefusedInOneLineAndTheSceneStillDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPicturePath, DamagedPictureTest, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<PicturePath>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PicturePath>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -27,7 +27,8 @@ float num(const PlistValue& d, const char* key, float fallback = 0.0f) {
 int integer(const PlistValue& d, const char* key, int fallback) {
     double v = d[key].asNumber(fallback);
     if (!std::isfinite(v)) return fallback;
-    return static_cast<int>(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    constexpr double kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(v, kMin, kMax));
 }
 
 EmitterColor color(const PlistValue& d, const std::string& prefix) {

@@ -102,8 +102,8 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     const Format format = detectFormat(data, size, &declaredW, &declaredH);
     if (format == Format::UNKNOWN) return fail("not a PNG or JPEG picture");
     if (declaredW == 0 || declaredH == 0 || declaredW > kMaxSide || declaredH > kMaxSide) {
-        return fail("declared size " + std::to_string(declaredW) + "x" + std::to_string(declaredH) + " is outside 1.." +
-                    std::to_string(kMaxSide));
+        return fail("declared size " + std::to_string(declaredW) + "x" + std::to_string(declaredH) +
+                    " is outside 1.." + std::to_string(kMaxSide));
     }
     if (format == Format::JPG) return decodeJpeg(data, size);
     DecodedPixels decoded;

@@ -54,7 +54,8 @@ bool decodePng(const std::uint8_t* data, std::size_t size, std::uint32_t maxSide
     std::size_t len = 0;
     if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &len); rc != 0)
         return fail(out, error, damaged(rc));
-    if (len != std::size_t(ihdr.width) * ihdr.height * 4) return fail(out, error, "PNG of an unexpected decoded size");
+    if (len != std::size_t(ihdr.width) * ihdr.height * 4)
+        return fail(out, error, "PNG of an unexpected decoded size");
     // The filtered rows hold at least one byte per row and a bit per pixel.
     const std::size_t rawBits = std::size_t(ihdr.width) * ihdr.height * ihdr.bit_depth;
     const std::size_t rawBytes = rawBits / 8 + ihdr.height;
@@ -62,7 +63,8 @@ bool decodePng(const std::uint8_t* data, std::size_t size, std::uint32_t maxSide
         return fail(out, error, "PNG too short for its declared size (cut short?)");
 
     out.rgba.resize(len);
-    if (int rc = spng_decode_image(ctx.get(), out.rgba.data(), len, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); rc != 0)
+    if (int rc = spng_decode_image(ctx.get(), out.rgba.data(), len, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        rc != 0)
         return fail(out, error, damaged(rc));
     out.width = int(ihdr.width);
     out.height = int(ihdr.height);
