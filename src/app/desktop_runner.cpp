@@ -107,7 +107,23 @@ bool startVideo() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER,
                     std::getenv("XDG_RUNTIME_DIR") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) return true;
+    // The game reads keys, never typed text, so X11's input method need not
+    // load the locale's whole compose table at start-up (about 8 ms of CPU):
+    // SDL opens it under the locale the environment names, so name C for
+    // the length of SDL_Init.
+    const char* lcAll = std::getenv("LC_ALL");
+    const std::string savedLcAll = lcAll ? lcAll : "";
+    setenv("LC_ALL", "C", 1);
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (lcAll) {
+        setenv("LC_ALL", savedLcAll.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    if (started) {
+        SDL_StopTextInput();
+        return true;
+    }
     std::fprintf(stderr,
                  "glimmora: no display to open a window on (%s); run with --headless to draw offscreen\n",
                  SDL_GetError());
