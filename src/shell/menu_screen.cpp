@@ -15,6 +15,7 @@
 #include "progress/lives_clock.h"
 #include "progress/lives_text.h"
 #include "progress/time_helper.h"
+#include "shell/menu_prefetch.h"
 #include "shell/menu_setting.h"
 #include "widgets/effect_button.h"
 #include "widgets/popup_nolife.h"
@@ -62,18 +63,21 @@ bool MenuScreen::init() {
     LivesClock::catchUpForMenu(timeHelper);
     schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::MENU_TICK_KEY);
 
-    // The audio starts once the first frame is out: preloading every effect
+    // The audio and the hidden settings panel are made ready once the first
+    // frame is out: preloading every effect and decoding the panel's board
     // would otherwise hold the menu's first picture back.
     const unsigned long builtAt = engine::Director::getInstance()->getTotalFrames();
     schedule(
         [this, builtAt](float) {
             if (engine::Director::getInstance()->getTotalFrames() == builtAt) return;  // not drawn yet
-            unschedule(AUDIO_KEY);
+            unschedule(AFTER_FIRST_FRAME_KEY);
             startMenuAudio();
+            if (settingPanel) settingPanel->buildContent();
         },
-        AUDIO_KEY);
+        AFTER_FIRST_FRAME_KEY);
 
     const engine::Size size = getContentSize();
+    collectMenuPictures();
     if (engine::Sprite* background = engine::Sprite::create("textures/menu/background.png")) {
         const engine::Size t = background->getContentSize();
         if (t.width > 0 && t.height > 0)

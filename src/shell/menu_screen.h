@@ -25,7 +25,7 @@ public:
     // Schedule keys of the label refreshes.
     static constexpr const char* LIFE_KEY = "life";
     static constexpr const char* TIME_KEY = "timeMenu";
-    static constexpr const char* AUDIO_KEY = "menuAudio";  // the audio's start, after the first frame
+    static constexpr const char* AFTER_FIRST_FRAME_KEY = "menuReady";  // audio and settings, after frame 1
 
     // A new scene holding a new main menu named LAYER_NAME.
     static engine::Scene* createScene();

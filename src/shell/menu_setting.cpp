@@ -47,9 +47,18 @@ MenuSetting* MenuSetting::create() {
 
 bool MenuSetting::init() {
     if (!Layout::init()) return false;
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    setContentSize(visible);
-    const float W = visible.width, H = visible.height;
+    setContentSize(engine::Director::getInstance()->getVisibleSize());
+    setTouchEnabled(true);
+    // Hidden from the start without a slide: a panel on its way down would
+    // cover the lower screen and its dismiss area would take the first taps.
+    hide(false);
+    return true;
+}
+
+void MenuSetting::buildContent() {
+    if (built) return;
+    built = true;
+    const float W = getContentSize().width, H = getContentSize().height;
 
     float boardShown = 0;  // height of the board's part on screen
     if (engine::Sprite* board = engine::Sprite::create(kBoard)) {
@@ -81,19 +90,22 @@ bool MenuSetting::init() {
     soundButton->setPosition(W / 2, kSwitchY);
     musicButton->setPosition(W / 2 - kSwitchGap, kSwitchY);
     helpButton->setPosition(W / 2 + kSwitchGap, kSwitchY);
-    setTouchEnabled(true);
-    // Hidden from the start without a slide: a panel on its way down would
-    // cover the lower screen and its dismiss area would take the first taps.
-    hide(false);
-    return true;
+    placeDismissButton();
+}
+
+void MenuSetting::placeDismissButton() {
+    if (!dismissButton) return;
+    const engine::Size d = dismissButton->getContentSize();
+    const float H = getContentSize().height;
+    dismissButton->setPosition(d.width / 2, shown ? H - d.height / 2 : H - d.height);
 }
 
 void MenuSetting::show() {
+    buildContent();
     shown = true;
     stopAllActions();
     runAction(engine::MoveTo::create(SLIDE_TIME, {getPositionX(), 0}));
-    const engine::Size d = dismissButton->getContentSize();
-    dismissButton->setPosition(d.width / 2, getContentSize().height - d.height / 2);
+    placeDismissButton();
 }
 
 void MenuSetting::hide(bool animated) {
@@ -104,8 +116,7 @@ void MenuSetting::hide(bool animated) {
         runAction(engine::MoveTo::create(SLIDE_TIME, away));
     else
         setPosition(away);
-    const engine::Size d = dismissButton->getContentSize();
-    dismissButton->setPosition(d.width / 2, getContentSize().height - d.height);
+    placeDismissButton();
 }
 
 void MenuSetting::toggleMusic() {

@@ -5,7 +5,7 @@
 // and takes every touch, and a touch above its board hides it again.
 //
 // Ownership: a child of the main menu's layer; owns its board, buttons and,
-// while open, the help panel.
+// while open, the help panel. The buttons are null until buildContent().
 
 #include "engine/ui/layout.h"
 
@@ -16,9 +16,12 @@ class MenuSetting : public engine::ui::Layout {
 public:
     static constexpr float SLIDE_TIME = 0.5f;  // seconds
 
-    // Built hidden (below the screen, placed at once), touch enabled.
+    // Made hidden (below the screen, placed at once), touch enabled. Its
+    // board and buttons are built by buildContent(), at the latest by show().
     static MenuSetting* create();
     bool init() override;
+    // Builds the board and the buttons once; later calls do nothing.
+    void buildContent();
 
     void show();
     // Slides the panel away; with animated false it is placed there at once.
@@ -37,10 +40,12 @@ private:
     void toggleMusic();
     void toggleSound();
     void openHelp();
+    void placeDismissButton();
 
     MyButton* dismissButton = nullptr;
     MyButton* musicButton = nullptr;
     MyButton* soundButton = nullptr;
     GameCustomButton* helpButton = nullptr;
     bool shown = false;
+    bool built = false;
 };
