@@ -28,15 +28,19 @@ export DISPLAY=$DISP
 for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
 
 STILL_PAGE=4                 # content: board, items and fonts
-ANIMATED_PAGES="0 5 6"       # sprites (fades), skeletons, particles
-PAGE_COUNT=7
+ANIMATED_PAGES="0 5 6 7"     # sprites (fades), skeletons, particles, board demo (bot play)
+PAGE_COUNT=8
 
 median() { sort -g | sed -n 2p; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # CPU % of a core over 10 s of a window left alone, after 2 s to settle.
-idle_cpu() {  # renderer page
-    "$BIN" --renderer "$1" --gallery-page "$2" > /dev/null 2>&1 &
+idle_cpu() {  # renderer page|menu
+    if [ "$2" = menu ]; then
+        "$BIN" --renderer "$1" > /dev/null 2>&1 &
+    else
+        "$BIN" --renderer "$1" --gallery-page "$2" > /dev/null 2>&1 &
+    fi
     local pid=$!
     sleep 2
     local a; a=$(cpu_ticks $pid)
@@ -81,11 +85,11 @@ peak_rss() {  # renderer
     awk '{ printf "%.1f\n", $1 / 1024 }' "$TMP/rss"
 }
 
-# ms from exec to the first presented frame.
+# ms from exec to the first presented frame of the game's main menu.
 first_frame() {  # renderer
     (
         date +%s%N > "$TMP/t0"
-        exec env GLIMMORA_TRACE_FRAMES=1 "$BIN" --renderer "$1" --gallery-page $STILL_PAGE --frames 30
+        exec env GLIMMORA_TRACE_FRAMES=1 "$BIN" --renderer "$1" --frames 30
     ) 2> "$TMP/trace"
     local t1
     t1=$(sed -n 's/.*first frame presented at \([0-9]*\) ns.*/\1/p' "$TMP/trace")
@@ -99,11 +103,13 @@ echo "auto picks: $(GLIMMORA_TRACE_FRAMES=1 "$BIN" --gallery-page $STILL_PAGE --
 printf '%-44s %12s %12s %12s\n' "figure" "software" "gpu (SDL)" "headless"
 printf '%-44s %11s%% %11s%% %12s\n' "idle 10 s, still page $STILL_PAGE (CPU of a core)" \
     "$(three idle_cpu software $STILL_PAGE)" "$(three idle_cpu gpu $STILL_PAGE)" "-"
+printf '%-44s %11s%% %11s%% %12s\n' "idle 10 s, main menu (CPU of a core)" \
+    "$(three idle_cpu software menu)" "$(three idle_cpu gpu menu)" "-"
 for p in $ANIMATED_PAGES; do
     printf '%-44s %12s %12s %12s\n' "page $p, CPU ms per frame" \
         "$(three frame_cpu software "$p")" "$(three frame_cpu gpu "$p")" "$(three frame_cpu headless "$p")"
 done
 printf '%-44s %12s %12s %12s\n' "peak RSS, every page shown (MiB)" \
     "$(three peak_rss software)" "$(three peak_rss gpu)" "-"
-printf '%-44s %12s %12s %12s\n' "exec to first presented frame (ms)" \
+printf '%-44s %12s %12s %12s\n' "exec to first presented frame, menu (ms)" \
     "$(three first_frame software)" "$(three first_frame gpu)" "-"

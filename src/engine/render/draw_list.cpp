@@ -125,7 +125,7 @@ bool DrawList::sameCall(std::size_t i, const DrawList& o) const {
            std::equal(indices(a), indices(a) + a.indexCount, o.indices(b));
 }
 
-void DrawList::addBounds(const DrawCommand& c, const Renderer& r, PixelBox& box) const {
+PixelBox DrawList::bounds(const DrawCommand& c, const Renderer& r) const {
     PixelBox b;
     switch (c.kind) {
         case DrawCommand::Kind::TEXTURE:
@@ -144,11 +144,19 @@ void DrawList::addBounds(const DrawCommand& c, const Renderer& r, PixelBox& box)
         case DrawCommand::Kind::POP_CLIP:
             break;
     }
-    box.add(b);
+    return b;
 }
 
-bool DrawList::damageSince(const DrawList& older, const Renderer& r, PixelBox& box) const {
-    box = PixelBox();
+void DrawList::callBounds(const Renderer& r, std::vector<PixelBox>& out) const {
+    out.clear();
+    for (const DrawCommand& c : commands_) out.push_back(bounds(c, r));
+}
+
+bool DrawList::damageSince(const DrawList& older, const Renderer& r, std::vector<PixelBox>& boxes) const {
+    boxes.clear();
+    auto add = [&](const PixelBox& b) {
+        if (!b.empty()) boxes.push_back(b);
+    };
     auto isClip = [](const DrawCommand& c) {
         return c.kind == DrawCommand::Kind::PUSH_CLIP || c.kind == DrawCommand::Kind::POP_CLIP;
     };
@@ -163,16 +171,16 @@ bool DrawList::damageSince(const DrawList& older, const Renderer& r, PixelBox& b
             if (now.kind != DrawCommand::Kind::PUSH_CLIP || then.kind != DrawCommand::Kind::PUSH_CLIP)
                 return false;
         }
-        addBounds(now, r, box);
-        older.addBounds(then, r, box);
+        add(bounds(now, r));
+        add(older.bounds(then, r));
     }
     for (std::size_t i = common; i < commands_.size(); ++i) {
         if (isClip(commands_[i])) return false;
-        addBounds(commands_[i], r, box);
+        add(bounds(commands_[i], r));
     }
     for (std::size_t i = common; i < older.commands_.size(); ++i) {
         if (isClip(older.commands_[i])) return false;
-        older.addBounds(older.commands_[i], r, box);
+        add(older.bounds(older.commands_[i], r));
     }
     return true;
 }

@@ -67,14 +67,16 @@ public:
     // Same calls with the same values, in the same order.
     bool operator==(const DrawList& o) const;
     // Where drawing this list may give other pixels than drawing older, as
-    // placed by r (calls compared in order; for each that differs, its old
-    // and new bounds). False when the clip structure changed: anything may
-    // differ then.
-    bool damageSince(const DrawList& older, const Renderer& r, PixelBox& box) const;
+    // placed by r: calls compared in order, and for each that differs its
+    // old and new bounds. False when the clip structure changed: anything
+    // may differ then.
+    bool damageSince(const DrawList& older, const Renderer& r, std::vector<PixelBox>& boxes) const;
+    // The bounds of every call as placed by r (empty for a clip's end).
+    void callBounds(const Renderer& r, std::vector<PixelBox>& out) const;
 
 private:
     bool sameCall(std::size_t i, const DrawList& o) const;
-    void addBounds(const DrawCommand& c, const Renderer& r, PixelBox& box) const;
+    PixelBox bounds(const DrawCommand& c, const Renderer& r) const;
 
     std::vector<DrawCommand> commands_;
     std::vector<Vertex> vertices_;

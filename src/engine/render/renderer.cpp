@@ -25,6 +25,51 @@ SDL_BlendMode sdlBlend(const BlendFunc& b) {
 
 constexpr float kSkewTolerance = 1e-3f;
 
+// Partial redraws: at most this many boxes, and a whole frame once they
+// cover this share of it (a whole clear and copy is then cheaper).
+constexpr std::size_t kMaxAreas = 6;
+constexpr float kWholeFrameShare = 0.6f;
+
+float areaOf(const Rect& r) { return r.size.width * r.size.height; }
+
+// Boxes that meet become one; then the pair whose union wastes least is
+// merged until few are left. Whole pixels in, whole pixels out.
+void mergeAreas(std::vector<Rect>& areas) {
+    if (areas.size() > 64) {  // many small changes: one box around them
+        Rect all = areas.front();
+        for (const Rect& a : areas) all = all.unionWithRect(a);
+        areas.assign(1, all);
+        return;
+    }
+    for (;;) {
+        bool merged = false;
+        for (std::size_t i = 0; i < areas.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j)
+                if (areas[i].intersectsRect(areas[j])) {
+                    areas[i] = areas[i].unionWithRect(areas[j]);
+                    areas.erase(areas.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
+        if (merged) continue;
+        if (areas.size() <= kMaxAreas) return;
+        std::size_t bi = 0, bj = 1;
+        float best = -1;
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                const float waste =
+                    areaOf(areas[i].unionWithRect(areas[j])) - areaOf(areas[i]) - areaOf(areas[j]);
+                if (best < 0 || waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        areas[bi] = areas[bi].unionWithRect(areas[bj]);
+        areas.erase(areas.begin() + std::ptrdiff_t(bj));
+    }
+}
+
 bool sdlSoftwareForced() {
     const char* v = std::getenv("GLIMMORA_SDL_SOFTWARE");
     return v && std::strcmp(v, "1") == 0;
@@ -195,18 +240,22 @@ void Renderer::endFrame() {
     }
 }
 
-void Renderer::presentSurface(const Rect* area) {
+void Renderer::presentSurface(const std::vector<Rect>* areas) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
-    if (!area) {
+    if (!areas) {
         SDL_BlitSurface(surface_, nullptr, target, nullptr);  // converts to the window's format
         SDL_UpdateWindowSurface(window_);
         return;
     }
-    SDL_Rect r{int(area->origin.x), int(area->origin.y), int(area->size.width), int(area->size.height)};
-    SDL_Rect d = r;
-    SDL_BlitSurface(surface_, &r, target, &d);
-    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    sdlRects_.clear();
+    for (const Rect& a : *areas) {
+        SDL_Rect r{int(a.origin.x), int(a.origin.y), int(a.size.width), int(a.size.height)};
+        SDL_Rect d = r;
+        SDL_BlitSurface(surface_, &r, target, &d);
+        sdlRects_.push_back(r);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
 }
 
 Rect Renderer::surfaceArea(const PixelBox& box) const {
@@ -233,19 +282,23 @@ bool Renderer::finishRecording(const Color4B& clear) {
         recorded_.clear();
         return false;
     }
-    // Our own surface keeps the last frame: only the box where the calls
-    // differ is drawn again (and shown).
-    PixelBox damage;
-    Rect area;
-    const bool partial = sameView && raster_ && recorded_.damageSince(shown_, *this, damage);
-    if (partial) area = surfaceArea(damage);
+    // Our own surface keeps the last frame: only the boxes where the calls
+    // differ are drawn again (and shown).
+    const bool partial = sameView && raster_ && recorded_.damageSince(shown_, *this, damage_);
+    areas_.clear();
+    if (partial) {
+        for (const PixelBox& b : damage_) {
+            const Rect a = surfaceArea(b);
+            if (a.size.width > 0 && a.size.height > 0) areas_.push_back(a);
+        }
+        mergeAreas(areas_);
+    }
     std::swap(recorded_, shown_);
     recorded_.clear();
-    if (partial && (area.size.width <= 0 || area.size.height <= 0))
-        return false;  // changed off the surface only
-    if (partial && area.size.width >= float(w) && area.size.height >= float(h)) area = Rect::ZERO;
-    const bool whole = !partial || area.size.width <= 0;
-    recorded_.clear();
+    if (partial && areas_.empty()) return false;  // changed off the surface only
+    float covered = 0;
+    for (const Rect& a : areas_) covered += a.size.width * a.size.height;
+    const bool whole = !partial || covered >= kWholeFrameShare * float(w) * float(h);
     shownValid_ = true;
     forceNext_ = false;
     shownClear_ = clear;
@@ -253,15 +306,20 @@ bool Renderer::finishRecording(const Color4B& clear) {
     shownOffset_ = offset_;
     shownW_ = w;
     shownH_ = h;
-    lastArea_ = whole ? Rect(0, 0, float(w), float(h)) : area;
-    drawList(shown_, clear, false, whole ? nullptr : &area);
-    if (whole || !window_) {
+    if (whole) {
+        areas_.assign(1, Rect(0, 0, float(w), float(h)));
+        lastArea_ = areas_.front();
+        drawList(shown_, clear, false);
         endFrame();
-    } else {
-        clips_.clear();
-        raster_->clearClip();
-        presentSurface(&area);
+        return true;
     }
+    lastArea_ = areas_.front();
+    for (const Rect& a : areas_) lastArea_ = lastArea_.unionWithRect(a);
+    shown_.callBounds(*this, callBounds_);
+    for (const Rect& a : areas_) drawList(shown_, clear, false, &a, &callBounds_);
+    clips_.clear();
+    raster_->clearClip();
+    if (window_) presentSurface(&areas_);
     return true;
 }
 
@@ -279,7 +337,8 @@ void Renderer::presentLastFrame() {
     SDL_RenderPresent(sdl_);
 }
 
-void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures, const Rect* area) {
+void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures, const Rect* area,
+                        const std::vector<PixelBox>* bounds) {
     if (area && raster_) {
         outH_ = getOutputHeight();
         clips_.clear();
@@ -292,7 +351,16 @@ void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGon
     } else {
         beginFrame(clear);
     }
-    for (const DrawCommand& c : list.commands()) {
+    const std::vector<DrawCommand>& commands = list.commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& c = commands[i];
+        if (bounds && area && c.kind != DrawCommand::Kind::PUSH_CLIP &&
+            c.kind != DrawCommand::Kind::POP_CLIP) {
+            const PixelBox& b = (*bounds)[i];
+            if (b.empty() || b.x1 < area->getMinX() || b.x0 > area->getMaxX() || b.y1 < area->getMinY() ||
+                b.y0 > area->getMaxY())
+                continue;  // wholly outside the area
+        }
         if (skipGoneTextures && c.texture &&
             (!Texture2D::isLive(c.texture) || c.texture->getVersion() != c.textureVersion))
             continue;

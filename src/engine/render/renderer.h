@@ -12,8 +12,8 @@
 // Frames are drawn immediately (beginFrame … endFrame) or change-tracked
 // (beginRecording … finishRecording): the frame step records the calls and
 // draws and presents them only when they differ from the frame last shown.
-// Our rasteriser then redraws, and a software window shows, only the box
-// where the calls differ; the rest of its surface still holds the frame.
+// Our rasteriser then redraws, and a software window shows, only the few
+// boxes where the calls differ; the rest of its surface still holds the frame.
 //
 // Lifetime: a Renderer owns its SDL_Renderer and its surface, never the
 // window. Destroying it frees the GPU copies of all textures made on it.
@@ -28,6 +28,7 @@
 #include "engine/render/blend_func.h"
 #include "engine/render/draw_list.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
@@ -91,7 +92,9 @@ public:
     void beginRecording();
     bool finishRecording(const Color4B& clear);
     bool isRecording() const { return recording_; }
-    // Output pixels the last presented tracked frame drew (y down).
+    // Output pixels the last presented tracked frame drew (y down): the
+    // boxes, and the rectangle around them.
+    const std::vector<Rect>& getLastDrawnAreas() const { return areas_; }
     const Rect& getLastDrawnArea() const { return lastArea_; }
     // The next tracked frame is drawn and presented (window exposed, resized).
     void invalidate() { forceNext_ = true; }
@@ -133,9 +136,11 @@ private:
     void attachSurface(SDL_Surface* surface, SDL_Renderer* sdl);
     // The part of the surface a change in box touches (whole pixels, within the surface).
     Rect surfaceArea(const PixelBox& box) const;
-    void presentSurface(const Rect* area = nullptr);
+    void presentSurface(const std::vector<Rect>* areas = nullptr);
+    // Draws list; given an area (our rasteriser only), just inside it, and
+    // only the calls whose bounds meet it.
     void drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures,
-                  const Rect* area = nullptr);
+                  const Rect* area = nullptr, const std::vector<PixelBox>* bounds = nullptr);
     void applyClip();
     void rasterTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
                        const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY);
@@ -157,8 +162,12 @@ private:
     int shownW_ = 0, shownH_ = 0;
     float scale_ = 1;
     Vec2 offset_;
-    std::vector<Rect> clips_;    // in pixels (y down), already intersected
+    std::vector<Rect> clips_;  // in pixels (y down), already intersected
     Rect lastArea_;
+    std::vector<PixelBox> damage_;      // scratch of finishRecording
+    std::vector<PixelBox> callBounds_;  // of shown_, for partial redraws
+    std::vector<Rect> areas_;
+    std::vector<SDL_Rect> sdlRects_;
     bool hasFrameArea_ = false;  // a partial frame: everything is clipped to frameArea_
     Rect frameArea_;
     unsigned drawCalls_ = 0;
