@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/desktop_runner.h"
 #include "engine/platform/user_store.h"
+#include "platform/store_faults.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST_F(SavesAtStartTest, FirstRunMakesTheStoreTheAnalyticsFileAndThePictureCache
     EXPECT_TRUE(fs::is_directory(data / "downloaded_img"));
 
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((data / "glimmora.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2((data / "glimmora.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, "SELECT key, value FROM kv", nullptr, nullptr, nullptr), SQLITE_OK)
         << "a store, not just a file";
     sqlite3_close(db);
@@ -80,24 +81,24 @@ TEST_F(SavesAtStartTest, UnwritableDirectoryGivesOneLineAndTheGameRunsOn) {
 }
 
 TEST_F(SavesAtStartTest, ReadOnlyMountIsReadAndSaidSo) {
-    const fs::path data = root_ / "mount";
-    fs::create_directories(data);
-    if (mount("tmpfs", data.c_str(), "tmpfs", 0, "size=4m") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs to make read-only (needs root)";
+    TmpfsMount disk("4m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs to make read-only (needs root): " << disk.why();
+    const fs::path data = fs::path(disk.file("glimmora"));
     run(data);
     const std::string store = (data / "glimmora.sqlite").string();
     ASSERT_TRUE(fs::exists(store));
     std::ifstream in(store, std::ios::binary);
     const std::vector<char> before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_EQ(mount("tmpfs", data.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_TRUE(disk.remountReadOnly());
     int rc = -1;
     const std::string err = run(data, &rc);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(linesWith(err, "can only be read"), 1) << err;
     EXPECT_EQ(linesWith(err, "progress will not be kept"), 1) << err;
     std::ifstream again(store, std::ios::binary);
-    EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), before);
-    umount2(data.c_str(), MNT_DETACH);
+    EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
+              before);
 }
 
 }  // namespace
