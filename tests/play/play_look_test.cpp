@@ -12,8 +12,14 @@
 namespace playtest {
 namespace {
 
+struct Screen {
+    int w, h;
+};
+
 class PlayLook : public PlayFixture {
 protected:
+    void effectsAndPanels(Screen s, const std::string& suffix);
+
     void shot(const std::string& name) {
         step();  // draws the frame
         if (const char* dir = std::getenv("GLIMMORA_SHOT_DIR")) {
@@ -33,10 +39,6 @@ protected:
         EXPECT_LE(hi.x, vis.width + 1) << what;
         EXPECT_LE(hi.y, vis.height + 1) << what;
     }
-};
-
-struct Screen {
-    int w, h;
 };
 
 TEST_F(PlayLook, EachModeAtEachSize) {
@@ -62,9 +64,20 @@ TEST_F(PlayLook, EachModeAtEachSize) {
     }
 }
 
-// Mid-game with effects, the pause panel and the game-over panel at the phone size.
+// Mid-game with effects, the pause panel and the game-over panel at the
+// desktop and the phone sizes.
 TEST_F(PlayLook, EffectsAndPanels) {
-    attachRenderer(720, 1280);
+    for (Screen s : {Screen{480, 640}, Screen{720, 1280}}) {
+        SCOPED_TRACE(s.w);
+        director()->reset();
+        director()->setFrameSize(s.w, s.h);
+        effectsAndPanels(s, "_" + std::to_string(s.w) + "x" + std::to_string(s.h));
+    }
+}
+
+void PlayLook::effectsAndPanels(Screen s, const std::string& suffix) {
+    GameConfig::CURRENT_LIFE = 5;
+    attachRenderer(s.w, s.h);
     start(PlayScreen::SHOWER);
     PlayBot bot(play, PlayBot::Input::BUTTONS);
     for (int i = 0; i < 900 && !play->isGameOverShown(); ++i) {
@@ -78,19 +91,19 @@ TEST_F(PlayLook, EffectsAndPanels) {
     play->lockOpen();
     play->addLifeEffect();
     run(0.35f);
-    shot("midgame_effects");
+    shot("midgame_effects" + suffix);
     EXPECT_GT(GameConfig::CURRENT_LIFE, 5);
 
     play->openMenu();
     run(0.6f);
-    shot("pause_panel");
+    shot("pause_panel" + suffix);
     expectOnScreen(play->getMenuNode(), "pause panel");
 
     play->getMenuNode()->resume();
     run(0.6f);
     board()->gameOver = true;
     run(2.5f);
-    shot("game_over_panel");
+    shot("game_over_panel" + suffix);
     ASSERT_TRUE(play->isGameOverShown());
     expectOnScreen(play->getGameOverPanel(), "game-over panel");
     for (engine::Node* b : {play->getReplayButton(), play->getOverMenuButton(), play->getLeaderboardButton(),
