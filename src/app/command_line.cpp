@@ -122,6 +122,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             if (!value(out.contentDir)) return false;
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
+        } else if (arg == "--record") {
+            if (!value(out.record)) return false;
         } else if (arg == "--friends-url") {
             if (!value(v)) return false;
             if (!host::desktop::isAcceptedServiceUrl(v)) {
@@ -154,7 +156,10 @@ std::string usageText() {
            "  --seed N             seed of the random source\n"
            "  --data-dir DIR       writable directory (store, picture cache)\n"
            "  --content DIR        content root (textures, sounds, ...)\n"
-           "  --script FILE        input script to replay\n"
+           "  --script FILE        replay an input script (1/60 s frames; saves in a\n"
+           "                       temporary folder unless --data-dir is given); ends\n"
+           "                       with a summary line; a bad script exits with 2\n"
+           "  --record FILE        record every input delivered into an input script\n"
            "  --gallery [N]        open the engine gallery (a developer tool), on page N\n"
            "  --gallery-page N     the same as --gallery N\n"
            "  --mode-select        open the mode-selection scene after start-up\n"

@@ -20,7 +20,8 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string contentDir;
-    std::string script;
+    std::string script;      // input script to replay (input_session.h)
+    std::string record;      // file the delivered input is recorded into
     bool gallery = false;    // open the engine gallery (a developer tool) instead of the game
     int galleryPage = 0;     // page the engine gallery opens on
     bool modeSelect = false;  // open the mode-selection scene after start-up (for testing)

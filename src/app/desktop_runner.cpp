@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/input_session.h"
 #include "app/renderer_choice.h"
 #include "app/start_scene.h"
 #include "base/random.h"
@@ -77,7 +78,7 @@ int finish(const Options& o) {
     return rc;
 }
 
-int runHeadless(const Options& o) {
+int runHeadless(const Options& o, InputSession& session) {
     engine::Director* d = engine::Director::getInstance();
     const PixelSize size = headlessSurfaceSize(o.windowWidth, o.windowHeight);
     if (size.width != o.windowWidth || size.height != o.windowHeight)
@@ -91,8 +92,19 @@ int runHeadless(const Options& o) {
     }
     d->setRenderer(std::move(renderer));
     startScenes(o);
-    const int frames = o.frames < 0 ? 60 : o.frames;
-    for (int i = 0; i < frames && !d->isEnded(); ++i) d->step(float(kFrameInterval));
+    session.attach();
+    const long frames = session.replaying() ? session.frameLimit(o.frames) : (o.frames < 0 ? 60 : o.frames);
+    for (long i = 0; i < frames && !d->isEnded(); ++i) {
+        if (!session.active()) {
+            d->step(float(kFrameInterval));
+            continue;
+        }
+        session.beforeFrame();
+        if (session.stalled()) break;
+        session.step(float(kFrameInterval));
+        session.afterFrame();
+    }
+    session.finish();
     return finish(o);
 }
 
@@ -195,7 +207,7 @@ std::unique_ptr<engine::Renderer> createWindowRenderer(SDL_Window* window, Rende
     return engine::Renderer::createSoftwareForWindow(window);
 }
 
-int runWindow(const Options& o) {
+int runWindow(const Options& o, InputSession& session) {
     if (!startVideo()) return 1;
     const RendererKind kind = chooseRenderer(o.renderer, probeGl());
     // Made once with the flags its renderer needs: an SDL_Renderer on GL
@@ -223,25 +235,36 @@ int runWindow(const Options& o) {
     }
     d->setRenderer(std::move(renderer));
     startScenes(o);
+    session.attach();
 
+    const long limit = session.replaying() ? session.frameLimit(o.frames) : o.frames;
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
-    while (!d->isEnded() && (o.frames < 0 || frames < o.frames)) {
+    while (!d->isEnded() && (limit < 0 || frames < limit)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) d->end();
+            if (!session.takeWindowEvent(e)) continue;  // a replay's input comes from its script
             if (e.type == SDL_WINDOWEVENT) handleWindowEvent(e, window, last);
             engine::dispatchSdlEvent(e);
+        }
+        if (session.active()) {
+            session.beforeFrame();
+            if (session.stalled()) break;
         }
         if (!d->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = std::min(float(double(now - last) / freq), kLongestStep);
+        // Recorded and replayed runs step 1/60 s, so both see the same frames.
+        const float dt = session.active() ? float(kFrameInterval) : std::min(float(double(now - last) / freq), kLongestStep);
         last = now;
-        if (engine::Application* app = engine::Application::getInstance())
+        if (session.active()) {
+            session.step(dt);
+            session.afterFrame();
+        } else if (engine::Application* app = engine::Application::getInstance())
             app->runFrame(dt);  // the first frame after a return is stepped with dt = 0
         else
             d->step(dt);
@@ -252,6 +275,7 @@ int runWindow(const Options& o) {
         const double wait = d->getAnimationInterval() - spent;
         if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000));
     }
+    session.finish();
     const int rc = finish(o);
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -268,16 +292,25 @@ PixelSize headlessSurfaceSize(int widthPx, int heightPx) {
     return {std::max(1, int(w * k + 0.5)), std::max(1, int(h * k + 0.5))};
 }
 
-int runDesktop(const Options& o) {
+int runDesktop(const Options& given) {
+    InputSession session;  // outlives the saves: a replay's temporary folder goes last
+    Options o;
+    std::string error;
+    if (!session.load(given, o, error)) {
+        std::fprintf(stderr, "glimmora: %s\n", error.c_str());
+        return 2;
+    }
     configureEngine(o);
+    session.beforeSaves();
     openSaves();  // the store, lives and audio, before the first scene
+    session.afterSaves();
     // The host services run in-process: ads as state, local leaderboard,
     // analytics lines, friends over HTTP when --friends-url is given.
     host::setHostDebug(o.debugHost);
     host::desktop::DesktopHostOptions hostOptions;
     hostOptions.friendsUrl = o.friendsUrl;
     auto hostServices = host::desktop::installDesktopHost(hostOptions);
-    const int rc = o.headless ? runHeadless(o) : runWindow(o);
+    const int rc = o.headless ? runHeadless(o, session) : runWindow(o, session);
     host::setHostBackend(nullptr);
     closeSaves();
     return rc;
