@@ -407,9 +407,10 @@ MapPoint::Type PlayScreen::randomType() {
     return MapPoint::BLOCK;
 }
 
-// Shower mode asks randomType for every plain cell of a newly dealt piece.
+// Shower mode asks randomType for every plain cell of a newly dealt piece
+// (not while the guide leads the first game: its pieces stay plain).
 void PlayScreen::dealShowerItems(BlockElement* piece) {
-    if (mode != SHOWER || !piece) return;
+    if (mode != SHOWER || !piece || guiding()) return;
     std::vector<MapPoint> cells = piece->points;
     bool changed = false;
     for (MapPoint& p : cells) {
@@ -427,7 +428,7 @@ void PlayScreen::dealShowerItems(BlockElement* piece) {
 // once per row: a row is known by its address and the rises done so far (a
 // freed row's address can come back only after a rise).
 void PlayScreen::dealShowerRow() {
-    if (mode != SHOWER || !board->rowUpBag || board->rowUpBag->empty()) return;
+    if (mode != SHOWER || guiding() || !board->rowUpBag || board->rowUpBag->empty()) return;
     const RowUp* next = board->rowUpBag->front();
     if (next == showeredRow && board->risesDone == showeredRises) return;
     showeredRow = next;
@@ -436,6 +437,8 @@ void PlayScreen::dealShowerRow() {
         if (cell && cell->data && cell->data->type == MapPoint::BLOCK) cell->data->type = randomType();
     }
 }
+
+bool PlayScreen::guiding() const { return GameConfig::IS_FIRST && board->guideState != Board::GUIDE_DONE; }
 
 // ---------------------------------------------------------------- game flow
 

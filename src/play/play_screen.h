@@ -175,6 +175,7 @@ private:
     void drive(float dt);
     void dealShowerItems(BlockElement* piece);
     void dealShowerRow();
+    bool guiding() const;  // the first-game guide is under way
     void openNoLifePopUp(engine::Node* parent);
     std::string lifecycleKey() const;
     void releaseKeys();

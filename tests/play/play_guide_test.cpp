@@ -117,6 +117,19 @@ TEST_F(PlayGuide, TheHandsSwingNeverGrows) {
     EXPECT_LE(widest, 20.5f);
 }
 
+// The guided game deals plain pieces even in shower mode (the menu's mode).
+TEST_F(PlayGuide, ShowerDealsNoItemsWhileTheGuideRuns) {
+    director()->reset();
+    store().setIntegerForKey(Name::GLIMMORA_PLAYS, 0);
+    start(PlayScreen::SHOWER);
+    ASSERT_TRUE(GameConfig::IS_FIRST);
+    for (int i = 0; i < 300; ++i) {
+        board()->createNextElement();
+        step();
+        for (const MapPoint& p : board()->nextElement->points) ASSERT_EQ(p.type, MapPoint::BLOCK);
+    }
+}
+
 TEST_F(PlayGuide, ALaterGameHasNoGuide) {
     director()->reset();  // the guided game is left; the count says one game was played
     start(PlayScreen::SHOWER);
