@@ -4,9 +4,11 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture_cache.h"
 #include "engine/text/label.h"
 #include "engine/ui/text.h"
 #include "play_fixture.h"
+#include "widgets/scene_flow.h"
 
 namespace playtest {
 namespace {
@@ -129,6 +131,56 @@ TEST_F(PlayEffects, NewGameFromPauseWithOneLifeOpensTheNoLifePopUp) {
         }
     }
     PlayScreen::noLifePopUp = nullptr;
+}
+
+TEST_F(PlayEffects, PausePanelSwitchesMusicAndSound) {
+    start(PlayScreen::CLASSIC);
+    tap(play->getMenuButton());
+    run(0.6f);
+    MenuNode* panel = play->getMenuNode();
+    auto image = [](MyButton* b) {
+        auto* s = static_cast<engine::Sprite*>(b->getNormalImage());
+        return engine::TextureCache::getInstance()->getKeyForTexture(s->getTexture());
+    };
+    tap(panel->getMusicButton());
+    EXPECT_FALSE(GameConfig::IS_MUSIC);
+    EXPECT_FALSE(store().getBoolForKey(Name::MUSIC, true));
+    EXPECT_FALSE(sounds.isBackgroundMusicPlaying());
+    EXPECT_EQ(image(panel->getMusicButton()), "textures/new ui/music off.png");
+    tap(panel->getMusicButton());
+    EXPECT_TRUE(GameConfig::IS_MUSIC);
+    EXPECT_EQ(sounds.playing, MusicName::MUSIC_PLAY.getPath());
+    EXPECT_EQ(image(panel->getMusicButton()), "textures/new ui/music.png");
+    tap(panel->getSoundButton());
+    EXPECT_FALSE(GameConfig::IS_SOUND);
+    EXPECT_EQ(image(panel->getSoundButton()), "textures/new ui/sound off.png");
+    tap(panel->getSoundButton());
+    EXPECT_TRUE(GameConfig::IS_SOUND);
+    EXPECT_EQ(image(panel->getSoundButton()), "textures/new ui/sound.png");
+    EXPECT_TRUE(play->isHalted());  // the switches do not resume the game
+}
+
+// The game-over panel's menu and invite buttons take the ways the shell installs.
+TEST_F(PlayEffects, GameOverMenuAndInviteButtons) {
+    std::vector<engine::Node*> inviteParents;
+    SceneFlow::setInvitePanelOpener([&](engine::Node* parent) { inviteParents.push_back(parent); });
+    SceneFlow::setMainMenuFactory([] { return engine::Scene::create(); });
+    start(PlayScreen::CLASSIC);
+    step(5);
+    board()->gameOver = true;
+    run(1.0f);
+    ASSERT_TRUE(play->isGameOverShown());
+    EXPECT_TRUE(services->ads().bannerVisible());
+    tap(play->getInviteButton());
+    ASSERT_EQ(inviteParents.size(), 1u);
+    EXPECT_EQ(inviteParents[0], play);
+    EXPECT_FALSE(services->ads().bannerVisible());
+    tap(play->getOverMenuButton());
+    step(2);
+    EXPECT_EQ(PlayScreen::findRunning(), nullptr);
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);  // paid once, at the game over
+    SceneFlow::setInvitePanelOpener(nullptr);
+    SceneFlow::setMainMenuFactory(nullptr);
 }
 
 // The wobble after a hard drop pushes nearby cells away from the landing cell.
