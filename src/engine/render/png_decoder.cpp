@@ -48,8 +48,8 @@ bool decodePng(const std::uint8_t* data, std::size_t size, std::uint32_t maxSide
     if (int rc = spng_get_ihdr(ctx.get(), &ihdr); rc != 0) return fail(out, error, damaged(rc));
     if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > maxSide || ihdr.height > maxSide) {
         return fail(out, error,
-                    "PNG declares size " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
-                        " is outside 1.." + std::to_string(maxSide));
+                    "PNG declares " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
+                        " pixels, outside 1.." + std::to_string(maxSide) + " a side");
     }
     std::size_t len = 0;
     if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &len); rc != 0)
