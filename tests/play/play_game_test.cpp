@@ -64,6 +64,25 @@ TEST_F(PlayGame, EveryModePlaysToTheGameOverPanelThroughTheButtons) {
     }
 }
 
+// A seed replays a whole game: the same pieces, presses, score and board.
+TEST_F(PlayGame, ASeedReplaysTheSameGame) {
+    auto playOnce = [this] {
+        director()->reset();
+        glimmora::sharedRandom().setSeed(2024);
+        start(PlayScreen::SHOWER);
+        PlayBot bot(play, PlayBot::Input::BUTTONS);
+        EXPECT_TRUE(playToGameOver(bot));
+        std::string cells;
+        for (int r = 0; r < board()->rows; ++r) {
+            for (int c = 0; c < board()->cols; ++c) cells += char('a' + board()->cellData[r][c].type);
+        }
+        return std::to_string(bot.piecesPlayed()) + "/" + std::to_string(bot.pressesMade()) + "/" +
+               std::to_string(board()->getScore()) + "/" + cells;
+    };
+    const std::string first = playOnce();
+    EXPECT_EQ(playOnce(), first);
+}
+
 TEST_F(PlayGame, AGameSteeredByKeysReachesTheGameOverPanel) {
     start(PlayScreen::CLASSIC);
     PlayBot bot(play, PlayBot::Input::KEYS);
