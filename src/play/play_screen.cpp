@@ -249,7 +249,7 @@ void PlayScreen::buildDisplay() {
         timeLabel =
             play::label("02 : 00", play::FONT_SQUARE, 100, engine::Color4B::WHITE, {60, 131, 176, 255}, 6);
         const engine::Size ls = timeLabel->getContentSize();
-        const float room = W - (bx + bw / 2) - 30;
+        const float room = std::max(40.0f, W - (bx + bw / 2) - 30);
         const float scale = ls.width > room && ls.width > 0 ? room / ls.width : 1.0f;
         timeLabel->setScale(scale);
         timeLabel->setPosition(xr, heart->getPositionY() - 40 - scale * ls.height / 2);

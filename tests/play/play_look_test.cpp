@@ -64,6 +64,28 @@ TEST_F(PlayLook, EachModeAtEachSize) {
     }
 }
 
+// Very narrow and very wide windows still give a game that plays (and draws).
+TEST_F(PlayLook, StrangeWindowSizesStillPlay) {
+    for (Screen s : {Screen{64, 2000}, Screen{3000, 400}, Screen{64, 64}}) {
+        SCOPED_TRACE(s.w);
+        director()->reset();
+        director()->setFrameSize(s.w, s.h);
+        attachRenderer(s.w, s.h);
+        start(PlayScreen::TIME);
+        PlayBot bot(play, PlayBot::Input::KEYS);
+        for (int i = 0; i < 600; ++i) {
+            bot.beforeFrame();
+            step();
+        }
+        EXPECT_GT(bot.piecesPlayed(), 1);
+        play->openMenu();
+        board()->gameOver = true;
+        play->getMenuNode()->resume();
+        run(1);
+        EXPECT_TRUE(play->isGameOverShown());
+    }
+}
+
 // Mid-game with effects, the pause panel and the game-over panel at the
 // desktop and the phone sizes.
 TEST_F(PlayLook, EffectsAndPanels) {
