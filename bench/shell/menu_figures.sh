@@ -68,11 +68,12 @@ rest() {  # game
     ${CMD[$1]} > /dev/null 2>&1 &
     local pid=$!
     sleep 2
-    local a; a=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    local a; a=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2> /dev/null)
     sleep 10
-    local b; b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-    local rss; rss=$(awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
+    local b; b=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2> /dev/null)
+    local rss; rss=$(awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status" 2> /dev/null)
     kill $pid 2> /dev/null; wait $pid 2> /dev/null
+    if [ -z "$a" ] || [ -z "$b" ]; then echo "ended -"; return; fi  # the program did not stay up
     awk -v a="$a" -v b="$b" -v t="$TICK" -v r="$rss" 'BEGIN { printf "%.1f %s\n", (b - a) * 100 / t / 10, r }'
 }
 
