@@ -288,27 +288,39 @@ Skeleton machine() {
                  {"light", "light", 0, 0, 0, 36, 36}}}};
     Animation drop;
     drop.name = "animation";
-    const double d = 3.0;
-    drop.bone("lever").rotate = sample1(d, [](double t) { return through(t, {{0, 0}, {0.4, 0}, {0.8, -75}, {1.1, -75}, {1.5, 0}}); });
-    drop.bone("globe").rotate = sample1(d, [](double t) { return through(t, {{0.6, 0}, {0.8, -6}, {1.0, 6}, {1.2, -3}, {1.35, 0}}); });
+    // One drop, paced to 1.2 s: at the game's time scale of 3 a candy takes
+    // 0.4 s, so a four-cell piece is ready in 1.6 s.
+    constexpr double kPace = 0.4;
+    const double d = 3.0 * kPace;
+    drop.bone("lever").rotate = sample1(d, [](double t) {
+        t /= kPace;
+        return through(t, {{0, 0}, {0.4, 0}, {0.8, -75}, {1.1, -75}, {1.5, 0}});
+    });
+    drop.bone("globe").rotate = sample1(d, [](double t) {
+        t /= kPace;
+        return through(t, {{0.6, 0}, {0.8, -6}, {1.0, 6}, {1.2, -3}, {1.35, 0}});
+    });
     drop.bone("body").scale = sample2(d, [](double t) {
+        t /= kPace;
         double k = through(t, {{0, 0}, {1.2, 0}, {1.35, 1}, {1.55, -0.6}, {1.75, 0}});
         return std::pair{1 + 0.06 * k, 1 - 0.06 * k};
     });
     drop.bone("candy").translate = sample2(d, [](double t) {
+        t /= kPace;
         double u = clamp01((t - 1.3) / 0.6);
         double y = -160 * u * u;  // falls out of the chute
         if (t > 1.9) y = -160 + 40 * std::sin(M_PI * clamp01((t - 1.9) / 0.4));  // one bounce
         return std::pair{0.0, y};
     });
     drop.bone("candy").scale = sample2(d, [](double t) {
+        t /= kPace;
         double k = through(t, {{1.25, 0.4}, {1.45, 1.0}, {1.9, 1.0}, {1.95, 1.25}, {2.05, 1.0}});
         return std::pair{k, 2.0 - k};
     });
-    drop.slot("candy").attachment = {{0, ""}, {1.25, "candy"}, {2.9, ""}};
-    drop.slot("candy").color = {{1.25, 0xffffffff}, {2.5, 0xffffffff}, {2.9, 0xffffff00}};
-    drop.slot("light").color = {{0, 0xffffffff}, {0.3, 0xffa0a0ff}, {0.6, 0xffffffff}, {0.9, 0xffa0a0ff},
-                                {1.2, 0xffffffff}, {3.0, 0xffffffff}};
+    drop.slot("candy").attachment = {{0, ""}, {0.5, "candy"}, {1.16, ""}};
+    drop.slot("candy").color = {{0.5, 0xffffffff}, {1.0, 0xffffffff}, {1.16, 0xffffff00}};
+    drop.slot("light").color = {{0, 0xffffffff}, {0.12, 0xffa0a0ff}, {0.24, 0xffffffff}, {0.36, 0xffa0a0ff},
+                                {0.48, 0xffffffff}, {1.2, 0xffffffff}};
     s.animations = {drop};
     return s;
 }
