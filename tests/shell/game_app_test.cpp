@@ -139,7 +139,11 @@ TEST_F(GameAppTest, BackgroundDuringAGamePausesItAndForegroundRunsTheLoopAgain) 
     ASSERT_NE(play(), nullptr);
     run(1);
     EXPECT_FALSE(play()->isHalted());
+    storeBefore(Name::LAST_TIME, 0);
     app->enterBackground();
+    EXPECT_EQ(stored(Name::LAST_TIME), stampNow()) << "the game's clock is saved as on a close";
+    EXPECT_EQ(stored(Name::LIFE), GameConfig::CURRENT_LIFE);
+    EXPECT_EQ(stored(Name::TIME_LEFT), GameConfig::TIME_LEFT);
     step(5);
     EXPECT_TRUE(play()->isHalted()) << "a running game pauses when the program leaves the screen";
     app->enterForeground();
