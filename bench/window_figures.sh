@@ -1,6 +1,7 @@
 #!/bin/bash
-# Window-path figures under Xvfb, side by side with the headless path and
-# with SDL's GPU renderer (on this kind of machine a software GL): idle CPU
+# Window-path figures under Xvfb, side by side with the headless path (run
+# back to back, and paced at the window's 60 frames a second) and with SDL's
+# GPU renderer (on this kind of machine a software GL): idle CPU
 # of a still page, CPU per frame of the animated pages, peak RSS with every
 # gallery page loaded, and exec to the first presented frame. Each figure is
 # the median of 3 runs. Public tools only: Xvfb, xdotool, /usr/bin/time,
@@ -60,6 +61,10 @@ frame_cpu() {  # mode page
         n=1200
         short=$(run_cpu "$BIN" --headless --gallery-page "$2" --frames 120)
         long=$(run_cpu "$BIN" --headless --gallery-page "$2" --frames $((120 + n)))
+    elif [ "$1" = paced ]; then  # headless, frames held to 60 a second like the window's
+        n=600
+        short=$(GLIMMORA_PACE_HEADLESS=1 run_cpu "$BIN" --headless --gallery-page "$2" --frames 120)
+        long=$(GLIMMORA_PACE_HEADLESS=1 run_cpu "$BIN" --headless --gallery-page "$2" --frames $((120 + n)))
     else
         n=600
         short=$(run_cpu "$BIN" --renderer "$1" --gallery-page "$2" --frames 120)
@@ -100,14 +105,15 @@ three() { for _ in 1 2 3; do "$@"; done | median; }
 
 echo "Glimmora window figures, $(date -u +%F\ %T) UTC, $(nproc) cores, Xvfb $DISP, median of 3"
 echo "auto picks: $(GLIMMORA_TRACE_FRAMES=1 "$BIN" --gallery-page $STILL_PAGE --frames 2 2>&1 | sed -n 's/.*(\(.*\) renderer).*/\1/p')"
-printf '%-44s %12s %12s %12s\n' "figure" "software" "gpu (SDL)" "headless"
+printf '%-44s %12s %12s %12s %12s\n' "figure" "software" "gpu (SDL)" "headless" "paced hl."
 printf '%-44s %11s%% %11s%% %12s\n' "idle 10 s, still page $STILL_PAGE (CPU of a core)" \
     "$(three idle_cpu software $STILL_PAGE)" "$(three idle_cpu gpu $STILL_PAGE)" "-"
 printf '%-44s %11s%% %11s%% %12s\n' "idle 10 s, main menu (CPU of a core)" \
     "$(three idle_cpu software menu)" "$(three idle_cpu gpu menu)" "-"
 for p in $ANIMATED_PAGES; do
-    printf '%-44s %12s %12s %12s\n' "page $p, CPU ms per frame" \
-        "$(three frame_cpu software "$p")" "$(three frame_cpu gpu "$p")" "$(three frame_cpu headless "$p")"
+    printf '%-44s %12s %12s %12s %12s\n' "page $p, CPU ms per frame" \
+        "$(three frame_cpu software "$p")" "$(three frame_cpu gpu "$p")" "$(three frame_cpu headless "$p")" \
+        "$(three frame_cpu paced "$p")"
 done
 printf '%-44s %12s %12s %12s\n' "peak RSS, every page shown (MiB)" \
     "$(three peak_rss software)" "$(three peak_rss gpu)" "-"

@@ -94,9 +94,20 @@ int runHeadless(const Options& o, InputSession& session) {
     startScenes(o);
     session.attach();
     const long frames = session.replaying() ? session.frameLimit(o.frames) : (o.frames < 0 ? 60 : o.frames);
+    // For the window figures: GLIMMORA_PACE_HEADLESS holds the frames to
+    // the window's rate, so both are measured with the same idle gaps (a
+    // loop that never sleeps runs hotter caches and clocks).
+    const bool paced = std::getenv("GLIMMORA_PACE_HEADLESS") != nullptr;
     for (long i = 0; i < frames && !d->isEnded(); ++i) {
         if (!session.active()) {
+            const Uint64 start = SDL_GetPerformanceCounter();
             d->step(float(kFrameInterval));
+            if (paced) {
+                const double spent =
+                    double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+                if (kFrameInterval - spent > 0.002)
+                    SDL_Delay(Uint32((kFrameInterval - spent - 0.001) * 1000));
+            }
             continue;
         }
         session.beforeFrame();
