@@ -5,6 +5,7 @@
 //   scene mode (the real play scene, headless; scene_mode.h):
 //     glimmora-sim --scene [--seed N] [--games N] [--per-run N] [--frames N]
 //                  [--mode classic|time|shower] [--window WxH] [--scripts DIR]
+//                  [--total-frames N] [--windowed]
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +29,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: glimmora-sim [--seed N] [--games N] [--frames N] [--items PERCENT]\n"
                  "       glimmora-sim --scene [--seed N] [--games N] [--per-run N] [--frames N]\n"
-                 "                    [--mode classic|time|shower] [--window WxH] [--scripts DIR]\n");
+                 "                    [--mode classic|time|shower] [--window WxH] [--scripts DIR]\n"
+                 "                    [--total-frames N] [--windowed]\n");
     return 2;
 }
 
@@ -74,7 +76,7 @@ int runModelMode(long long seed, long long games, long long frames, long long it
 }  // namespace
 
 int main(int argc, char** argv) {
-    long long seed = 1, games = 10, frames = 20000, items = 30, perRun = 10;
+    long long seed = 1, games = 10, frames = 20000, items = 30, perRun = 10, totalFrames = 0;
     bool scene = false;
     SceneOptions sceneOptions;
     for (int i = 1; i < argc; ++i) {
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
         if (arg == "--help") return usage(), 0;
         if (arg == "--scene") {
             scene = true;
+            continue;
+        }
+        if (arg == "--windowed") {
+            sceneOptions.windowed = true;
             continue;
         }
         const bool hasValue = i + 1 < argc;
@@ -108,6 +114,7 @@ int main(int argc, char** argv) {
         else if (arg == "--frames") target = &frames;
         else if (arg == "--items") target = &items;
         else if (arg == "--per-run") target = &perRun;
+        else if (arg == "--total-frames") target = &totalFrames;
         if (!target || !hasValue || !parse(argv[++i], *target)) return usage();
     }
     if (items > 100 || perRun < 1) return usage();
@@ -116,5 +123,6 @@ int main(int argc, char** argv) {
     sceneOptions.games = static_cast<long>(games);
     sceneOptions.perRun = static_cast<long>(perRun);
     sceneOptions.frameCap = static_cast<long>(frames);
+    sceneOptions.totalFrames = static_cast<long>(totalFrames);
     return runSceneMode(sceneOptions);
 }

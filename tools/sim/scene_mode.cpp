@@ -24,6 +24,8 @@
 #include "engine/platform/user_store.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
+#include "engine/sound/audio_engine.h"
+#include "engine/text/font_cache.h"
 #include "model/game_config.h"
 #include "play/play_screen.h"
 #include "progress/name.h"
@@ -31,10 +33,16 @@
 
 namespace {
 
-constexpr int kCountAtFrame = 30;  // counts are taken this many frames into each game
+// Counts of one moment differ a little from game to game (effects and
+// unlocked items), so the level after the first game is the highest of
+// games 2 to 5, and a run of at least kLeakCheckGames games must end at or
+// under it.
+constexpr int kBaselineLastGame = 5;
+constexpr int kLeakCheckGames = 6;
+constexpr int kCountAtFrame = 1;  // counts are taken on the first frame of each game: the last scene is gone, the new one built
 
 struct Counts {
-    std::int64_t nodes = -1, textures = -1, objects = -1;
+    std::int64_t nodes = -1, textures = -1, objects = -1, rssKb = -1;
 };
 
 // What a child reports; followed by `frameTimes` floats (milliseconds).
@@ -47,7 +55,7 @@ struct RunResult {
     long rows = 0;
     long bestScore = 0;
     long scoreSum = 0;
-    Counts second, last;
+    Counts baseline, last;  // see kBaselineLastGame
     int lastGame = 0;
     std::int64_t nodesAfterReset = 0;
     long frameTimes = 0;
@@ -75,8 +83,20 @@ std::string mirrorFault(BlockBoard* b) {
     return "";
 }
 
+std::int64_t residentKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
 Counts countsNow() {
-    return {engine::Node::liveNodes(), std::int64_t(engine::Texture2D::liveTextures()), engine::Ref::liveObjects()};
+    return {engine::Node::liveNodes(), std::int64_t(engine::Texture2D::liveTextures()), engine::Ref::liveObjects(),
+            residentKb()};
 }
 
 // One run in this (child) process: games chained by the replay button.
@@ -95,6 +115,12 @@ public:
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
         times.push_back(float(ms));
         ++result.frames;
+        if (o.totalFrames > 0 && result.frames >= o.totalFrames && !ended) {
+            if (current) stop();
+            ended = true;
+            engine::Director::getInstance()->end();
+            return;
+        }
         PlayScreen* play = PlayScreen::findRunning();
         if (!play || play != current || !result.ok) return;
         check(play);
@@ -144,10 +170,16 @@ private:
         ++gameFrames;
         BlockBoard* board = play->getBoard();
         if (gameFrames == kCountAtFrame) {
-            if (gameIndex == 2) result.second = countsNow();
             if (gameIndex >= 2) {
                 result.last = countsNow();
                 result.lastGame = gameIndex;
+            }
+            if (gameIndex >= 2 && gameIndex <= kBaselineLastGame) {
+                Counts& b = result.baseline;
+                b.nodes = std::max(b.nodes, result.last.nodes);
+                b.textures = std::max(b.textures, result.last.textures);
+                b.objects = std::max(b.objects, result.last.objects);
+                b.rssKb = std::max(b.rssKb, result.last.rssKb);
             }
         }
         const std::string mirror = mirrorFault(board);
@@ -224,7 +256,7 @@ bool readAll(int fd, void* data, std::size_t size) {
     store.setIntegerForKey(Name::GLIMMORA_PLAYS, 4);
     store.setIntegerForKey(Name::LIFE, int(games) + 1);
     app::Options options;
-    options.headless = true;
+    options.headless = !o.windowed;
     options.windowWidth = o.width;
     options.windowHeight = o.height;
     options.playMode = o.mode;
@@ -237,6 +269,10 @@ bool readAll(int fd, void* data, std::size_t size) {
     app::prepareApplication(options);
     const int rc = app::runDesktop(options);
     app::InputSession::setFrameHooks({}, {});
+    // The font cache lives as long as the process and is only let go of by
+    // clear(); done here so the leak checker at exit sees what the game left.
+    engine::FontCache::getInstance().clear();
+    engine::AudioEngine::getInstance()->close();  // the same for the loaded sounds
     if (rc != 0 && run.result.ok) {
         run.result.ok = 0;
         std::snprintf(run.result.fault, sizeof run.result.fault, "the program ended with code %d", rc);
@@ -311,10 +347,11 @@ int runSceneMode(const SceneOptions& o) {
         } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             fault = "exited with " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
                     " (a sanitizer report above?)";
-        } else if (r.lastGame > 2 && (r.last.nodes > r.second.nodes || r.last.objects > r.second.objects)) {
-            fault = "counts grew between games: nodes " + std::to_string(r.second.nodes) + " -> " +
-                    std::to_string(r.last.nodes) + ", objects " + std::to_string(r.second.objects) + " -> " +
-                    std::to_string(r.last.objects) + " (game 2 to game " + std::to_string(r.lastGame) + ")";
+        } else if (r.lastGame >= kLeakCheckGames &&
+                   (r.last.nodes > r.baseline.nodes || r.last.objects > r.baseline.objects)) {
+            fault = "counts grew between games: nodes " + std::to_string(r.baseline.nodes) + " -> " +
+                    std::to_string(r.last.nodes) + ", objects " + std::to_string(r.baseline.objects) + " -> " +
+                    std::to_string(r.last.objects) + " (games 2-5 to game " + std::to_string(r.lastGame) + ")";
         }
         if (!fault.empty()) {
             ++failures;
@@ -333,7 +370,7 @@ int runSceneMode(const SceneOptions& o) {
             capped += r.capped;
             if (r.lastGame > leakGame) {
                 leakGame = r.lastGame;
-                leakFirst = r.second;
+                leakFirst = r.baseline;
                 leakLast = r.last;
             }
             times.insert(times.end(), runTimes.begin(), runTimes.end());
@@ -349,12 +386,16 @@ int runSceneMode(const SceneOptions& o) {
     std::printf("rows cleared %ld\n", total.rows);
     std::printf("score        best %ld, mean %.1f\n", total.bestScore,
                 total.games ? double(total.scoreSum) / double(total.games) : 0.0);
-    std::printf("frame time   p50 %.3f ms, p99 %.3f ms, max %.3f ms (headless, %dx%d, drawing)\n", p50, p99, worst,
-                o.width, o.height);
-    if (leakGame >= 2)
-        std::printf("counts       at game 2 / game %d: nodes %lld / %lld, textures %lld / %lld, objects %lld / %lld\n",
+    std::printf("frame time   p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu frames (%s, %dx%d, drawing)\n", p50,
+                p99, worst, times.size(), o.windowed ? "window" : "headless", o.width, o.height);
+    if (leakGame >= 2) {
+        std::printf("counts       games 2-5 (most) / game %d: nodes %lld / %lld, textures %lld / %lld, objects %lld / %lld%s\n",
                     leakGame, static_cast<long long>(leakFirst.nodes), static_cast<long long>(leakLast.nodes),
                     static_cast<long long>(leakFirst.textures), static_cast<long long>(leakLast.textures),
-                    static_cast<long long>(leakFirst.objects), static_cast<long long>(leakLast.objects));
+                    static_cast<long long>(leakFirst.objects), static_cast<long long>(leakLast.objects),
+                    leakGame >= kLeakCheckGames ? "" : " (too few games to judge)");
+        std::printf("rss          games 2-5 (most) / game %d: %.1f / %.1f MiB\n", leakGame,
+                    double(leakFirst.rssKb) / 1024, double(leakLast.rssKb) / 1024);
+    }
     return failures ? 1 : 0;
 }

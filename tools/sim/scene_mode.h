@@ -7,8 +7,10 @@
 // button) is its own child process with a fresh temporary data folder and
 // is recorded as an input script, kept when it fails (or always with
 // --scripts DIR), so a failing seed replays with glimmora --script.
-// Node, texture and object counts at the same moment of the second and of
-// the last game of a run must match (nothing piles up between games).
+// Node and object counts on the first frame of the last game of a run (of
+// six games or more) may not exceed their highest on games 2 to 5: nothing
+// piles up between games. Textures are reported beside them (the cache
+// keeps each picture once seen).
 
 #include <cstdint>
 #include <string>
@@ -21,6 +23,8 @@ struct SceneOptions {
     int mode = 3;            // PlayScreen::Mode
     int width = 720, height = 1280;
     std::string scriptsDir;  // keep every run's script here
+    bool windowed = false;   // in a window (a display is needed) instead of headless
+    long totalFrames = 0;    // a run ends after this many frames (0: when its games are played)
 };
 
 // Prints the figures; 0 when every invariant held, 1 otherwise.
