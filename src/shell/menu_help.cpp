@@ -50,13 +50,14 @@ bool MenuHelp::init() {
     setTouchEnabled(true);  // modal: the settings below take no touches
     setCascadeOpacityEnabled(true);
 
-    engine::LayerColor* dimmer = engine::LayerColor::create({0, 0, 0, 0}, W, H);
+    dimmer = engine::LayerColor::create({0, 0, 0, 0}, W, H);
     addChild(dimmer);
     dimmer->runAction(engine::FadeTo::create(FADE_TIME, 204));
 
     const Vec2 B(W / 2, H / 2);
     engine::Size S(W, H);
-    if (engine::Sprite* background = engine::Sprite::create("textures/guide/background.png")) {
+    background = engine::Sprite::create("textures/guide/background.png");
+    if (background) {
         background->setScale(1.4f);
         background->setPosition(B);
         addChild(background);
@@ -77,7 +78,7 @@ bool MenuHelp::init() {
 
     engine::Sprite* blankNormal = engine::Sprite::create();
     engine::Sprite* blankSelected = engine::Sprite::create();
-    GameCustomButton* swallower = button(blankNormal, blankSelected, [] {});
+    swallower = button(blankNormal, blankSelected, [] {});
     swallower->setContentSize(size);
     swallower->setPosition(W / 2, H / 2);
 
@@ -95,6 +96,26 @@ bool MenuHelp::init() {
     menu->setPosition(0, 0);
     addChild(menu);
     return true;
+}
+
+void MenuHelp::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    // The card and its pages keep to the centre, the arrows to the sides.
+    const Vec2 shift((newSize.width - oldSize.width) / 2, (newSize.height - oldSize.height) / 2);
+    setContentSize(newSize);
+    dimmer->setContentSize(newSize);
+    if (background) background->setPosition(background->getPosition() + shift);
+    engine::Rect region = clipper->getClippingRegion();
+    region.origin = region.origin + shift;
+    clipper->setClippingRegion(region);
+    clipper->setContentSize(newSize);
+    for (engine::Node* page : clipper->getChildren()) page->setPosition(page->getPosition() + shift);
+    swallower->setContentSize(newSize);
+    swallower->setPosition(newSize.width / 2, newSize.height / 2);
+    const float arrowWidth = nextButton->getContentSize().width;
+    nextButton->setPosition(newSize.width - arrowWidth / 2 - kArrowMargin, nextButton->getPositionY() + shift.y);
+    prevButton->setPosition(arrowWidth / 2 + kArrowMargin, prevButton->getPositionY() + shift.y);
+    closeButton->setPosition(closeButton->getPosition() + shift);
+    Layout::onVisibleSizeChanged(oldSize, newSize);
 }
 
 void MenuHelp::turnTo(int newIndex, float dx, float startX) {

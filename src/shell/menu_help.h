@@ -11,7 +11,9 @@
 
 namespace engine {
 class ClippingRectangleNode;
-}
+class LayerColor;
+class Sprite;
+}  // namespace engine
 class GameCustomButton;
 class MenuHelpItem;
 
@@ -22,6 +24,9 @@ public:
 
     static MenuHelp* create();
     bool init() override;
+
+    // The window was resized: the card stays centred.
+    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     void nextItem();
     void prevItem();
@@ -48,6 +53,9 @@ private:
     int pageIndex = 1;
     MenuHelpItem* currentPage = nullptr;  // child of clipper, or null once it removed itself
     engine::ClippingRectangleNode* clipper = nullptr;
+    engine::LayerColor* dimmer = nullptr;
+    engine::Sprite* background = nullptr;
+    GameCustomButton* swallower = nullptr;
     GameCustomButton* nextButton = nullptr;
     GameCustomButton* prevButton = nullptr;
     GameCustomButton* closeButton = nullptr;

@@ -76,32 +76,49 @@ bool MenuScreen::init() {
         },
         AFTER_FIRST_FRAME_KEY);
 
-    const engine::Size size = getContentSize();
     collectMenuPictures();
-    if (engine::Sprite* background = engine::Sprite::create("textures/menu/background.png")) {
-        const engine::Size t = background->getContentSize();
-        if (t.width > 0 && t.height > 0)
-            background->setScale(std::max(size.width / t.width, size.height / t.height));
+    background = engine::Sprite::create("textures/menu/background.png");
+    if (background) {
         // It covers the screen with opaque pixels: copied, not blended.
         background->setBlendFunc(engine::BlendFunc::DISABLE);
-        background->setPosition(size.width / 2, size.height / 2);
         addChild(background);
     }
 
     settingPanel = MenuSetting::create();
     buildButtons();
     if (settingPanel) addChild(settingPanel);  // drawn above everything
+    placeNodes();
     setKeyboardEnabled(true);
     return true;
 }
 
-void MenuScreen::buildButtons() {
+void MenuScreen::placeNodes() {
     const engine::Size size = getContentSize();
-    playButton = EffectButton::create("textures/menu/button_play.png", true, [this] { play(); });
-    if (playButton) {
-        playButton->setPosition(0.8f * size.width, 0.65f * size.height);
-        addChild(playButton);
+    if (background) {
+        const engine::Size t = background->getContentSize();
+        if (t.width > 0 && t.height > 0)
+            background->setScale(std::max(size.width / t.width, size.height / t.height));
+        background->setPosition(size.width / 2, size.height / 2);
     }
+    if (playButton) playButton->setPosition(0.8f * size.width, 0.65f * size.height);
+    if (settingButton) {
+        const engine::Size s = settingButton->getContentSize();
+        settingButton->setPosition(s.width / 2, s.height / 2);
+    }
+    if (inviteButton) {
+        const engine::Size s = inviteButton->getContentSize();
+        inviteButton->setPosition(size.width - s.width / 2, s.height / 2);
+    }
+}
+
+void MenuScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    Layer::onVisibleSizeChanged(oldSize, newSize);  // the layer and its panels take the new size
+    placeNodes();
+}
+
+void MenuScreen::buildButtons() {
+    playButton = EffectButton::create("textures/menu/button_play.png", true, [this] { play(); });
+    if (playButton) addChild(playButton);
     settingButton = EffectButton::create("textures/menu/icon_setting_menu.png", true, [this] {
         if (settingPanel) settingPanel->show();
     });
@@ -127,17 +144,8 @@ void MenuScreen::buildButtons() {
     refreshTime(0);  // right from the first frame
     timeLabel->schedule(refreshTime, TIME_KEY);
 
-    if (settingButton) {
-        const engine::Size s = settingButton->getContentSize();
-        settingButton->setPosition(s.width / 2, s.height / 2);
-        addChild(settingButton);
-    }
-    if (inviteButton) {
-        const engine::Size s = inviteButton->getContentSize();
-        const float visibleWidth = engine::Director::getInstance()->getVisibleSize().width;
-        inviteButton->setPosition(visibleWidth - s.width / 2, s.height / 2);
-        addChild(inviteButton);
-    }
+    if (settingButton) addChild(settingButton);
+    if (inviteButton) addChild(inviteButton);
 }
 
 void MenuScreen::play() {

@@ -13,6 +13,7 @@
 namespace engine {
 class Label;
 class Scene;
+class Sprite;
 }  // namespace engine
 
 class EffectButton;
@@ -36,6 +37,9 @@ public:
     ~MenuScreen() override;
     bool init() override;
 
+    // The window was resized: everything is placed for the new visible width.
+    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
+
     // Escape (the phone's back key) or backspace ends the program.
     void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 
@@ -58,7 +62,9 @@ protected:
 
 private:
     void buildButtons();
+    void placeNodes();
 
+    engine::Sprite* background = nullptr;
     MenuSetting* settingPanel = nullptr;
     engine::Label* lifeLabel = nullptr;
     engine::Label* timeLabel = nullptr;

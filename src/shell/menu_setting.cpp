@@ -1,5 +1,7 @@
 #include "shell/menu_setting.h"
 
+#include <algorithm>
+
 #include "audio/audio_manager.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
@@ -18,7 +20,8 @@ constexpr const char* kMusicOff = "textures/new ui/music off.png";
 constexpr const char* kSoundOn = "textures/new ui/sound.png";
 constexpr const char* kSoundOff = "textures/new ui/sound off.png";
 constexpr const char* kHelp = "textures/new ui/guide.png";
-constexpr float kBoardBelowEdge = 200;  // units of the board kept below the screen
+constexpr float kBoardBelowEdge = 200;   // units of the board kept below the screen
+constexpr float kMinDismissHeight = 500;  // units above the board that always close the panel
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
 
@@ -58,22 +61,11 @@ bool MenuSetting::init() {
 void MenuSetting::buildContent() {
     if (built) return;
     built = true;
-    const float W = getContentSize().width, H = getContentSize().height;
-
-    float boardShown = 0;  // height of the board's part on screen
-    if (engine::Sprite* board = engine::Sprite::create(kBoard)) {
-        const engine::Size t = board->getContentSize();
-        const float s = t.width > 0 ? W / t.width : 1;
-        board->setScale(s);
-        board->setPosition(W / 2, t.height * s / 2 - kBoardBelowEdge);
-        addChild(board);
-        boardShown = t.height * s - kBoardBelowEdge;
-    }
+    board = engine::Sprite::create(kBoard);
+    if (board) addChild(board);
 
     dismissButton = MyButton::create(engine::Sprite::create(), engine::Sprite::create(),
                                      [this](engine::Ref*) { hide(); }, nullptr, nullptr, 1.0f, false);
-    dismissButton->setContentSize(W, H - boardShown);
-
     musicButton = MyButton::create(picture(kMusicOn), picture(kMusicOff),
                                    [this](engine::Ref*) { toggleMusic(); }, nullptr, nullptr, 1.0f, true);
     musicButton->setNormalImage(picture(GameConfig::IS_MUSIC ? kMusicOn : kMusicOff));
@@ -86,11 +78,36 @@ void MenuSetting::buildContent() {
     engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton);
     menu->setPosition(0, 0);
     addChild(menu);
+    placeContent();
+}
 
+void MenuSetting::placeContent() {
+    if (!built) return;
+    const float W = getContentSize().width, H = getContentSize().height;
+    float boardShown = 0;  // height of the board's part on screen
+    if (board) {
+        const engine::Size t = board->getContentSize();
+        // As wide as the screen, but never so tall that nothing is left
+        // above it to close the panel with (a wide window).
+        float s = t.width > 0 ? W / t.width : 1;
+        if (t.height > 0) s = std::min(s, (H - kMinDismissHeight + kBoardBelowEdge) / t.height);
+        board->setScale(s);
+        board->setPosition(W / 2, t.height * s / 2 - kBoardBelowEdge);
+        boardShown = t.height * s - kBoardBelowEdge;
+    }
+    dismissButton->setContentSize(W, H - boardShown);
     soundButton->setPosition(W / 2, kSwitchY);
     musicButton->setPosition(W / 2 - kSwitchGap, kSwitchY);
     helpButton->setPosition(W / 2 + kSwitchGap, kSwitchY);
     placeDismissButton();
+}
+
+void MenuSetting::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    setContentSize(newSize);
+    placeContent();
+    stopAllActions();
+    setPosition(0, shown ? 0 : -newSize.height);
+    Layout::onVisibleSizeChanged(oldSize, newSize);
 }
 
 void MenuSetting::placeDismissButton() {

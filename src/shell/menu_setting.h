@@ -9,6 +9,9 @@
 
 #include "engine/ui/layout.h"
 
+namespace engine {
+class Sprite;
+}
 class GameCustomButton;
 class MyButton;
 
@@ -22,6 +25,9 @@ public:
     bool init() override;
     // Builds the board and the buttons once; later calls do nothing.
     void buildContent();
+
+    // The window was resized: the board and the buttons fit the new width.
+    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     void show();
     // Slides the panel away; with animated false it is placed there at once.
@@ -40,8 +46,10 @@ private:
     void toggleMusic();
     void toggleSound();
     void openHelp();
+    void placeContent();
     void placeDismissButton();
 
+    engine::Sprite* board = nullptr;
     MyButton* dismissButton = nullptr;
     MyButton* musicButton = nullptr;
     MyButton* soundButton = nullptr;

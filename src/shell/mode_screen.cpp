@@ -42,17 +42,14 @@ ModeScreen* ModeScreen::create() {
 
 bool ModeScreen::init() {
     if (!Layer::init()) return false;
-    const engine::Size size = getContentSize();
-    const float cx = size.width / 2, cy = size.height / 2;
-
-    if (engine::Scale9Sprite* background = engine::Scale9Sprite::create("textures/mode/background.png")) {
+    background = engine::Scale9Sprite::create("textures/mode/background.png");
+    if (background) {
         background->setInsets(40, 40, 40, 40);
-        background->setContentSize(size);
         background->setAnchorPoint({0.5f, 0.5f});
-        background->setPosition(cx, cy);
         addChild(background);
     }
-    engine::Sprite* title = engine::Sprite::create("textures/mode/image1.png");
+    title = engine::Sprite::create("textures/mode/image1.png");
+    if (title) addChild(title);
 
     classicButton = modeButton("textures/mode/button_classic.png", PlayScreen::CLASSIC);
     timeButton = modeButton("textures/mode/button_time.png", PlayScreen::TIME);
@@ -62,7 +59,18 @@ bool ModeScreen::init() {
         if (b) items.push_back(b);
     engine::Menu* menu = engine::Menu::createWithArray(items);
     menu->setPosition(0, 0);
+    addChild(menu);
+    placeNodes();
+    return true;
+}
 
+void ModeScreen::placeNodes() {
+    const engine::Size size = getContentSize();
+    const float cx = size.width / 2, cy = size.height / 2;
+    if (background) {
+        background->setContentSize(size);
+        background->setPosition(cx, cy);
+    }
     // A column: the time button's top edge on the centre line.
     const float timeY = cy - heightOf(timeButton) / 2;
     if (timeButton) timeButton->setPosition(cx, timeY);
@@ -70,10 +78,10 @@ bool ModeScreen::init() {
     if (showerButton) showerButton->setPosition(cx, showerY);
     const float classicY = cy + BUTTON_GAP + heightOf(classicButton) / 2;
     if (classicButton) classicButton->setPosition(cx, classicY);
-    if (title) {
-        title->setPosition(cx, classicY + heightOf(classicButton) / 2 + TITLE_GAP + heightOf(title) / 2);
-        addChild(title);
-    }
-    addChild(menu);
-    return true;
+    if (title) title->setPosition(cx, classicY + heightOf(classicButton) / 2 + TITLE_GAP + heightOf(title) / 2);
+}
+
+void ModeScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    Layer::onVisibleSizeChanged(oldSize, newSize);
+    placeNodes();
 }

@@ -6,8 +6,10 @@
 #include "engine/core/layer.h"
 
 namespace engine {
+class Scale9Sprite;
 class Scene;
-}
+class Sprite;
+}  // namespace engine
 class GameCustomButton;
 
 class ModeScreen : public engine::Layer {
@@ -19,6 +21,8 @@ public:
     static engine::Scene* createScene();
     static ModeScreen* create();
     bool init() override;
+    // The window was resized: the column stays centred, the background fills the screen.
+    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     GameCustomButton* getClassicButton() const { return classicButton; }
     GameCustomButton* getTimeButton() const { return timeButton; }
@@ -28,6 +32,10 @@ protected:
     ModeScreen() = default;
 
 private:
+    void placeNodes();
+
+    engine::Scale9Sprite* background = nullptr;
+    engine::Sprite* title = nullptr;
     GameCustomButton* classicButton = nullptr;
     GameCustomButton* timeButton = nullptr;
     GameCustomButton* showerButton = nullptr;

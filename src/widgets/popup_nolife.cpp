@@ -109,6 +109,18 @@ bool PopUpNolife::init() {
     return true;
 }
 
+void PopUpNolife::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    // The card keeps to the centre of the new screen; the dimming fills it.
+    const engine::Vec2 shift((newSize.width - oldSize.width) / 2, (newSize.height - oldSize.height) / 2);
+    setContentSize(newSize);
+    dimmer->setContentSize(newSize);
+    card->stopAllActions();
+    card->setContentSize(newSize);
+    for (engine::Node* child : card->getChildren()) child->setPosition(child->getPosition() + shift);
+    card->setPosition(newSize.width / 2, newSize.height / 2);
+    Layout::onVisibleSizeChanged(oldSize, newSize);
+}
+
 void PopUpNolife::close() {
     if (closeButton) closeButton->setEnabled(false);  // one fade, however many taps
     runAction(engine::Sequence::create(engine::FadeOut::create(FADE_TIME), engine::RemoveSelf::create()));

@@ -27,6 +27,9 @@ public:
     static PopUpNolife* create();
     bool init() override;
 
+    // The window was resized: the card stays centred.
+    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
+
     // The close button's handler: fade out, then leave the parent.
     void close();
     // The invite button's handler: the friend-invite panel, when this build has one.

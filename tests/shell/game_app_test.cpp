@@ -4,11 +4,14 @@
 #include "engine/core/scheduler.h"
 #include "host/game_sharing.h"
 #include "progress/lives_clock.h"
+#include "shell/menu_help.h"
+#include "shell/menu_help_item.h"
 #include "shell/menu_setting.h"
 #include "shell/mode_screen.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
+#include "widgets/my_button.h"
 
 namespace {
 
@@ -68,6 +71,40 @@ TEST_F(GameAppTest, ViewsOfUnusualShapesShowTheWholeHeight) {
         const engine::Rect invite = menu()->getInviteButton()->getBoundingBox();
         EXPECT_FLOAT_EQ(invite.getMaxX(), director()->getVisibleSize().width);
     }
+}
+
+TEST_F(GameAppTest, AResizedWindowLaysTheMenuAndItsPanelsOutAgain) {
+    launch(480, 640, true);
+    tap(menu()->getSettingButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    tap(menu()->getSettingPanel()->getHelpButton());
+    step();
+    MenuHelp* help = nullptr;
+    for (engine::Node* child : menu()->getSettingPanel()->getChildren())
+        if (auto* h = dynamic_cast<MenuHelp*>(child)) help = h;
+    ASSERT_NE(help, nullptr);
+
+    director()->setFrameSize(1920, 1080);  // landscape: 3200 units wide
+    step();
+    const float W = director()->getVisibleSize().width;
+    ASSERT_FLOAT_EQ(W, 3200);
+    EXPECT_FLOAT_EQ(menu()->getInviteButton()->getBoundingBox().getMaxX(), W);
+    EXPECT_FLOAT_EQ(menu()->getPlayButton()->getPositionX(), 0.8f * W);
+    EXPECT_FLOAT_EQ(menu()->getSettingPanel()->getContentSize().width, W);
+    EXPECT_FLOAT_EQ(menu()->getSettingPanel()->getSoundButton()->getPositionX(), W / 2);
+    EXPECT_NEAR(centreOf(help->getCurrentPage()).x, W / 2, 0.5f) << "the page stays in the middle";
+    EXPECT_GT(help->getNextButton()->getPositionX(), W - 200) << "the arrows keep to the sides";
+
+    // The panels still work at the new size; the settings board leaves room above it to close it.
+    EXPECT_GE(menu()->getSettingPanel()->getDismissButton()->getContentSize().height, 500);
+    tap(help->getCloseButton());
+    run(0.5f);
+    tap(menu()->getSettingPanel()->getDismissButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    EXPECT_FALSE(menu()->getSettingPanel()->isShown());
+    tap(menu()->getPlayButton());
+    step();
+    EXPECT_NE(play(), nullptr);
 }
 
 TEST_F(GameAppTest, BackgroundWritesWhatAnOrderlyCloseWritesAndStopsTheLoop) {

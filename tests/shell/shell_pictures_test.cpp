@@ -1,4 +1,4 @@
-// Pictures of the shell's screens at a small and a phone-sized window:
+// Pictures of the shell's screens at a small, a phone-sized and a wide window:
 // the main menu, the settings panel, every help page mid-demonstration, the
 // mode scene and the no-life pop-up. Each is drawn headless, checked to be
 // more than one flat colour and to dim or cover what it should, and saved
@@ -23,7 +23,7 @@ namespace {
 struct ViewSize {
     int w, h;
 };
-const ViewSize kSizes[] = {{480, 640}, {1080, 1920}};
+const ViewSize kSizes[] = {{480, 640}, {1080, 1920}, {1280, 720}};  // and a landscape window
 
 class ShellPicturesTest : public ShellFixture {
 protected:
