@@ -25,7 +25,8 @@ engine::Sprite* picture(const char* file, bool mirrored = false) {
 }
 
 GameCustomButton* button(engine::Node* normal, engine::Node* selected, const std::function<void()>& fn) {
-    return GameCustomButton::create(normal, selected, [fn](engine::Ref*) { fn(); }, nullptr, nullptr, 1.0f, false);
+    return GameCustomButton::create(
+        normal, selected, [fn](engine::Ref*) { fn(); }, nullptr, nullptr, 1.0f, false);
 }
 
 }  // namespace
@@ -82,7 +83,8 @@ bool MenuHelp::init() {
     swallower->setContentSize(size);
     swallower->setPosition(W / 2, H / 2);
 
-    nextButton = button(picture("textures/guide/next.png"), picture("textures/guide/next.png"), [this] { nextItem(); });
+    nextButton = button(picture("textures/guide/next.png"), picture("textures/guide/next.png"),
+                        [this] { nextItem(); });
     const float arrowWidth = nextButton->getContentSize().width;
     nextButton->setPosition(W - arrowWidth / 2 - kArrowMargin, B.y);
     prevButton = button(picture("textures/guide/next.png", true), picture("textures/guide/next.png", true),
@@ -112,7 +114,8 @@ void MenuHelp::onVisibleSizeChanged(const engine::Size& oldSize, const engine::S
     swallower->setContentSize(newSize);
     swallower->setPosition(newSize.width / 2, newSize.height / 2);
     const float arrowWidth = nextButton->getContentSize().width;
-    nextButton->setPosition(newSize.width - arrowWidth / 2 - kArrowMargin, nextButton->getPositionY() + shift.y);
+    nextButton->setPosition(newSize.width - arrowWidth / 2 - kArrowMargin,
+                            nextButton->getPositionY() + shift.y);
     prevButton->setPosition(arrowWidth / 2 + kArrowMargin, prevButton->getPositionY() + shift.y);
     closeButton->setPosition(closeButton->getPosition() + shift);
     Layout::onVisibleSizeChanged(oldSize, newSize);

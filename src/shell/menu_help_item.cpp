@@ -29,13 +29,18 @@ constexpr float kFadeTime = 0.3f;
 // Filled columns of each row on pages 1 to 7 and on the earth-quake pages.
 std::vector<int> filledColumns(int row, bool quakePage) {
     switch (row) {
-    case 0:
-    case 1:
-    case 2: return {3, 4, 5, 6, 7};
-    case 3: return {0, 1, 2, 3, 4, 6, 7, 8, 9};
-    case 4: return quakePage ? std::vector<int>{2, 3, 4, 6, 7, 8} : std::vector<int>{3, 4, 6, 7};
-    case 5: return quakePage ? std::vector<int>{1, 2, 8} : std::vector<int>{};
-    default: return {};
+        case 0:
+        case 1:
+        case 2:
+            return {3, 4, 5, 6, 7};
+        case 3:
+            return {0, 1, 2, 3, 4, 6, 7, 8, 9};
+        case 4:
+            return quakePage ? std::vector<int>{2, 3, 4, 6, 7, 8} : std::vector<int>{3, 4, 6, 7};
+        case 5:
+            return quakePage ? std::vector<int>{1, 2, 8} : std::vector<int>{};
+        default:
+            return {};
     }
 }
 
@@ -182,7 +187,8 @@ void MenuHelpItem::clearRow() {
     forBlocks(GAP_ROW, GAP_ROW, 0, COLS - 1, [](engine::Sprite* s, int, int k) {
         s->runAction(engine::Sequence::create(
             engine::FadeOut::create(0.1f), engine::FadeIn::create(0.1f), engine::DelayTime::create(k * 0.05f),
-            engine::Spawn::create(engine::MoveTo::create(0.5f, Vec2(-2 * W, 11 * H)), engine::FadeOut::create(0.5f))));
+            engine::Spawn::create(engine::MoveTo::create(0.5f, Vec2(-2 * W, 11 * H)),
+                                  engine::FadeOut::create(0.5f))));
     });
     if (index <= 2) {
         itemSprite->setVisible(false);
@@ -193,14 +199,30 @@ void MenuHelpItem::clearRow() {
 void MenuHelpItem::demonstrate() {
     itemSprite->setVisible(false);
     switch (index) {
-    case 1: demoMagicGround(); break;
-    case 2: demoGhost(); break;
-    case 3: demoLeftRight(); break;
-    case 4: demoBoom(); break;
-    case 5: demoLaser(); break;
-    case 6: demoChoco(); break;
-    case 7: demoFall(); break;
-    default: demoEarthQuake(); break;
+        case 1:
+            demoMagicGround();
+            break;
+        case 2:
+            demoGhost();
+            break;
+        case 3:
+            demoLeftRight();
+            break;
+        case 4:
+            demoBoom();
+            break;
+        case 5:
+            demoLaser();
+            break;
+        case 6:
+            demoChoco();
+            break;
+        case 7:
+            demoFall();
+            break;
+        default:
+            demoEarthQuake();
+            break;
     }
 }
 
@@ -211,10 +233,9 @@ void MenuHelpItem::restartAfter(float seconds) {
 
 void MenuHelpItem::restart() {
     // The board is put back while it is faded out, so the reset never shows.
-    content->runAction(engine::Sequence::create(engine::FadeOut::create(kFadeTime),
-                                                engine::CallFunc::create([this] { reset(); }),
-                                                engine::FadeIn::create(kFadeTime),
-                                                engine::CallFunc::create([this] { start(); })));
+    content->runAction(engine::Sequence::create(
+        engine::FadeOut::create(kFadeTime), engine::CallFunc::create([this] { reset(); }),
+        engine::FadeIn::create(kFadeTime), engine::CallFunc::create([this] { start(); })));
 }
 
 void MenuHelpItem::reset() {
@@ -291,9 +312,11 @@ void MenuHelpItem::demoLeftRight() {
             })));
     });
     runAction(engine::Sequence::create(engine::DelayTime::create(1.5f), engine::CallFunc::create([this] {
-        forBlocks(4, 4, 0, COLS - 1, [](engine::Sprite* s, int, int) { s->runAction(dropRows(1, 0.2f)); });
-        restartAfter(0.5f);
-    })));
+                                           forBlocks(4, 4, 0, COLS - 1, [](engine::Sprite* s, int, int) {
+                                               s->runAction(dropRows(1, 0.2f));
+                                           });
+                                           restartAfter(0.5f);
+                                       })));
 }
 
 void MenuHelpItem::demoBoom() {
@@ -305,7 +328,8 @@ void MenuHelpItem::demoBoom() {
         content->addChild(bomb);
         bomb->resetSystem();
         bomb->setVisible(true);
-        bomb->runAction(engine::Sequence::create(engine::DelayTime::create(1.5f), engine::RemoveSelf::create()));
+        bomb->runAction(
+            engine::Sequence::create(engine::DelayTime::create(1.5f), engine::RemoveSelf::create()));
     }
     forBlocks(1, 4, 3, 7, [](engine::Sprite* s, int, int) { s->setVisible(false); });
     restartAfter(1.5f);
@@ -334,8 +358,8 @@ void MenuHelpItem::demoLaser() {
         beam->setPosition(at);
         content->addChild(beam);
         beam->runAction(engine::Sequence::create(
-            thickness(0.2f, f - 2.8f), thickness(0.2f, f - 3.6f), thickness(0.2f, f), engine::FadeOut::create(0.2f),
-            engine::CallFunc::create([this] {
+            thickness(0.2f, f - 2.8f), thickness(0.2f, f - 3.6f), thickness(0.2f, f),
+            engine::FadeOut::create(0.2f), engine::CallFunc::create([this] {
                 forBlocks(1, 4, 3, 7, [](engine::Sprite* s, int, int) { s->setVisible(false); });
             }),
             engine::DelayTime::create(0.3f), engine::RemoveSelf::create()));
@@ -363,20 +387,24 @@ void MenuHelpItem::demoChoco() {
             piece->setScale(cellScale * 0.6f);
             const Vec2 to = cellCentre(float(r), float(k));
             const Vec2 top((from.x + to.x) / 2, from.y + 2.5f * H);  // the top of the arc
-            piece->runAction(engine::Sequence::create(
-                engine::DelayTime::create(0.5f), engine::EaseOut::create(engine::MoveTo::create(0.4f, top), 2),
-                engine::EaseIn::create(engine::MoveTo::create(0.4f, to), 2),
-                engine::ScaleTo::create(0.2f, cellScale), engine::DelayTime::create(0.5f),
-                engine::RemoveSelf::create()));
+            piece->runAction(
+                engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                         engine::EaseOut::create(engine::MoveTo::create(0.4f, top), 2),
+                                         engine::EaseIn::create(engine::MoveTo::create(0.4f, to), 2),
+                                         engine::ScaleTo::create(0.2f, cellScale),
+                                         engine::DelayTime::create(0.5f), engine::RemoveSelf::create()));
         }
     }
-    runAction(engine::Sequence::create(
-        engine::DelayTime::create(2.0f), engine::CallFunc::create([this] {
-            forBlocks(0, 3, 0, COLS - 1, [](engine::Sprite* s, int, int) { s->runAction(engine::FadeOut::create(0.1f)); });
-        }),
-        engine::DelayTime::create(0.2f), engine::CallFunc::create([this] {
-            forBlocks(4, 4, 0, COLS - 1, [](engine::Sprite* s, int, int) { s->runAction(dropRows(4, 0.2f)); });
-        })));
+    runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([this] {
+                                           forBlocks(0, 3, 0, COLS - 1, [](engine::Sprite* s, int, int) {
+                                               s->runAction(engine::FadeOut::create(0.1f));
+                                           });
+                                       }),
+                                       engine::DelayTime::create(0.2f), engine::CallFunc::create([this] {
+                                           forBlocks(4, 4, 0, COLS - 1, [](engine::Sprite* s, int, int) {
+                                               s->runAction(dropRows(4, 0.2f));
+                                           });
+                                       })));
     restartAfter(3);
 }
 

@@ -30,7 +30,8 @@ void prefetchMenuPictures() {
     p.image = new engine::Image();
     const std::string path = engine::FileUtils::getInstance().fullPathForFilename(kBackground);
     // Decoding only: the image's count is touched on the main thread, after the join.
-    p.worker = std::thread([image = p.image, path, &decoded = p.decoded] { decoded = image->initWithImageFile(path); });
+    p.worker = std::thread(
+        [image = p.image, path, &decoded = p.decoded] { decoded = image->initWithImageFile(path); });
 }
 
 void collectMenuPictures() {

@@ -20,7 +20,7 @@ constexpr const char* kMusicOff = "textures/new ui/music off.png";
 constexpr const char* kSoundOn = "textures/new ui/sound.png";
 constexpr const char* kSoundOff = "textures/new ui/sound off.png";
 constexpr const char* kHelp = "textures/new ui/guide.png";
-constexpr float kBoardBelowEdge = 200;   // units of the board kept below the screen
+constexpr float kBoardBelowEdge = 200;    // units of the board kept below the screen
 constexpr float kMinDismissHeight = 500;  // units above the board that always close the panel
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
@@ -64,16 +64,19 @@ void MenuSetting::buildContent() {
     board = engine::Sprite::create(kBoard);
     if (board) addChild(board);
 
-    dismissButton = MyButton::create(engine::Sprite::create(), engine::Sprite::create(),
-                                     [this](engine::Ref*) { hide(); }, nullptr, nullptr, 1.0f, false);
-    musicButton = MyButton::create(picture(kMusicOn), picture(kMusicOff),
-                                   [this](engine::Ref*) { toggleMusic(); }, nullptr, nullptr, 1.0f, true);
+    dismissButton = MyButton::create(
+        engine::Sprite::create(), engine::Sprite::create(), [this](engine::Ref*) { hide(); }, nullptr,
+        nullptr, 1.0f, false);
+    musicButton = MyButton::create(
+        picture(kMusicOn), picture(kMusicOff), [this](engine::Ref*) { toggleMusic(); }, nullptr, nullptr,
+        1.0f, true);
     musicButton->setNormalImage(picture(GameConfig::IS_MUSIC ? kMusicOn : kMusicOff));
-    soundButton = MyButton::create(picture(kSoundOn), picture(kSoundOff),
-                                   [this](engine::Ref*) { toggleSound(); }, nullptr, nullptr, 1.0f, true);
+    soundButton = MyButton::create(
+        picture(kSoundOn), picture(kSoundOff), [this](engine::Ref*) { toggleSound(); }, nullptr, nullptr,
+        1.0f, true);
     soundButton->setNormalImage(picture(GameConfig::IS_SOUND ? kSoundOn : kSoundOff));
-    helpButton = GameCustomButton::create(picture(kHelp), picture(kHelp), [this](engine::Ref*) { openHelp(); },
-                                          nullptr, nullptr, 1.0f, true);
+    helpButton = GameCustomButton::create(
+        picture(kHelp), picture(kHelp), [this](engine::Ref*) { openHelp(); }, nullptr, nullptr, 1.0f, true);
 
     engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton);
     menu->setPosition(0, 0);

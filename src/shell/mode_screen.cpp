@@ -16,7 +16,9 @@ GameCustomButton* modeButton(const char* file, PlayScreen::Mode mode) {
     if (!normal || !selected) return nullptr;
     return GameCustomButton::create(
         normal, selected,
-        [mode](engine::Ref*) { engine::Director::getInstance()->replaceScene(PlayScreen::createScene(mode)); },
+        [mode](engine::Ref*) {
+            engine::Director::getInstance()->replaceScene(PlayScreen::createScene(mode));
+        },
         nullptr, nullptr, 1.0f, false);
 }
 
@@ -78,7 +80,8 @@ void ModeScreen::placeNodes() {
     if (showerButton) showerButton->setPosition(cx, showerY);
     const float classicY = cy + BUTTON_GAP + heightOf(classicButton) / 2;
     if (classicButton) classicButton->setPosition(cx, classicY);
-    if (title) title->setPosition(cx, classicY + heightOf(classicButton) / 2 + TITLE_GAP + heightOf(title) / 2);
+    if (title)
+        title->setPosition(cx, classicY + heightOf(classicButton) / 2 + TITLE_GAP + heightOf(title) / 2);
 }
 
 void ModeScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {

@@ -92,12 +92,14 @@ bool PopUpNolife::init() {
     timeLabel->schedule(refreshTime, TIME_KEY);
 
     const char* inviteFile = "textures/Buy lives/invite.png";
-    inviteButton = MyButton::create(picture(inviteFile), picture(inviteFile), [this](engine::Ref*) { invite(); },
-                                    nullptr, nullptr, 1.0f, false);
+    inviteButton = MyButton::create(
+        picture(inviteFile), picture(inviteFile), [this](engine::Ref*) { invite(); }, nullptr, nullptr, 1.0f,
+        false);
     inviteButton->setPosition(L - engine::Vec2(0, 500));
     const char* closeFile = "textures/guide/close.png";
-    closeButton = MyButton::create(picture(closeFile), picture(closeFile), [this](engine::Ref*) { close(); },
-                                   nullptr, nullptr, 1.0f, false);
+    closeButton = MyButton::create(
+        picture(closeFile), picture(closeFile), [this](engine::Ref*) { close(); }, nullptr, nullptr, 1.0f,
+        false);
     closeButton->setPosition(B + engine::Vec2(S.width / 2, S.height / 2) - engine::Vec2(100, 0));
     engine::Menu* menu = engine::Menu::create(inviteButton, closeButton);
     menu->setPosition(0, 0);

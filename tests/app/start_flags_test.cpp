@@ -62,7 +62,7 @@ TEST(StartFlags, EachStartOpensItsScene) {
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
         d->reset();
-        const app::Options o = parse(start == 0 ? std::vector<const char*>{}
+        const app::Options o = parse(start == 0   ? std::vector<const char*>{}
                                      : start == 1 ? std::vector<const char*>{"--mode-select"}
                                                   : std::vector<const char*>{"--gallery"});
         GameApp game;  // what the start hook makes for the game

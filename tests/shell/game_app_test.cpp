@@ -197,7 +197,8 @@ TEST_F(GameAppTest, TheModeSceneOpensOnlyWhenAskedAndEachButtonStartsItsMode) {
         ASSERT_NE(menu(), nullptr) << "start-up never leads to the mode scene";
         GameApp::runModeScene();
         step();
-        auto* layer = dynamic_cast<ModeScreen*>(director()->getRunningScene()->getChildByName(ModeScreen::LAYER_NAME));
+        auto* layer =
+            dynamic_cast<ModeScreen*>(director()->getRunningScene()->getChildByName(ModeScreen::LAYER_NAME));
         ASSERT_NE(layer, nullptr);
         GameCustomButton* buttons[] = {nullptr, layer->getClassicButton(), layer->getTimeButton(),
                                        layer->getShowerButton()};
@@ -212,7 +213,8 @@ TEST_F(GameAppTest, TheModeButtonsStandInAColumnAroundTheCentre) {
     launch();
     GameApp::runModeScene();
     step();
-    auto* layer = dynamic_cast<ModeScreen*>(director()->getRunningScene()->getChildByName(ModeScreen::LAYER_NAME));
+    auto* layer =
+        dynamic_cast<ModeScreen*>(director()->getRunningScene()->getChildByName(ModeScreen::LAYER_NAME));
     ASSERT_NE(layer, nullptr);
     const float cy = layer->getContentSize().height / 2;
     const engine::Rect classic = layer->getClassicButton()->getBoundingBox();

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "board_view/block_board.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_cache.h"
 #include "model/board.h"
-#include "board_view/block_board.h"
 #include "shell/menu_setting.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"

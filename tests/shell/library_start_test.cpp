@@ -1,6 +1,8 @@
 // The library's start hook makes the one GameApp that the platform layer
 // then launches, on the phone path and the desktop path alike.
 
+#include "shell/library_start.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/application.h"
@@ -9,7 +11,6 @@
 #include "engine/platform/user_store.h"
 #include "platform/temp_dir.h"
 #include "shell/game_app.h"
-#include "shell/library_start.h"
 #include "shell/menu_screen.h"
 
 TEST(LibraryStart, MakesOneGameAppThatLaunchesTheMainMenu) {

@@ -101,7 +101,8 @@ struct BackKeyCase {
 };
 
 TEST_F(MainMenuTest, TheBackKeyEndsTheProgramWithTheClockWritten) {
-    for (BackKeyCase c : {BackKeyCase{engine::KeyCode::KEY_ESCAPE, false}, {engine::KeyCode::KEY_BACKSPACE, false},
+    for (BackKeyCase c : {BackKeyCase{engine::KeyCode::KEY_ESCAPE, false},
+                          {engine::KeyCode::KEY_BACKSPACE, false},
                           {engine::KeyCode::KEY_ESCAPE, true}}) {
         SCOPED_TRACE(int(c.key) * 10 + c.settingsOpen);
         shutDown();
@@ -124,7 +125,8 @@ TEST_F(MainMenuTest, TheBackKeyEndsTheProgramWithTheClockWritten) {
 
 TEST_F(MainMenuTest, OtherKeysDoNothing) {
     launch();
-    for (engine::KeyCode k : {engine::KeyCode::KEY_ENTER, engine::KeyCode::KEY_SPACE, engine::KeyCode::KEY_TAB}) {
+    for (engine::KeyCode k :
+         {engine::KeyCode::KEY_ENTER, engine::KeyCode::KEY_SPACE, engine::KeyCode::KEY_TAB}) {
         key(k);
         step();
         EXPECT_FALSE(director()->isEnded());
@@ -163,7 +165,8 @@ TEST_F(MainMenuTest, ARestartAfterAGapCreditsTheLivesEarnedMeanwhile) {
 TEST_F(MainMenuTest, TheSettingsButtonWorksFromTheFirstFrame) {
     launch();
     // The panel waits below the screen from the start: nothing of it covers the menu.
-    EXPECT_FLOAT_EQ(menu()->getSettingPanel()->getPositionY(), -menu()->getSettingPanel()->getContentSize().height);
+    EXPECT_FLOAT_EQ(menu()->getSettingPanel()->getPositionY(),
+                    -menu()->getSettingPanel()->getContentSize().height);
     tap(menu()->getSettingButton());
     run(MenuSetting::SLIDE_TIME + 0.1f);
     EXPECT_TRUE(menu()->getSettingPanel()->isShown());
@@ -181,7 +184,8 @@ TEST_F(MainMenuTest, TheInviteButtonOpensTheInvitePanelOverTheMenu) {
     EXPECT_NE(menu(), nullptr) << "a panel, not a new scene";
     panel->close();
     run(1);
-    for (engine::Node* child : menu()->getChildren()) EXPECT_EQ(dynamic_cast<InviteFriendsNode*>(child), nullptr);
+    for (engine::Node* child : menu()->getChildren())
+        EXPECT_EQ(dynamic_cast<InviteFriendsNode*>(child), nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The help panel and its pages: titles, the falling item and each page's
 // demonstration looping without leaving nodes behind, paging and closing.
 
+#include "shell/menu_help.h"
+
 #include "board_view/target_item.h"
 #include "engine/core/node.h"
 #include "engine/render/clipping_rectangle_node.h"
 #include "engine/render/sprite.h"
-#include "shell/menu_help.h"
 #include "shell/menu_help_item.h"
 #include "shell/menu_setting.h"
 #include "shell/shell_fixture.h"
@@ -44,13 +45,12 @@ protected:
     }
 };
 
-TEST_F(MenuHelpTest, TheTableGivesTenPages) {
-    EXPECT_EQ(MenuHelp::lastPageIndex(), 10);
-}
+TEST_F(MenuHelpTest, TheTableGivesTenPages) { EXPECT_EQ(MenuHelp::lastPageIndex(), 10); }
 
 TEST_F(MenuHelpTest, EveryPageShowsItsTitleAndLoopsWithoutLeavingNodes) {
-    const char* titles[] = {"",          "Magic ground", "Jelly Ghost", "Left/Right",  "Jelly Boom", "Laser",
-                            "Jelly Choco", "Jelly fall", "Earth quake", "Earth quake", "Earth quake"};
+    const char* titles[] = {"",           "Magic ground", "Jelly Ghost", "Left/Right",  "Jelly Boom",
+                            "Laser",      "Jelly Choco",  "Jelly fall",  "Earth quake", "Earth quake",
+                            "Earth quake"};
     launch();
     for (int index = 1; index <= 10; ++index) {
         SCOPED_TRACE(index);

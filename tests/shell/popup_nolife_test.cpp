@@ -1,13 +1,14 @@
 // The no-life pop-up: what it shows, that it follows the clock run by the
 // scene below, that it is modal, and its closing fade.
 
+#include "widgets/popup_nolife.h"
+
 #include "engine/core/layer_color.h"
 #include "progress/lives_clock.h"
 #include "shell/menu_setting.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
 #include "widgets/my_button.h"
-#include "widgets/popup_nolife.h"
 
 namespace {
 

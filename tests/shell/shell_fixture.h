@@ -12,7 +12,6 @@
 
 #include "audio/audio_manager.h"
 #include "audio/recording_playback.h"
-#include "engine/text/label.h"
 #include "engine/base/autorelease_pool.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
@@ -20,6 +19,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/user_store.h"
 #include "engine/render/renderer.h"
+#include "engine/text/label.h"
 #include "model/game_config.h"
 #include "platform/temp_dir.h"
 #include "play/play_screen.h"

@@ -34,7 +34,8 @@ protected:
     // Saves the last frame and returns how many different colours a coarse
     // grid of it holds.
     int save(const std::string& name, ViewSize s) {
-        const std::string path = shotDir() + "/" + name + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png";
+        const std::string path =
+            shotDir() + "/" + name + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png";
         EXPECT_TRUE(director()->saveScreenshot(path)) << path;
         std::set<std::uint32_t> colours;
         engine::Renderer* r = director()->getRenderer();
