@@ -104,7 +104,7 @@ first_frame() {  # renderer
 three() { for _ in 1 2 3; do "$@"; done | median; }
 
 echo "Glimmora window figures, $(date -u +%F\ %T) UTC, $(nproc) cores, Xvfb $DISP, median of 3"
-echo "auto picks: $(GLIMMORA_TRACE_FRAMES=1 "$BIN" --gallery-page $STILL_PAGE --frames 2 2>&1 | sed -n 's/.*(\(.*\) renderer).*/\1/p')"
+echo "auto picks: $(GLIMMORA_TRACE_FRAMES=1 "$BIN" --gallery-page $STILL_PAGE --frames 2 2>&1 | sed -n 's/^glimmora: renderer //p')"
 printf '%-44s %12s %12s %12s %12s\n' "figure" "software" "gpu (SDL)" "headless" "paced hl."
 printf '%-44s %11s%% %11s%% %12s\n' "idle 10 s, still page $STILL_PAGE (CPU of a core)" \
     "$(three idle_cpu software $STILL_PAGE)" "$(three idle_cpu gpu $STILL_PAGE)" "-"

@@ -220,7 +220,9 @@ std::unique_ptr<engine::Renderer> createWindowRenderer(SDL_Window* window, Rende
 
 int runWindow(const Options& o, InputSession& session) {
     if (!startVideo()) return 1;
-    const RendererKind kind = chooseRenderer(o.renderer, probeGl());
+    const GlFacts facts = probeGl();
+    const RendererKind kind = chooseRenderer(o.renderer, facts);
+    if (tracing()) std::fprintf(stderr, "glimmora: renderer %s\n", describeChoice(o.renderer, facts).c_str());
     // Made once with the flags its renderer needs: an SDL_Renderer on GL
     // would otherwise destroy and make the window again.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
