@@ -101,6 +101,36 @@ first_frame() {  # renderer
     awk -v a="$(cat "$TMP/t0")" -v b="$t1" 'BEGIN { printf "%.1f\n", (b - a) / 1000000 }'
 }
 
+# ms from exec to the first window mapped (what can be seen from outside a
+# peer), and the process's CPU % over 10 s idle and its peak RSS after them.
+outside() {  # command...
+    local t0 t1
+    t0=$(date +%s%N)
+    "$@" > /dev/null 2>&1 &
+    local pid=$!
+    # Windows are found by the _NET_WM_PID that SDL and GTK set; polled
+    # (xdotool's own --sync waits half a second between looks).
+    for _ in $(seq 2000); do
+        xdotool search --onlyvisible --pid $pid > /dev/null 2>&1 && break
+    done
+    t1=$(date +%s%N)
+    sleep 2
+    local a; a=$(cpu_ticks $pid)
+    sleep 10
+    local b; b=$(cpu_ticks $pid)
+    local peak; peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+    kill $pid 2> /dev/null; wait $pid 2> /dev/null
+    awk -v t0="$t0" -v t1="$t1" -v a="$a" -v b="$b" -v t="$TICK" -v p="$peak" \
+        'BEGIN { printf "%.1f %.1f %.1f\n", (t1 - t0) / 1e6, (b - a) * 100 / t / 10, p / 1024 }'
+}
+peer_row() {  # name command...
+    local name=$1
+    shift
+    for _ in 1 2 3; do outside "$@"; done > "$TMP/peer"
+    printf '%-16s %14s %14s %14s\n' "$name" "$(awk '{print $1}' "$TMP/peer" | median)" \
+        "$(awk '{print $2}' "$TMP/peer" | median)%" "$(awk '{print $3}' "$TMP/peer" | median)"
+}
+
 three() { for _ in 1 2 3; do "$@"; done | median; }
 
 echo "Glimmora window figures, $(date -u +%F\ %T) UTC, $(nproc) cores, Xvfb $DISP, median of 3"
@@ -119,3 +149,13 @@ printf '%-44s %12s %12s %12s\n' "peak RSS, every page shown (MiB)" \
     "$(three peak_rss software)" "$(three peak_rss gpu)" "-"
 printf '%-44s %12s %12s %12s\n' "exec to first presented frame, menu (ms)" \
     "$(three first_frame software)" "$(three first_frame gpu)" "-"
+
+# Beside two Debian falling-block games when they are installed (measured
+# only; apt-get install ltris quadrapassel), all in their first screen.
+echo
+printf '%-16s %14s %14s %14s\n' "first screen" "exec to map ms" "idle CPU 10 s" "peak RSS MiB"
+peer_row "glimmora" "$BIN"
+for peer in ltris quadrapassel; do
+    p=$(command -v $peer || echo /usr/games/$peer)
+    [ -x "$p" ] && peer_row "$peer" "$p"
+done
