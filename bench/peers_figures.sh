@@ -4,6 +4,7 @@
 # Xvfb. Public tools only: Xvfb, /proc/PID/stat and /proc/PID/status.
 #
 #   bench/peers_figures.sh [BUILD_DIR]      (default: build)
+#   PEERS_ONLY=1 bench/peers_figures.sh     the side-by-side table alone
 #
 # Figures:
 #  - play-scene frame time, p50 / p99 / max over 10,000 frames of bot play
@@ -53,6 +54,46 @@ hwm_mib() { awk '/^VmHWM:/ {printf "%.1f\n", $2 / 1024}' "/proc/$1/status" 2> /d
 rss_mib() { awk '/^VmRSS:/ {printf "%.1f\n", $2 / 1024}' "/proc/$1/status" 2> /dev/null; }
 field() { sed -n "s/.*$1 \([0-9.]*\) ms.*/\1/p"; }
 
+# ---- idle side by side
+idle() {  # name command...
+    local name=$1
+    shift
+    "$@" > "$TMP/$name.log" 2>&1 &
+    local pid=$!
+    sleep 2
+    local a; a=$(ticks $pid)
+    sleep 10
+    local b; b=$(ticks $pid)
+    local peak; peak=$(hwm_mib $pid)
+    if ! kill -0 $pid 2> /dev/null; then
+        echo "$name stopped before the 10 s were up; its last lines:" >&2
+        tail -5 "$TMP/$name.log" >&2
+    fi
+    kill $pid 2> /dev/null; wait $pid 2> /dev/null
+    awk -v a="$a" -v b="$b" -v t="$TICK" -v p="$peak" 'BEGIN { printf "%.2f %s\n", (b - a) / t, p }'
+}
+row() {  # name command...
+    local name=$1
+    : > "$TMP/$name.runs"
+    for _ in 1 2 3; do idle "$@" >> "$TMP/$name.runs"; done
+    local cpu rss
+    cpu=$(awk '{print $1}' "$TMP/$name.runs" | median)
+    rss=$(awk '{print $2}' "$TMP/$name.runs" | median)
+    printf "| %-12s | %14s | %13s |\n" "$name" "$cpu" "$rss"
+}
+
+table() {
+    echo "idle in the first screen for 10 s under one Xvfb (1280x1024), median of 3:"
+    echo "| game         | CPU s in 10 s  | peak RSS MiB  |"
+    echo "| ------------ | -------------- | ------------- |"
+    row glimmora "$BIN" --data-dir "$TMP/saves"
+    row ltris "$LTRIS"
+    row quadrapassel "$QUADRA"
+}
+if [ -n "${PEERS_ONLY:-}" ]; then  # the side-by-side table alone
+    table
+    exit 0
+fi
 # ---- play-scene frame time over 10,000 frames of bot play
 sim_frames() {  # extra sim options...
     "$SIM" --scene --seed 1 --games 1000 --per-run 1000 --total-frames 10000 --window 720x1280 "$@" 2> "$TMP/sim.err" |
@@ -77,30 +118,6 @@ MENU_RSS=$(rss_mib $pid)
 kill $pid; wait $pid 2> /dev/null
 AFTER100=$(SDL_VIDEODRIVER=dummy "$SIM" --scene --seed 1 --games 100 --per-run 100 --window 720x1280 2> /dev/null | grep '^rss\|^counts')
 
-# ---- idle side by side
-idle() {  # name command...
-    local name=$1
-    shift
-    "$@" > "$TMP/$name.log" 2>&1 &
-    local pid=$!
-    sleep 2
-    local a; a=$(ticks $pid)
-    sleep 10
-    local b; b=$(ticks $pid)
-    local peak; peak=$(hwm_mib $pid)
-    kill $pid 2> /dev/null; wait $pid 2> /dev/null
-    awk -v a="$a" -v b="$b" -v t="$TICK" -v p="$peak" 'BEGIN { printf "%.2f %s\n", (b - a) / t, p }'
-}
-row() {  # name command...
-    local name=$1
-    : > "$TMP/$name.runs"
-    for _ in 1 2 3; do idle "$@" >> "$TMP/$name.runs"; done
-    local cpu rss
-    cpu=$(awk '{print $1}' "$TMP/$name.runs" | median)
-    rss=$(awk '{print $2}' "$TMP/$name.runs" | median)
-    printf "| %-12s | %14s | %13s |\n" "$name" "$cpu" "$rss"
-}
-
 echo "play-scene frame time, 10,000 frames of bot play at 720x1280:"
 echo "  headless: ${HEADLESS_LINE#frame time   }"
 echo "  window:   ${WINDOW_LINE#frame time   }"
@@ -109,9 +126,4 @@ echo "RSS with the menu up: ${MENU_RSS} MiB"
 echo "after 100 games (glimmora-sim --scene, one process):"
 echo "$AFTER100" | sed 's/^/  /'
 echo
-echo "idle in the first screen for 10 s under one Xvfb (1280x1024), median of 3:"
-echo "| game         | CPU s in 10 s  | peak RSS MiB  |"
-echo "| ------------ | -------------- | ------------- |"
-row glimmora "$BIN" --data-dir "$TMP/saves"
-row ltris "$LTRIS"
-row quadrapassel "$QUADRA"
+table

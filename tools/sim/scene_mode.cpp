@@ -42,7 +42,8 @@ constexpr int kLeakCheckGames = 6;
 constexpr int kCountAtFrame = 1;  // counts are taken on the first frame of each game: the last scene is gone, the new one built
 
 struct Counts {
-    std::int64_t nodes = -1, textures = -1, objects = -1, rssKb = -1;
+    // others: objects that are not textures (the texture cache keeps each picture once seen)
+    std::int64_t nodes = -1, textures = -1, objects = -1, others = -1, rssKb = -1;
 };
 
 // What a child reports; followed by `frameTimes` floats (milliseconds).
@@ -95,8 +96,9 @@ std::int64_t residentKb() {
 }
 
 Counts countsNow() {
-    return {engine::Node::liveNodes(), std::int64_t(engine::Texture2D::liveTextures()), engine::Ref::liveObjects(),
-            residentKb()};
+    const auto textures = std::int64_t(engine::Texture2D::liveTextures());
+    const std::int64_t objects = engine::Ref::liveObjects();
+    return {engine::Node::liveNodes(), textures, objects, objects - textures, residentKb()};
 }
 
 // One run in this (child) process: games chained by the replay button.
@@ -179,6 +181,7 @@ private:
                 b.nodes = std::max(b.nodes, result.last.nodes);
                 b.textures = std::max(b.textures, result.last.textures);
                 b.objects = std::max(b.objects, result.last.objects);
+                b.others = std::max(b.others, result.last.others);
                 b.rssKb = std::max(b.rssKb, result.last.rssKb);
             }
         }
@@ -348,10 +351,10 @@ int runSceneMode(const SceneOptions& o) {
             fault = "exited with " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
                     " (a sanitizer report above?)";
         } else if (r.lastGame >= kLeakCheckGames &&
-                   (r.last.nodes > r.baseline.nodes || r.last.objects > r.baseline.objects)) {
+                   (r.last.nodes > r.baseline.nodes || r.last.others > r.baseline.others)) {
             fault = "counts grew between games: nodes " + std::to_string(r.baseline.nodes) + " -> " +
-                    std::to_string(r.last.nodes) + ", objects " + std::to_string(r.baseline.objects) + " -> " +
-                    std::to_string(r.last.objects) + " (games 2-5 to game " + std::to_string(r.lastGame) + ")";
+                    std::to_string(r.last.nodes) + ", objects other than textures " + std::to_string(r.baseline.others) +
+                    " -> " + std::to_string(r.last.others) + " (games 2-5 to game " + std::to_string(r.lastGame) + ")";
         }
         if (!fault.empty()) {
             ++failures;

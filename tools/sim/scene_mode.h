@@ -7,10 +7,10 @@
 // button) is its own child process with a fresh temporary data folder and
 // is recorded as an input script, kept when it fails (or always with
 // --scripts DIR), so a failing seed replays with glimmora --script.
-// Node and object counts on the first frame of the last game of a run (of
-// six games or more) may not exceed their highest on games 2 to 5: nothing
-// piles up between games. Textures are reported beside them (the cache
-// keeps each picture once seen).
+// Node counts and live objects other than textures on the first frame of
+// the last game of a run (of six games or more) may not exceed their
+// highest on games 2 to 5: nothing piles up between games. Textures are
+// reported beside them (the cache keeps each picture once seen).
 
 #include <cstdint>
 #include <string>
