@@ -44,17 +44,9 @@ MenuNode* MenuNode::create() {
 
 bool MenuNode::init() {
     if (!engine::Node::init()) return false;
-    const float W = engine::Director::getInstance()->getVisibleSize().width;
-
-    engine::Sprite* bg = play::sprite("textures/new ui/board_button.png");
-    const engine::Size natural = bg->getContentSize();
-    const float scale = natural.width > 0 ? W / natural.width : 1.0f;
-    bg->setScale(scale);
-    setContentSize(natural * scale);
+    background = play::sprite("textures/new ui/board_button.png");
     setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    const float w = getContentSize().width, h = getContentSize().height;
-    bg->setPosition(w / 2, h / 2);
-    addChild(bg);
+    addChild(background);
 
     resumeButton = button("textures/new ui/button_replay.png", "textures/new ui/button_replay.png",
                           [this] { resume(); });
@@ -67,17 +59,37 @@ bool MenuNode::init() {
     musicButton = button(GameConfig::IS_MUSIC ? MUSIC_ON : MUSIC_OFF, MUSIC_OFF, [this] { switchMusic(); });
     soundButton = button(GameConfig::IS_SOUND ? SOUND_ON : SOUND_OFF, SOUND_OFF, [this] { switchSound(); });
 
+    menu = engine::Menu::create(resumeButton, newGameButton, menuButton, musicButton, soundButton);
+    menu->setPosition(0, 0);
+    addChild(menu);
+    layOut(engine::Director::getInstance()->getVisibleSize().width);
+    return true;
+}
+
+// The board as wide as the screen, the buttons on it.
+void MenuNode::layOut(float W) {
+    const engine::Size natural = background->getContentSize();
+    const float scale = natural.width > 0 ? W / natural.width : 1.0f;
+    background->setScale(scale);
+    setContentSize(natural * scale);
+    const float w = getContentSize().width, h = getContentSize().height;
+    background->setPosition(w / 2, h / 2);
+
     const engine::Vec2 resumeAt(w / 2, h / 2 + 80);
     resumeButton->setPosition(resumeAt);
     newGameButton->setPosition(w / 2 + 1.25f * newGameButton->getContentSize().width, resumeAt.y);
     menuButton->setPosition(w / 2 - 1.25f * menuButton->getContentSize().width, resumeAt.y);
     musicButton->setPosition((resumeAt + newGameButton->getPosition()) / 2 - engine::Vec2(0, 300));
     soundButton->setPosition((menuButton->getPosition() + resumeAt) / 2 - engine::Vec2(0, 300));
+}
 
-    menu = engine::Menu::create(resumeButton, newGameButton, menuButton, musicButton, soundButton);
-    menu->setPosition(0, 0);
-    addChild(menu);
-    return true;
+// A slide under way ends where it was going.
+void MenuNode::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    stopAllActions();
+    layOut(newSize.width);
+    const float h = getContentSize().height;
+    setPosition(newSize.width / 2, shown ? h / 2 : -h / 2);
+    engine::Node::onVisibleSizeChanged(oldSize, newSize);
 }
 
 void MenuNode::show() {

@@ -13,7 +13,8 @@
 
 namespace engine {
 class Menu;
-}
+class Sprite;
+}  // namespace engine
 class MyButton;
 
 class MenuNode : public engine::Node {
@@ -32,6 +33,8 @@ public:
 
     // Resume: onResume, then hide (also what P does on the keyboard).
     void resume();
+    // The window was resized: as wide as the new screen, up or below it as before.
+    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     std::function<void()> onResume;  // set by the play scene before the first use
 
@@ -46,11 +49,13 @@ protected:
     MenuNode() = default;
 
 private:
+    void layOut(float screenWidth);
     void switchMusic();
     void switchSound();
 
     bool shown = false;
     engine::Menu* menu = nullptr;
+    engine::Sprite* background = nullptr;
     MyButton* resumeButton = nullptr;
     MyButton* newGameButton = nullptr;
     MyButton* menuButton = nullptr;

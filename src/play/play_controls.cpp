@@ -45,10 +45,6 @@ void growTouchArea(MyButton* b, float extraW, float extraH) {
 }  // namespace
 
 void PlayScreen::buildControls() {
-    const engine::Size size = getContentSize();
-    const float W = size.width, H = size.height;
-    const float bx = board->getPositionX();
-
     leftButton = controlButton(
         "textures/new ui/button_left.png", nullptr, [this](engine::Ref*, float dt) { holdLeft(dt); },
         [this](engine::Ref*) { pressLeft(); });
@@ -63,21 +59,10 @@ void PlayScreen::buildControls() {
     rotateButton = controlButton("textures/new ui/button_rotate.png", nullptr, nullptr,
                                  [this](engine::Ref*) { pressRotate(); });
 
-    const engine::Size ls = leftButton->getContentSize();
-    const float rw = rotateButton->getContentSize().width;
-    const float qh = quickDownButton->getContentSize().height;
-    const float mh = menuButton->getContentSize().height;
-
     leftButton->setAnchorPoint(Vec2(1, 0.5f));
-    leftButton->setPosition(std::max(bx / 2 - ls.width / 6, 7 * ls.width / 6), H / 5 + 100);
     rightButton->setAnchorPoint(Vec2(0, 0.5f));
-    rightButton->setPosition(leftButton->getPositionX() + ls.width / 3, leftButton->getPositionY());
     downButton->setAnchorPoint(Vec2(0.5f, 1));
-    downButton->setPosition(leftButton->getPositionX() + ls.width / 6,
-                            leftButton->getPositionY() - 1.3f * ls.height / 2);
-    rotateButton->setPosition(std::min(1.6f * bx, W - rw / 2), leftButton->getPositionY());
-    quickDownButton->setPosition(rotateButton->getPositionX(), downButton->getPositionY() - qh / 2);
-    menuButton->setPosition(bx, mh / 2);
+    placeControls();
 
     growTouchArea(rotateButton, 100, 100);
     growTouchArea(quickDownButton, 150, 150);
@@ -91,6 +76,26 @@ void PlayScreen::buildControls() {
     actionMenu = TrackingMenu::create(quickDownButton, rotateButton);
     actionMenu->setPosition(0, 0);
     addChild(actionMenu, 15);
+}
+
+// The sizes are the pictures' (the touch areas grow after the first placing);
+// the enlarged areas keep their pictures where the anchors put them.
+void PlayScreen::placeControls() {
+    const engine::Size size = getContentSize();
+    const float W = size.width, H = size.height;
+    const float bx = board->getPositionX();
+    const engine::Size ls = leftButton->getNormalImage()->getContentSize();
+    const float rw = rotateButton->getNormalImage()->getContentSize().width;
+    const float qh = quickDownButton->getNormalImage()->getContentSize().height;
+    const float mh = menuButton->getNormalImage()->getContentSize().height;
+
+    leftButton->setPosition(std::max(bx / 2 - ls.width / 6, 7 * ls.width / 6), H / 5 + 100);
+    rightButton->setPosition(leftButton->getPositionX() + ls.width / 3, leftButton->getPositionY());
+    downButton->setPosition(leftButton->getPositionX() + ls.width / 6,
+                            leftButton->getPositionY() - 1.3f * ls.height / 2);
+    rotateButton->setPosition(std::min(1.6f * bx, W - rw / 2), leftButton->getPositionY());
+    quickDownButton->setPosition(rotateButton->getPositionX(), downButton->getPositionY() - qh / 2);
+    menuButton->setPosition(bx, mh / 2);
 }
 
 bool PlayScreen::isUserControlling() {

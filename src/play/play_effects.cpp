@@ -130,17 +130,18 @@ void PlayScreen::effectAddRow(int rows, const Vec2& position) {
     counter->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     counter->setPosition(position);
     addChild(counter, 26);
-    counter->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(0.2f, 2), engine::ScaleTo::create(0.1f, 1),
-        engine::MoveTo::create(0.5f, stopSign->getPosition()), engine::CallFunc::create([this] {
-            riseCounterLabel->setColor(engine::Color3B::WHITE);
-            riseCounterLabel->enableOutline({80, 38, 53, 255}, 8);
-            riseCounterLabel->runAction(
-                engine::Sequence::create(engine::ScaleTo::create(0.1f, 2), engine::ScaleTo::create(0.1f, 1),
+    counter->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 2), engine::ScaleTo::create(0.1f, 1),
+                                 play::MoveToward::create(0.5f, [this] { return stopSign->getPosition(); }),
+                                 engine::CallFunc::create([this] {
+                                     riseCounterLabel->setColor(engine::Color3B::WHITE);
+                                     riseCounterLabel->enableOutline({80, 38, 53, 255}, 8);
+                                     riseCounterLabel->runAction(engine::Sequence::create(
+                                         engine::ScaleTo::create(0.1f, 2), engine::ScaleTo::create(0.1f, 1),
                                          engine::TintTo::create(0, engine::Color3B::WHITE)));
-            play::burst(this, PARTICLE_HOLD_ROW, stopSign->getPosition());
-        }),
-        engine::RemoveSelf::create()));
+                                     play::burst(this, PARTICLE_HOLD_ROW, stopSign->getPosition());
+                                 }),
+                                 engine::RemoveSelf::create()));
 }
 
 // ---------------------------------------------------------------- lock doors
@@ -268,7 +269,8 @@ void PlayScreen::enableRowClone(int col) {
     marker->runAction(engine::Sequence::create(
         engine::DelayTime::create(col * 0.05f),
         engine::Spawn::create(
-            engine::EaseBackOut::create(engine::MoveTo::create(0.1f, Vec2(x, by - bh / 2 - 50))),
+            // Up by 50 as a relative move, so a resize meanwhile keeps the marker on its column.
+            engine::EaseBackOut::create(engine::MoveBy::create(0.1f, Vec2(0, 50))),
             engine::FadeIn::create(0.1f))));
 }
 
@@ -321,7 +323,8 @@ void PlayScreen::addLifeEffect() {
                                  engine::RotateBy::create(1, 120), engine::RemoveSelf::create()));
     lifeHeart->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.5f), engine::ScaleTo::create(0.3f, 2), engine::ScaleTo::create(0.3f, 1),
-        engine::DelayTime::create(0.5f), engine::MoveTo::create(0.2f, livesLabel->getPosition()),
+        engine::DelayTime::create(0.5f),
+        play::MoveToward::create(0.2f, [this] { return livesLabel->getPosition(); }),
         engine::CallFunc::create([this] { play::burst(this, PARTICLE_HOLD_ROW, livesLabel->getPosition()); }),
         engine::RemoveSelf::create()));
 }

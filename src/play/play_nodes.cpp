@@ -1,5 +1,8 @@
 #include "play/play_nodes.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/actions/actions.h"
 #include "engine/core/node.h"
 #include "engine/particle/particle_system.h"
@@ -40,5 +43,25 @@ void burst(engine::Node* parent, const std::string& file, const engine::Vec2& at
     parent->addChild(p, 40);
     p->runAction(engine::Sequence::create(engine::DelayTime::create(1.5f), engine::RemoveSelf::create()));
 }
+
+void fitWidth(engine::Node* node, float room) {
+    const float w = node->getContentSize().width;
+    node->setScale(w > room && w > 0 && room > 0 ? room / w : 1.0f);
+}
+
+MoveToward* MoveToward::create(float duration, std::function<engine::Vec2()> place) {
+    auto* a = new MoveToward();
+    a->place_ = std::move(place);
+    a->setDuration(std::max(0.0f, duration));
+    a->autorelease();
+    return a;
+}
+
+void MoveToward::startWithTarget(engine::Node* target) {
+    engine::MoveBy::startWithTarget(target);
+    delta_ = (place_ ? place_() : target->getPosition()) - target->getPosition();
+}
+
+MoveToward* MoveToward::clone() const { return create(getDuration(), place_); }
 
 }  // namespace play

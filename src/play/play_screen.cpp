@@ -47,12 +47,6 @@ constexpr int ROWS = 20;
 constexpr int COLS = 10;
 constexpr float AD_PACE_MS = 60000;  // a full-screen ad at the first game over after this long
 
-std::string formatInt(int v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
-    return text;
-}
-
 }  // namespace
 
 engine::Scene* PlayScreen::createScene(Mode mode) {
@@ -125,12 +119,8 @@ void PlayScreen::buildDisplay() {
 
     background = play::sprite("textures/new ui/background.png");
     background->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-    background->setPosition(0, 0);
-    {
-        const engine::Size bs = background->getContentSize();
-        if (bs.width > 0 && bs.height > 0) background->setScale(W / bs.width, H / bs.height);
-    }
     addChild(background);
+    placeBackground();
 
     hand = play::sprite("textures/hand.png");
     hand->setScale(0.8f);
@@ -187,9 +177,12 @@ void PlayScreen::buildDisplay() {
     notice->setPosition(stopSign->getPositionX() / 2,
                         stopSign->getPositionY() + ss.height + 2 * notice->getContentSize().height);
     addChild(notice, 10);
+    // The counter pulses its own scale; its holder shrinks a long number to the sign's window.
+    riseCounterHolder = engine::Node::create();
+    riseCounterHolder->setPosition(2 * ss.width / 3, 0.4f * ss.height);
+    stopSign->addChild(riseCounterHolder);
     riseCounterLabel = play::label("0", play::FONT_BLOCKY, 60, engine::Color4B::WHITE, {80, 38, 53, 255}, 8);
-    riseCounterLabel->setPosition(2 * ss.width / 3, 0.4f * ss.height);
-    stopSign->addChild(riseCounterLabel);
+    riseCounterHolder->addChild(riseCounterLabel);
 
     engine::Sprite* reference = play::sprite("textures/new ui/truc-next.png");
     const float xr = bx + bw / 2 + 65 + reference->getContentSize().width / 2;
@@ -210,8 +203,8 @@ void PlayScreen::buildDisplay() {
     livesLabel->setPosition(heart->getPositionX() + hs.width / 2, heart->getPositionY() + hs.height / 2);
     addChild(livesLabel);
     lifeTimerLabel = play::label("0", play::FONT_SQUARE, 50, {17, 138, 207, 255});
-    lifeTimerLabel->setPosition(hs.width / 2, hs.height / 8);
     heart->addChild(lifeTimerLabel);
+    placeLifeTimer();
 
     jelly = play::skeleton("Jelly");
     jelly->setScale(0.7f);
@@ -245,15 +238,10 @@ void PlayScreen::buildDisplay() {
     addChild(menuButtonMenu);
 
     if (mode == TIME) {
-        // Under the lives heart in the right column, scaled to the column.
         timeLabel =
             play::label("02 : 00", play::FONT_SQUARE, 100, engine::Color4B::WHITE, {60, 131, 176, 255}, 6);
-        const engine::Size ls = timeLabel->getContentSize();
-        const float room = std::max(40.0f, W - (bx + bw / 2) - 30);
-        const float scale = ls.width > room && ls.width > 0 ? room / ls.width : 1.0f;
-        timeLabel->setScale(scale);
-        timeLabel->setPosition(xr, heart->getPositionY() - 40 - scale * ls.height / 2);
         addChild(timeLabel);
+        placeTimeDisplay();
     }
 
     titleLabel = play::label("SCORE", play::FONT_SQUARE, 50, engine::Color4B::BLACK);
@@ -330,15 +318,17 @@ void PlayScreen::scheduleLabels() {
     schedule([this](float) { livesLabel->setString(LivesText::lives()); }, "life");
     schedule(
         [this](float) {
-            lifeTimerLabel->setString(
-                LivesText::countdown(CountdownPlace::PlayScene, lifeTimerLabel->getString()));
+            const std::string text = lifeCountdownText(lifeTimerLabel->getString());
+            if (text == lifeTimerLabel->getString()) return;
+            lifeTimerLabel->setString(text);
+            placeLifeTimer();
         },
         "timeLife");
     schedule(
         [this](float) {
             if (shownScore == board->getScore()) return;
             shownScore = board->getScore();
-            scoreLabel->setString(formatInt(shownScore));
+            setScoreText();
         },
         "score");
     if (mode == TIME) {
@@ -487,7 +477,7 @@ void PlayScreen::drive(float dt) {
                                     Vec2(x, at.y + 2 * quickDownButton->getContentSize().height / 3),
                                     toastSize);
     }
-    riseCounterLabel->setString(formatInt(std::max(0, board->riseCountdown)));
+    setRiseCounterText(std::max(0, board->riseCountdown));
     dealShowerRow();
     if (board->gameOver) {
         endOfGame();
@@ -524,7 +514,7 @@ void PlayScreen::endOfGame() {
     // and the leaderboard all read the same final score.
     board->flushPendingScore();
     shownScore = board->getScore();
-    scoreLabel->setString(formatInt(shownScore));
+    setScoreText();
     GameSharing::SubmitScore(shownScore, 0);
     buildGameOverPanel();
 }

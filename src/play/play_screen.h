@@ -80,6 +80,11 @@ public:
     void update(float dt) override;  // the per-frame driver
     void onEnter() override;
     void onExit() override;
+    // The window was resized: the HUD is laid out for the new visible size.
+    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
+    // The lives countdown under the heart: "14:05", "FULL !", or current
+    // while the clock is idle.
+    static std::string lifeCountdownText(const std::string& current);
     // Replaces the scene (the menu's or a new SHOWER game) after saving the
     // lives stamp from clock.
     void leaveScene(TimeHelper* clock, engine::Scene* target);
@@ -135,6 +140,16 @@ public:
     int getShownScore() const { return shownScore; }
     engine::Label* getTimeLabel() const { return timeLabel; }
     engine::Label* getScoreLabel() const { return scoreLabel; }
+    engine::Label* getLivesLabel() const { return livesLabel; }
+    engine::Label* getLifeTimerLabel() const { return lifeTimerLabel; }
+    engine::Label* getRiseCounterLabel() const { return riseCounterLabel; }
+    engine::Sprite* getHeart() const { return heart; }
+    engine::Sprite* getStopSign() const { return stopSign; }
+    engine::Sprite* getScoreBoard() const { return scoreBoard; }
+    engine::Sprite* getBackground() const { return background; }
+    engine::Sprite* getNextFrame() const { return nextFrame; }
+    engine::Sprite* getDoorLeft() const { return doorLeft; }
+    const std::vector<engine::Sprite*>& getRiseMarkers() const { return riseMarkers; }
     MyButton* getLeftButton() const { return leftButton; }
     MyButton* getRightButton() const { return rightButton; }
     MyButton* getDownButton() const { return downButton; }
@@ -171,6 +186,15 @@ private:
     void placeScoreColumn();
     void scheduleLabels();
     void setUpTray();
+
+    // Layout to the screen's edges, also after a resize.
+    void placeBackground();
+    void placeControls();
+    void placeLifeTimer();
+    void placeTimeDisplay();
+    // Label texts kept to their pictures' room.
+    void setScoreText();
+    void setRiseCounterText(int count);
 
     void drive(float dt);
     void dealShowerItems(BlockElement* piece);
@@ -234,6 +258,7 @@ private:
     engine::Label* livesLabel = nullptr;
     engine::Label* lifeTimerLabel = nullptr;
     engine::Label* riseCounterLabel = nullptr;
+    engine::Node* riseCounterHolder = nullptr;  // child of stopSign, parent of riseCounterLabel
     engine::Label* timeLabel = nullptr;
     engine::Label* titleLabel = nullptr;
     engine::Sprite* stopSign = nullptr;

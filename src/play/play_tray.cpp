@@ -157,20 +157,24 @@ void PlayScreen::actionUnlockItem() {
     item->setScale(0);
     addChild(item, 48);
     // The goal's padlocked picture in the goals panel, in this layer's space
-    // (the row itself when it has no picture).
-    Vec2 rowAt = targetBoard->getPosition();
-    if (idx < int(targetBoard->targets.size())) {
-        const Target* row = targetBoard->targets[std::size_t(idx)];
-        const engine::Node* mark = row->itemSprite ? static_cast<const engine::Node*>(row->itemSprite) : row;
-        rowAt = convertToNodeSpace(mark->getParent()->convertToWorldSpace(mark->getPosition()));
-    }
+    // (the row itself when it has no picture), read when the item sets off.
+    auto rowAt = [this, idx] {
+        Vec2 at = targetBoard->getPosition();
+        if (idx < int(targetBoard->targets.size())) {
+            const Target* row = targetBoard->targets[std::size_t(idx)];
+            const engine::Node* mark =
+                row->itemSprite ? static_cast<const engine::Node*>(row->itemSprite) : row;
+            at = convertToNodeSpace(mark->getParent()->convertToWorldSpace(mark->getPosition()));
+        }
+        return at;
+    };
     item->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.2f * f), engine::EaseBounceOut::create(engine::ScaleTo::create(2 * f, 2)),
         engine::CallFunc::create([this] {
             if (engine::Node* l = getChildByTag(UNLOCK_LIGHT_TAG))
                 l->runAction(engine::ScaleTo::create(0.3f, 0));
         }),
-        engine::MoveTo::create(0.2f, rowAt),
+        play::MoveToward::create(0.2f, rowAt),
         engine::Spawn::create(engine::ScaleTo::create(0.25f * f, 1), engine::FadeOut::create(0.25f * f)),
         engine::CallFunc::create([this, idx] {
             const TargetItem& reached = *TargetItem::bagTarget[std::size_t(idx)];

@@ -1,0 +1,126 @@
+// The play layer's layout after set-up: the parts laid out to the screen's
+// edges (background, controls, the right column's labels), labels kept to
+// the room their pictures give them, and a new layout when the window is
+// resized during a game.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board_view/block_board.h"
+#include "engine/render/sprite.h"
+#include "engine/text/label.h"
+#include "model/game_config.h"
+#include "play/menu_node.h"
+#include "play/play_nodes.h"
+#include "play/play_screen.h"
+#include "progress/lives_text.h"
+#include "widgets/my_button.h"
+
+using engine::Vec2;
+
+namespace {
+
+// Parts of the pictures' width that their windows leave for a number.
+constexpr float SCORE_ROOM = 0.8f;          // the score board's window
+constexpr float RISE_COUNTER_ROOM = 0.45f;  // the stop sign's window, right of the lock
+// The countdown hangs under the heart's tip, over it by this much.
+constexpr float LIFE_TIMER_OVERLAP = 12;
+constexpr float TIME_DISPLAY_GAP = 14;  // between the countdown and the time display
+constexpr float COLUMN_MARGIN = 10;     // the right column's labels keep this far from the board and the edge
+
+std::string number(int v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", v);
+    return text;
+}
+
+// A child that covers the old screen from its origin: it lays itself out for
+// the new one (layers and menus do).
+bool fillsScreen(const engine::Node* child, const engine::Size& screen) {
+    return child->getPosition() == Vec2::ZERO && child->getContentSize() == screen;
+}
+
+}  // namespace
+
+// Minutes and seconds in two digits ("14:05", "15:00"), "FULL !" with every
+// life held, unchanged while the clock is idle.
+std::string PlayScreen::lifeCountdownText(const std::string& current) {
+    using namespace GameConfig;
+    if (CURRENT_LIFE >= MAX_LIFE || TIME_LEFT < 0)
+        return LivesText::countdown(CountdownPlace::PlayScene, current);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", TIME_LEFT / 60, TIME_LEFT % 60);
+    return text;
+}
+
+void PlayScreen::placeBackground() {
+    const engine::Size size = getContentSize();
+    background->setPosition(0, 0);
+    const engine::Size bs = background->getContentSize();
+    if (bs.width > 0 && bs.height > 0) background->setScale(size.width / bs.width, size.height / bs.height);
+}
+
+// Under the heart's tip, as wide as the heart at most.
+void PlayScreen::placeLifeTimer() {
+    const engine::Size hs = heart->getContentSize();
+    play::fitWidth(lifeTimerLabel, hs.width);
+    const float h = lifeTimerLabel->getContentSize().height * lifeTimerLabel->getScaleY();
+    lifeTimerLabel->setPosition(hs.width / 2, -h / 2 + LIFE_TIMER_OVERLAP);
+}
+
+// Under the countdown, centred on the right column and kept clear of the
+// board and of the screen's edge.
+void PlayScreen::placeTimeDisplay() {
+    if (!timeLabel) return;
+    const float W = getContentSize().width;
+    const float xr = heart->getPositionX() + heart->getContentSize().width / 2;
+    const float boardRight = board->getPositionX() + board->getContentSize().width / 2;
+    const float half = std::min(xr - boardRight, W - xr) - COLUMN_MARGIN;
+    play::fitWidth(timeLabel, std::max(40.0f, 2 * half));
+    const float timerBottom = heart->getPositionY() + lifeTimerLabel->getPositionY() -
+                              lifeTimerLabel->getContentSize().height * lifeTimerLabel->getScaleY() / 2;
+    timeLabel->setPosition(
+        xr, timerBottom - TIME_DISPLAY_GAP - timeLabel->getContentSize().height * timeLabel->getScaleY() / 2);
+}
+
+void PlayScreen::setScoreText() {
+    scoreLabel->setString(number(shownScore));
+    play::fitWidth(scoreLabel, SCORE_ROOM * scoreBoard->getContentSize().width);
+}
+
+void PlayScreen::setRiseCounterText(int count) {
+    const std::string text = number(count);
+    if (text == riseCounterLabel->getString()) return;
+    riseCounterLabel->setString(text);
+    // The holder shrinks a long number; the label's own scale is left to its pulse.
+    const float w = riseCounterLabel->getContentSize().width;
+    const float room = RISE_COUNTER_ROOM * stopSign->getContentSize().width;
+    riseCounterHolder->setScale(w > room && w > 0 ? room / w : 1.0f);
+}
+
+// The fixed-height policy keeps the height: the board stays centred and
+// everything laid out from it moves with it by half the change in width;
+// what is laid out to the screen's edges is laid out again. The game goes on
+// untouched (board, pieces, actions under way).
+void PlayScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    const Vec2 shift((newSize.width - oldSize.width) / 2, 0);
+    const Vec2 rotateBefore = rotateButton ? rotateButton->getPosition() : Vec2::ZERO;
+    const std::vector<engine::Node*> children = getChildren();
+    for (engine::Node* child : children) {
+        if (child == background || child == titleLabel || child == menuNode || child == hand) continue;
+        if (fillsScreen(child, oldSize)) continue;
+        child->setPosition(child->getPosition() + shift);
+    }
+    machineHome = machineHome + shift;
+    // Our size, then the children's own layouts (the pause panel, full-screen pop-ups).
+    engine::Layer::onVisibleSizeChanged(oldSize, newSize);
+    placeBackground();
+    placeControls();
+    placeTimeDisplay();
+    // The guide's hand keeps pointing at the button it points at.
+    if (rotateButton) {
+        const Vec2 moved = rotateButton->getPosition() - rotateBefore;
+        hand->setPosition(hand->getPosition() + moved);
+        handHome = handHome + moved;
+    }
+}

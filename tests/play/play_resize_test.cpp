@@ -1,0 +1,226 @@
+// The window resized during a game: the HUD is laid out for the new visible
+// size as a scene built at that size would be, inside the visible rectangle,
+// while the game itself (cells, piece, score) goes on untouched and the
+// buttons still play at their new places.
+
+#include <map>
+#include <string>
+
+#include "board_view/target_board.h"
+#include "engine/text/label.h"
+#include "play/play_bot.h"
+#include "play_fixture.h"
+
+namespace playtest {
+namespace {
+
+struct Screen {
+    int w, h;
+};
+
+class PlayResize : public PlayFixture {
+protected:
+    void open(Screen s, PlayScreen::Mode mode) {
+        director()->reset();
+        director()->setFrameSize(s.w, s.h);
+        attachRenderer(s.w, s.h);
+        start(mode);
+    }
+
+    // World centres of the HUD nodes that are laid out from the screen.
+    std::map<std::string, engine::Vec2> places() const {
+        std::map<std::string, engine::Vec2> at = {
+            {"board", centreOf(board())},
+            {"score board", centreOf(play->getScoreBoard())},
+            {"score", centreOf(play->getScoreLabel())},
+            {"goals", centreOf(play->getTargetBoard())},
+            {"next frame", centreOf(play->getNextFrame())},
+            {"heart", centreOf(play->getHeart())},
+            {"lives", centreOf(play->getLivesLabel())},
+            {"countdown", centreOf(play->getLifeTimerLabel())},
+            {"stop sign", centreOf(play->getStopSign())},
+            {"pause button", placeOf(play->getMenuButton())},
+        };
+        const std::pair<const char*, MyButton*> controls[] = {
+            {"left", play->getLeftButton()},     {"right", play->getRightButton()},
+            {"down", play->getDownButton()},     {"drop", play->getQuickDownButton()},
+            {"rotate", play->getRotateButton()},
+        };
+        // Positions, not boxes: a button the bot holds is drawn pressed (scaled).
+        for (const auto& [name, b] : controls) at[name] = placeOf(b);
+        if (play->getTimeLabel()) at["time"] = centreOf(play->getTimeLabel());
+        return at;
+    }
+
+    static engine::Vec2 placeOf(const engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+
+    // The doors are where they rest, open or closed, beside the board.
+    void expectDoorsInPlace() const {
+        if (play->isDoorsMoving()) return;
+        const float bx = board()->getPositionX(), bw = board()->getContentSize().width;
+        const float dw = play->getDoorLeft()->getContentSize().width;
+        const float want = play->isDoorsOpen() ? bx - bw / 2 - dw : bx - 2 * dw / 3 - 20;
+        EXPECT_NEAR(play->getDoorLeft()->getPositionX(), want, 0.5f) << "left door";
+    }
+
+    static void expectSamePlaces(const std::map<std::string, engine::Vec2>& got,
+                                 const std::map<std::string, engine::Vec2>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (const auto& [name, p] : want) {
+            EXPECT_NEAR(got.at(name).x, p.x, 0.5f) << name;
+            EXPECT_NEAR(got.at(name).y, p.y, 0.5f) << name;
+        }
+    }
+
+    // The node's box lies inside the visible rectangle.
+    void expectOnScreen(const engine::Node* node, const std::string& what) const {
+        const engine::Size vis = director()->getVisibleSize();
+        const engine::Rect box = node->getBoundingBox();
+        const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
+        const engine::Vec2 hi = node->getParent()->convertToWorldSpace(
+            box.origin + engine::Vec2(box.size.width, box.size.height));
+        EXPECT_GE(lo.x, -1) << what;
+        EXPECT_GE(lo.y, -1) << what;
+        EXPECT_LE(hi.x, vis.width + 1) << what;
+        EXPECT_LE(hi.y, vis.height + 1) << what;
+    }
+
+    // The background covers the whole visible rectangle.
+    void expectBackgroundCovers() const {
+        const engine::Size vis = director()->getVisibleSize();
+        const engine::Rect box = play->getBackground()->getBoundingBox();
+        EXPECT_NEAR(box.origin.x, 0, 1);
+        EXPECT_NEAR(box.origin.y, 0, 1);
+        EXPECT_NEAR(box.size.width, vis.width, 1);
+        EXPECT_NEAR(box.size.height, vis.height, 1);
+    }
+};
+
+// Mid-game, from the phone size to a wide window, a narrower desktop one and
+// back: each layout is the one a fresh scene gets at that size.
+TEST_F(PlayResize, MidGameLayoutMatchesAFreshSceneAtTheNewSize) {
+    const Screen sizes[] = {{1280, 720}, {480, 640}, {1080, 1920}, {720, 1280}};
+    std::map<std::string, std::map<std::string, engine::Vec2>> fresh;
+    for (PlayScreen::Mode mode : {PlayScreen::TIME, PlayScreen::SHOWER}) {
+        for (Screen s : sizes) {
+            open(s, mode);
+            run(0.5f);
+            fresh[std::to_string(int(mode)) + "@" + std::to_string(s.w)] = places();
+        }
+    }
+    for (PlayScreen::Mode mode : {PlayScreen::TIME, PlayScreen::SHOWER}) {
+        SCOPED_TRACE(int(mode));
+        open({720, 1280}, mode);
+        PlayBot bot(play, PlayBot::Input::BUTTONS);
+        for (int i = 0; i < 400; ++i) {
+            bot.beforeFrame();
+            step();
+        }
+        for (Screen s : sizes) {
+            SCOPED_TRACE(s.w);
+            const int score = board()->getScore();
+            const int dealt = board()->piecesDealt;
+            const engine::Vec2 cell =
+                board()->currentElement
+                    ? engine::Vec2(float(board()->currentElement->x), float(board()->currentElement->y))
+                    : engine::Vec2();
+            director()->setFrameSize(s.w, s.h);
+            // The game is as it was.
+            EXPECT_EQ(board()->getScore(), score);
+            EXPECT_EQ(board()->piecesDealt, dealt);
+            if (board()->currentElement) {
+                EXPECT_EQ(float(board()->currentElement->x), cell.x);
+                EXPECT_EQ(float(board()->currentElement->y), cell.y);
+            }
+            EXPECT_EQ(play->getContentSize().width, director()->getVisibleSize().width);
+            step();
+            expectSamePlaces(places(), fresh[std::to_string(int(mode)) + "@" + std::to_string(s.w)]);
+            expectBackgroundCovers();
+            expectDoorsInPlace();
+            for (engine::Node* n : std::initializer_list<engine::Node*>{
+                     board(), play->getScoreBoard(), play->getHeart(), play->getNextFrame(),
+                     play->getLifeTimerLabel(), play->getLeftButton()->getNormalImage(),
+                     play->getRotateButton()->getNormalImage(), play->getQuickDownButton()->getNormalImage(),
+                     play->getDownButton()->getNormalImage()}) {
+                expectOnScreen(n, "HUD node");
+            }
+            if (mode == PlayScreen::TIME) expectOnScreen(play->getTimeLabel(), "time");
+            // The buttons play at their new places.
+            const int before = bot.piecesPlayed();
+            for (int i = 0; i < 900 && bot.piecesPlayed() < before + 2 && !play->isGameOverShown(); ++i) {
+                bot.beforeFrame();
+                step();
+            }
+            if (!play->isGameOverShown()) {
+                EXPECT_GE(bot.piecesPlayed(), before + 2);
+            }
+        }
+    }
+}
+
+// Panels follow too: the pause panel stays as wide as the screen with its
+// bottom on the screen's bottom (or below the screen once hidden), the
+// game-over panel stays centred, and the veil covers the new screen.
+TEST_F(PlayResize, PanelsFollowTheNewWidth) {
+    open({720, 1280}, PlayScreen::CLASSIC);
+    run(0.5f);
+    play->openMenu();
+    run(0.2f);  // half way up
+    director()->setFrameSize(1280, 720);
+    run(0.6f);
+    MenuNode* pause = play->getMenuNode();
+    const engine::Size vis = director()->getVisibleSize();
+    EXPECT_NEAR(pause->getContentSize().width, vis.width, 1);
+    EXPECT_NEAR(pause->getBoundingBox().origin.x, 0, 1);
+    EXPECT_NEAR(pause->getBoundingBox().origin.y, 0, 1);
+    expectOnScreen(pause->getResumeButton(), "resume");
+    tap(pause->getResumeButton());
+    run(0.6f);
+    EXPECT_FALSE(play->isHalted());
+    director()->setFrameSize(480, 640);
+    run(0.1f);
+    EXPECT_NEAR(play->getMenuNode()->getBoundingBox().origin.x, 0, 1);
+    EXPECT_LE(play->getMenuNode()->getBoundingBox().origin.y + pause->getContentSize().height, 1);
+
+    board()->gameOver = true;
+    run(0.3f);  // sliding in
+    director()->setFrameSize(1080, 1920);
+    run(2.0f);
+    ASSERT_TRUE(play->isGameOverShown());
+    EXPECT_NEAR(centreOf(play->getGameOverPanel()).x, director()->getVisibleSize().width / 2, 1);
+    for (engine::Node* b : {play->getReplayButton(), play->getOverMenuButton(), play->getLeaderboardButton(),
+                            play->getInviteButton()}) {
+        expectOnScreen(b, "game-over button");
+    }
+}
+
+// Things in flight land on the HUD node they fly to even when the window
+// is resized before they set off.
+TEST_F(PlayResize, EffectsInFlightLandOnTheirNodes) {
+    open({720, 1280}, PlayScreen::CLASSIC);
+    run(0.5f);
+    play->effectAddRow(2, engine::Vec2(400, 900));
+    play->enableRowClone(9);  // its marker rises after 0.45 s
+    run(0.1f);
+    director()->setFrameSize(1280, 720);
+    // Where the counter was last seen before it went (it moves some 10 units a frame).
+    engine::Vec2 last(-1e6f, -1e6f);
+    for (int i = 0; i < 90; ++i) {
+        step();
+        for (engine::Node* child : play->getChildren()) {
+            auto* counter = dynamic_cast<engine::Label*>(child);
+            if (counter && counter->getString() == "2") last = counter->getPosition();
+        }
+    }
+    EXPECT_LT(last.distance(play->getStopSign()->getPosition()), 20)
+        << "the rows counter reaches the stop sign";
+    run(0.5f);
+    const engine::Sprite* marker = play->getRiseMarkers()[9];
+    const float bx = board()->getPositionX(), bw = board()->getContentSize().width;
+    EXPECT_NEAR(marker->getPositionX(), bx - bw / 2 + 9.5f * GameConfig::BLOCK_WIDTH, 0.5f);
+}
+
+}  // namespace
+}  // namespace playtest
