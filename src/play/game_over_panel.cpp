@@ -34,6 +34,8 @@ namespace {
 constexpr float ICON_STEP = 80;  // design units between two goal icons
 constexpr int ICONS_PER_ROW = 5;
 constexpr float BAR_WIDTH = 385;
+constexpr float SCORE_SCALE = 1.75f;  // the score's size once it has grown in
+constexpr float TEXT_ROOM = 0.75f;    // part of the panel's width the score and the best score may take
 
 std::string number(const char* format, int v) {
     char text[32];
@@ -164,7 +166,10 @@ void PlayScreen::buildGameOverPanel() {
                                            {182, 104, 104, 255}, 8);
     scoreText->setPosition(scoreAt);
     scoreText->setVisible(false);
-    scoreText->setScale(50);
+    // A long score grows to the panel's room instead of past its sides.
+    const float grownWidth = SCORE_SCALE * scoreText->getContentSize().width;
+    const float fit = grownWidth > TEXT_ROOM * pw && grownWidth > 0 ? TEXT_ROOM * pw / grownWidth : 1.0f;
+    scoreText->setScale(50 * fit);
     scoreText->setOpacity(0);
     panel->addChild(scoreText, 4);
 
@@ -177,6 +182,7 @@ void PlayScreen::buildGameOverPanel() {
     engine::Label* bestText =
         play::label(number("BEST : %d", GameConfig::best), play::FONT_ROUND, 50, {0, 155, 224, 255});
     bestText->setPosition(scoreAt - Vec2(0, 120));
+    play::fitWidth(bestText, TEXT_ROOM * pw);
     panel->addChild(bestText, 4);
 
     // Lives: the heart plays once, then the resting heart shows the count.
@@ -208,12 +214,13 @@ void PlayScreen::buildGameOverPanel() {
     // Slide in, then the score and the icons; the heart plays after 1 s.
     panel->runAction(engine::Sequence::create(
         engine::EaseBackOut::create(engine::MoveTo::create(0.5f, Vec2(W / 2, panel->getPositionY()))),
-        engine::CallFunc::create([this, scoreText] {
+        engine::CallFunc::create([this, scoreText, fit] {
             scoreText->setVisible(true);
             scoreText->runAction(engine::Sequence::create(
                 engine::DelayTime::create(0.3f),
-                engine::Spawn::create(engine::FadeIn::create(0.5f),
-                                      engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, 1.75f))),
+                engine::Spawn::create(
+                    engine::FadeIn::create(0.5f),
+                    engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, SCORE_SCALE * fit))),
                 engine::CallFunc::create([this] {
                     for (std::size_t j = 0; j < goalIcons.size(); ++j) {
                         engine::Node* icon = goalIcons[j];

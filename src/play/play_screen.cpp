@@ -46,6 +46,7 @@ namespace {
 constexpr int ROWS = 20;
 constexpr int COLS = 10;
 constexpr float AD_PACE_MS = 60000;  // a full-screen ad at the first game over after this long
+constexpr float LIVES_ROOM = 0.6f;   // part of the heart's width the lives count may take
 
 }  // namespace
 
@@ -315,7 +316,14 @@ void PlayScreen::placeScoreColumn() {
 }
 
 void PlayScreen::scheduleLabels() {
-    schedule([this](float) { livesLabel->setString(LivesText::lives()); }, "life");
+    schedule(
+        [this](float) {
+            const std::string text = LivesText::lives();
+            if (text == livesLabel->getString()) return;
+            livesLabel->setString(text);
+            play::fitWidth(livesLabel, LIVES_ROOM * heart->getContentSize().width);
+        },
+        "life");
     schedule(
         [this](float) {
             const std::string text = lifeCountdownText(lifeTimerLabel->getString());
