@@ -1,6 +1,11 @@
 // The SDL_mixer audio engine on the dummy driver: files are really loaded
 // and decoded, music and effects start and stop.
 
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
 #include "engine/audio_fixture.h"
 
 namespace {
@@ -72,6 +77,22 @@ TEST_F(AudioEngineTest, MissingOrBrokenFilesPlayNothing) {
     a->playBackgroundMusic("audio/music/none.mp3", true);
     EXPECT_FALSE(a->isBackgroundMusicPlaying());
     EXPECT_EQ(a->loadedEffectCount(), 0u);
+}
+
+TEST_F(AudioEngineTest, AFileThatCannotBeLoadedIsReportedOnceByName) {
+    std::vector<std::string> lines;
+    SDL_LogOutputFunction oldLog = nullptr;
+    void* oldData = nullptr;
+    SDL_LogGetOutputFunction(&oldLog, &oldData);
+    SDL_LogSetOutputFunction(
+        [](void* out, int, SDL_LogPriority, const char* m) { static_cast<std::vector<std::string>*>(out)->emplace_back(m); },
+        &lines);
+    AudioEngine* a = AudioEngine::getInstance();
+    a->playEffect("audio/sound_mp3/absent.wav");
+    a->playEffect("audio/sound_mp3/absent.wav");
+    SDL_LogSetOutputFunction(oldLog, oldData);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("absent.wav"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 
 #include "engine/files/file_utils.h"
@@ -14,6 +19,23 @@ namespace engine {
 namespace {
 
 constexpr int kChannels = 32;
+
+#if defined(__linux__)
+// ALSA prints a dozen lines of its own to stderr when a machine has no sound
+// card, before SDL moves on to its next driver; the one line below says what
+// matters. The library stays loaded, so SDL's own dlopen gets this handler.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&silentAlsaError);
+}
+#else
+void quietenAlsa() {}
+#endif
 
 std::string pitchKey(const std::string& path, float pitch) {
     int hundredths = static_cast<int>(std::lround(pitch * 100));
@@ -63,13 +85,14 @@ bool AudioEngine::open() {
     if (open_) return true;
     if (triedOpen_) return false;
     triedOpen_ = true;
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "audio: no audio device (%s); sound is off", SDL_GetError());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: no audio device (%s); sound is off", SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "audio: cannot open the mixer (%s); sound is off", Mix_GetError());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot open the mixer (%s); sound is off", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -109,7 +132,7 @@ Mix_Music* AudioEngine::loadMusic(const std::string& path) {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
     Mix_Music* m = Mix_LoadMUS(full.c_str());
     if (!m) {
-        if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "%s: cannot load music: %s", full.c_str(), Mix_GetError());
+        if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load music: %s", full.c_str(), Mix_GetError());
         failed_[path] = true;
         return nullptr;
     }
@@ -130,7 +153,7 @@ Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
         std::string full = FileUtils::getInstance().fullPathForFilename(path);
         base = Mix_LoadWAV(full.c_str());
         if (!base) {
-            if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "%s: cannot load sound: %s", full.c_str(), Mix_GetError());
+            if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load sound: %s", full.c_str(), Mix_GetError());
             failed_[path] = true;
             return nullptr;
         }
@@ -152,7 +175,7 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     Mix_Music* m = loadMusic(path);
     if (!m) return;
     if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
-        SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "%s: cannot play music: %s", path.c_str(), Mix_GetError());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot play music: %s", path.c_str(), Mix_GetError());
 }
 
 void AudioEngine::stopBackgroundMusic() {
