@@ -75,13 +75,7 @@ TEST_F(GameAppTest, ViewsOfUnusualShapesShowTheWholeHeight) {
 
 TEST_F(GameAppTest, AResizedWindowLaysTheMenuAndItsPanelsOutAgain) {
     launch(480, 640, true);
-    tap(menu()->getSettingButton());
-    run(MenuSetting::SLIDE_TIME + 0.1f);
-    tap(menu()->getSettingPanel()->getHelpButton());
-    step();
-    MenuHelp* help = nullptr;
-    for (engine::Node* child : menu()->getSettingPanel()->getChildren())
-        if (auto* h = dynamic_cast<MenuHelp*>(child)) help = h;
+    MenuHelp* help = openHelp();
     ASSERT_NE(help, nullptr);
 
     director()->setFrameSize(1920, 1080);  // landscape: 3200 units wide

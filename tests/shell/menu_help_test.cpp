@@ -18,16 +18,6 @@ namespace {
 
 class MenuHelpTest : public ShellFixture {
 protected:
-    // The help panel opened the way a player opens it.
-    MenuHelp* openHelp() {
-        tap(menu()->getSettingButton());
-        run(MenuSetting::SLIDE_TIME + 0.1f);
-        tap(menu()->getSettingPanel()->getHelpButton());
-        step();
-        for (engine::Node* child : menu()->getSettingPanel()->getChildren())
-            if (auto* help = dynamic_cast<MenuHelp*>(child)) return help;
-        return nullptr;
-    }
     static std::vector<MenuHelpItem*> pages(MenuHelp* help) {
         std::vector<MenuHelpItem*> out;
         for (engine::Node* n : help->getClipper()->getChildren())

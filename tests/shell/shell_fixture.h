@@ -23,10 +23,15 @@
 #include "model/game_config.h"
 #include "platform/temp_dir.h"
 #include "play/play_screen.h"
+#include "progress/fresh_mirrors.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"
 #include "shell/game_app.h"
+#include "shell/menu_help.h"
 #include "shell/menu_screen.h"
+#include "shell/menu_setting.h"
+#include "widgets/effect_button.h"
+#include "widgets/game_custom_button.h"
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -49,21 +54,6 @@ protected:
         AudioManager::getInstance()->setPlayback(nullptr);
         store().close();
         TimeHelper::setClock({});
-    }
-
-    // Mirrors as a fresh process has them.
-    static void resetMirrors() {
-        using namespace GameConfig;
-        IS_FIRST = true;
-        CURRENT_LIFE = 5;
-        TIME_SAVE = 900;
-        TIME_LEFT = 900;
-        IS_MUSIC = true;
-        IS_SOUND = true;
-        best = 0;
-        LAST_TIME = 0;
-        PLAYS = 0;
-        IS_LOAD_AUDIO = false;
     }
 
     // Starts the program as the platform layer does, on a view of w × h
@@ -146,6 +136,18 @@ protected:
 
     static MenuScreen* menu() { return MenuScreen::findRunning(); }
     static PlayScreen* play() { return PlayScreen::findRunning(); }
+
+    // The help panel opened from the menu the way a player opens it: the
+    // settings panel slides in, then its help button.
+    MenuHelp* openHelp() {
+        tap(menu()->getSettingButton());
+        run(MenuSetting::SLIDE_TIME + 0.1f);
+        tap(menu()->getSettingPanel()->getHelpButton());
+        step();
+        for (engine::Node* child : menu()->getSettingPanel()->getChildren())
+            if (auto* help = dynamic_cast<MenuHelp*>(child)) return help;
+        return nullptr;
+    }
 
     int stored(const char* key, int fallback = -12345) { return store().getIntegerForKey(key, fallback); }
     bool storedBool(const char* key, bool fallback) { return store().getBoolForKey(key, fallback); }

@@ -84,13 +84,7 @@ TEST_F(ShellPicturesTest, EveryHelpPageMidDemonstration) {
         SCOPED_TRACE(s.w);
         shutDown();
         launch(s.w, s.h, true);
-        tap(menu()->getSettingButton());
-        run(MenuSetting::SLIDE_TIME + 0.1f);
-        tap(menu()->getSettingPanel()->getHelpButton());
-        step();
-        MenuHelp* help = nullptr;
-        for (engine::Node* child : menu()->getSettingPanel()->getChildren())
-            if (auto* h = dynamic_cast<MenuHelp*>(child)) help = h;
+        MenuHelp* help = openHelp();
         ASSERT_NE(help, nullptr);
         for (int page = 1; page <= 10; ++page) {
             if (page > 1) {
