@@ -9,6 +9,7 @@
 #include "engine/platform/user_store.h"
 #include "model/game_config.h"
 #include "platform/temp_dir.h"
+#include "progress/fresh_mirrors.h"
 #include "progress/time_helper.h"
 
 class ProgressTest : public ::testing::Test {
@@ -25,19 +26,6 @@ protected:
         engine::AutoreleasePool::drainCurrent();
         store().close();
         TimeHelper::setClock({});
-    }
-
-    static void resetMirrors() {
-        using namespace GameConfig;
-        IS_FIRST = true;
-        CURRENT_LIFE = 5;
-        TIME_SAVE = 900;
-        TIME_LEFT = 900;
-        IS_MUSIC = true;
-        IS_SOUND = true;
-        best = 0;
-        LAST_TIME = 0;
-        PLAYS = 0;
     }
 
     // Simulates a restart: the mirrors go back to their initial values, the file stays.
