@@ -32,6 +32,22 @@ void door(cairo_t* cr, double W, double H, bool left) {
     fillOutlined(cr, hex(0xffe27a), palette::ink, 4);
 }
 
+// Strokes the current path as a steel ring: an ink outline under a steel
+// line whose light runs across the piece's width W.
+void steelStroke(cairo_t* cr, double W, double outlineWidth, double steelWidth) {
+    setColor(cr, palette::ink);
+    cairo_set_line_width(cr, outlineWidth);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* steel = cairo_pattern_create_linear(0, 0, W, 0);
+    addStop(steel, 0, hex(0x8a96ad));
+    addStop(steel, 0.35, hex(0xf1f5ff));
+    addStop(steel, 1, hex(0x6b7690));
+    cairo_set_source(cr, steel);
+    cairo_set_line_width(cr, steelWidth);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(steel);
+}
+
 }  // namespace
 
 void addPlayUiTextures(std::vector<TexturePlan>& out) {
@@ -84,17 +100,7 @@ void addPlayUiTextures(std::vector<TexturePlan>& out) {
                        for (int i = 0; i < 2; ++i) {
                            double cy = 14 + i * 14;
                            ellipse(cr, W / 2, cy, W / 2 - 22, 9);
-                           setColor(cr, ink);
-                           cairo_set_line_width(cr, 12);
-                           cairo_stroke_preserve(cr);
-                           cairo_pattern_t* steel = cairo_pattern_create_linear(0, 0, W, 0);
-                           addStop(steel, 0, hex(0x8a96ad));
-                           addStop(steel, 0.35, hex(0xf1f5ff));
-                           addStop(steel, 1, hex(0x6b7690));
-                           cairo_set_source(cr, steel);
-                           cairo_set_line_width(cr, 6);
-                           cairo_stroke(cr);
-                           cairo_pattern_destroy(steel);
+                           steelStroke(cr, W, 12, 6);
                        }
                        // Mount plate.
                        glossyRect(cr, 4, 34, W - 8, 44, 20, yellow, ink);
@@ -105,17 +111,7 @@ void addPlayUiTextures(std::vector<TexturePlan>& out) {
                    }});
     out.push_back({ui + "loxo2.png", 130, 40, [](cairo_t* cr, double W, double H) {
                        ellipse(cr, W / 2, H / 2, W / 2 - 6, H / 2 - 6);
-                       setColor(cr, ink);
-                       cairo_set_line_width(cr, 16);
-                       cairo_stroke_preserve(cr);
-                       cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
-                       addStop(g, 0, hex(0x8a96ad));
-                       addStop(g, 0.35, hex(0xf1f5ff));
-                       addStop(g, 1, hex(0x6b7690));
-                       cairo_set_source(cr, g);
-                       cairo_set_line_width(cr, 8);
-                       cairo_stroke(cr);
-                       cairo_pattern_destroy(g);
+                       steelStroke(cr, W, 16, 8);
                    }});
     out.push_back({ui + "loxo1_2.png", 150, 70, [](cairo_t* cr, double W, double H) {
                        glossyRect(cr, 2, 2, W - 4, H - 4, 22, yellow, ink);
