@@ -22,6 +22,7 @@
 #include "engine/platform/user_store.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/text/font_cache.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
 #include "model/game_config.h"
@@ -39,6 +40,10 @@ constexpr float kDt = 1.0f / 60;
 
 class PlayFixture : public ::testing::Test {
 public:
+    // The font cache lives as long as the process; let go of it after each
+    // suite so a leak checker at exit sees only what the scenes left.
+    static void TearDownTestSuite() { engine::FontCache::getInstance().clear(); }
+
     void SetUp() override {
         engine::Director* d = director();
         d->reset();
