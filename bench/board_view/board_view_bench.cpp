@@ -59,12 +59,7 @@ DemoBoard* buildClear(Scene* scene, Owner& owner) {
     board->setControlTracking(&owner);
     board->holdSpawn = true;
     scene->addChild(board);
-    Node* effects = Node::create();
-    effects->setContentSize(board->getContentSize());
-    effects->setAnchorPoint(Vec2(0.5f, 0.5f));
-    effects->setPosition(board->getPosition());
-    scene->addChild(effects, 5);
-    board->effectLayer = effects;
+    board->addEffectLayer(scene, 5);
     for (int r = 0; r < 16; ++r) {
         for (int c = 0; c < 10; ++c) {
             if (r < 4 ? c == 9 : c == (r * 3) % 9) continue;

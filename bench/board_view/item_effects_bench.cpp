@@ -58,12 +58,7 @@ BlockBoard* build(Scene* scene, Blocks& maker) {
     board->setPosition(500, 900);
     board->setEnable(false);  // only the effect's own actions run
     scene->addChild(board);
-    Node* layer = Node::create();
-    layer->setContentSize(board->getContentSize());
-    layer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    layer->setPosition(board->getPosition());
-    scene->addChild(layer, 5);
-    board->effectLayer = layer;
+    board->addEffectLayer(scene, 5);
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) board->fill(r, c, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
     return board;

@@ -124,6 +124,16 @@ Vec2 BlockBoard::toParent(Vec2 boardPoint) const {
 
 engine::Node* BlockBoard::effectParent() { return effectLayer ? effectLayer : this; }
 
+engine::Node* BlockBoard::addEffectLayer(engine::Node* parent, int z) {
+    engine::Node* layer = engine::Node::create();
+    layer->setContentSize(getContentSize());
+    layer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    layer->setPosition(getPosition());
+    parent->addChild(layer, z);
+    effectLayer = layer;
+    return layer;
+}
+
 BlockElement* BlockBoard::currentPiece() const { return dynamic_cast<BlockElement*>(currentElement); }
 
 int BlockBoard::gridSpriteCount() const {

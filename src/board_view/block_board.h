@@ -104,6 +104,10 @@ public:
     engine::Vec2 toParent(engine::Vec2 boardPoint) const;
     // Where effect sprites go: effectLayer, or the board when none is set.
     engine::Node* effectParent();
+    // An empty node laid over the board (its size and position, anchored at
+    // its centre as the board is), added to parent (the board's own parent)
+    // at z and made the effect layer.
+    engine::Node* addEffectLayer(engine::Node* parent, int z);
     // The falling piece as a view, or null.
     BlockElement* currentPiece() const;
     // A cell sprite from the back of the pool (a new one when the pool is empty), detached.

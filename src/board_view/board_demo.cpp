@@ -109,12 +109,7 @@ void BoardDemo::newBoard() {
     board_->setPosition(MARGIN + COLS * CELL / 2, MARGIN + ROWS * CELL / 2);
     addChild(board_);
 
-    effectLayer_ = engine::Node::create();
-    effectLayer_->setContentSize(board_->getContentSize());
-    effectLayer_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    effectLayer_->setPosition(board_->getPosition());
-    addChild(effectLayer_, 5);
-    board_->effectLayer = effectLayer_;
+    effectLayer_ = board_->addEffectLayer(this, 5);
 
     // The first piece is dealt here; the following ones come through the spawn cycle.
     piece_ = BlockElement::create(this);

@@ -62,12 +62,7 @@ protected:
         board->setPosition(500, 900);
         board->setControlTracking(this);
         scene->addChild(board);
-        effects = engine::Node::create();
-        effects->setContentSize(board->getContentSize());
-        effects->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        effects->setPosition(board->getPosition());
-        scene->addChild(effects, 5);
-        board->effectLayer = effects;
+        effects = board->addEffectLayer(scene, 5);
         piece = BlockElement::create(this);
         piece->setType(Element::O, MapPoint::BLOCK);
         board->setCurrentElement(piece);

@@ -63,12 +63,7 @@ protected:
         board->setEnable(false);
         board->setEffectCallback([this] { ++effectCallbacks; });
         scene->addChild(board);
-        layer = engine::Node::create();
-        layer->setContentSize(board->getContentSize());
-        layer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        layer->setPosition(board->getPosition());
-        scene->addChild(layer, 5);
-        board->effectLayer = layer;
+        layer = board->addEffectLayer(scene, 5);
         fixedChildren = int(board->getChildrenCount());
     }
 
