@@ -196,6 +196,23 @@ TEST_F(PlayResize, PanelsFollowTheNewWidth) {
     }
 }
 
+// The first game's pointing hand keeps to the button it points at.
+TEST_F(PlayResize, GuideHandFollowsItsButton) {
+    makeFirstGame();
+    open({720, 1280}, PlayScreen::CLASSIC);
+    run(1.6f);
+    ASSERT_TRUE(play->getHand()->isVisible());
+    auto offset = [this] { return play->getHand()->getPosition() - play->getRotateButton()->getPosition(); };
+    step(6);  // the bob's swing repeats every 24 frames
+    const engine::Vec2 before = offset();
+    director()->setFrameSize(1280, 720);
+    step(24);
+    EXPECT_NEAR(offset().x, before.x, 0.5f);
+    EXPECT_NEAR(offset().y, before.y, 0.5f);
+    tap(play->getRotateButton());
+    EXPECT_EQ(board()->guideState, Board::GUIDE_STEP1);
+}
+
 // Things in flight land on the HUD node they fly to even when the window
 // is resized before they set off.
 TEST_F(PlayResize, EffectsInFlightLandOnTheirNodes) {
