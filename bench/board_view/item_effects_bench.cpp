@@ -29,14 +29,8 @@ struct Blocks : PointMaker {
     MapPoint::Type randomType() override { return MapPoint::BLOCK; }
 };
 
-struct Request {
-    int kind, row, col;
-    float delay;
-    int toRow, toCol;
-};
-
 // Busy cases of each kind, as the rules model issues them.
-const Request kRequests[] = {
+const Board::EffectData kRequests[] = {
     {Kind::EFFECT_BOMB, 5, 5, 0, 0, 0},
     {Kind::EFFECT_ITEM_USED, 5, 5, 0, 0, 0},
     {Kind::EFFECT_LAND, 5, 5, 0.1f, 0, 0},
@@ -65,7 +59,7 @@ BlockBoard* build(Scene* scene, Blocks& maker) {
 }
 
 void BM_EffectFrame(benchmark::State& state) {
-    const Request& q = kRequests[state.range(0)];
+    const Board::EffectData& q = kRequests[state.range(0)];
     state.SetLabel(std::to_string(q.kind));
     Director* d = Director::getInstance();
     d->reset();
@@ -84,14 +78,7 @@ void BM_EffectFrame(benchmark::State& state) {
             d->replaceScene(scene);
             board = build(scene, maker);
             d->step(kDt);
-            Board::EffectData e;
-            e.kind = q.kind;
-            e.row = q.row;
-            e.col = q.col;
-            e.delay = q.delay;
-            e.toRow = q.toRow;
-            e.toCol = q.toCol;
-            board->createEffect(e);
+            board->createEffect(q);
             frame = 0;
             state.ResumeTiming();
         }

@@ -74,18 +74,11 @@ TEST_F(ItemEffectsLook, SavesEveryKindAtItsPeak) {
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.name);
         SetUp();
-        Board::EffectData e;
-        e.kind = s.kind;
-        e.row = s.row;
-        e.col = s.col;
-        e.delay = s.delay;
-        e.toRow = s.toRow;
-        e.toCol = s.toCol;
         if (s.kind == Kind::EFFECT_MUSHROOM_DROP) {
             // The cloud crosses while the drops fall.
             board->createEffect({Kind::EFFECT_MUSHROOM_CLOUD, s.row, -1, 0, s.row, 10});
         }
-        board->createEffect(e);
+        effect(s.kind, s.row, s.col, s.delay, s.toRow, s.toCol);
         run(s.peak);
         shoot(s.name);
         TearDown();

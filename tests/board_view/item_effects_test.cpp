@@ -31,7 +31,17 @@ struct KindCase {
     bool callback;           // it calls the effect callback
 };
 
-class ItemEffectsTest : public ItemEffectsFixture {};
+class ItemEffectsTest : public ItemEffectsFixture {
+protected:
+    // A laser's beam: the last sprite the board holds at z 2, or null.
+    engine::Sprite* laserBeam() const {
+        engine::Sprite* found = nullptr;
+        for (engine::Node* n : board->getChildren())
+            if (n->getLocalZOrder() == 2 && dynamic_cast<engine::Sprite*>(n))
+                found = static_cast<engine::Sprite*>(n);
+        return found;
+    }
+};
 
 TEST_F(ItemEffectsTest, EachKindDrawsPlaysAndCleansUp) {
     const KindCase cases[] = {
@@ -248,10 +258,7 @@ TEST_F(ItemEffectsTest, LasersAskForSixDebrisAroundTheirBeam) {
 
 TEST_F(ItemEffectsTest, LaserBeamWidensToThreeCells) {
     effect(Kind::EFFECT_LAZER, 5, 4);
-    engine::Sprite* beam = nullptr;
-    for (engine::Node* n : board->getChildren())
-        if (n->getLocalZOrder() == 2 && dynamic_cast<engine::Sprite*>(n))
-            beam = static_cast<engine::Sprite*>(n);
+    engine::Sprite* beam = laserBeam();
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->getPosition(), engine::Vec2(4.5f * 52, 20 * 52 / 2));
     run(0.3f + 1.0f / 60);
@@ -261,10 +268,7 @@ TEST_F(ItemEffectsTest, LaserBeamWidensToThreeCells) {
 
 TEST_F(ItemEffectsTest, RowBeamThickensToFiveRowsAcrossTheBoard) {
     effect(Kind::EFFECT_LAZER_ROW, 6, 3);
-    engine::Sprite* beam = nullptr;
-    for (engine::Node* n : board->getChildren())
-        if (n->getLocalZOrder() == 2 && dynamic_cast<engine::Sprite*>(n))
-            beam = static_cast<engine::Sprite*>(n);
+    engine::Sprite* beam = laserBeam();
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->getPosition(), engine::Vec2(5 * 52, 6.5f * 52));
     EXPECT_NEAR(beam->getBoundingBox().size.width, 10 * 52, 0.5f);
