@@ -52,6 +52,11 @@ protected:
         NetFixture::TearDown();
     }
     bool fileFor(const std::string& url) { return std::filesystem::exists(Request::localPath(url)); }
+    // Asks for the picture at url for owner_ and runs frames until its answer arrives.
+    bool loadAndWait(const std::string& url, Answer& answer) {
+        Request::loadImage(owner_, url, recordInto(answer));
+        return framesUntil([&] { return answer.calls > 0; });
+    }
 
     engine::Node* owner_ = nullptr;
 };
@@ -65,8 +70,7 @@ TEST_F(ImageDownloadTest, LocalNameIsTheMd5OfTheAddress) {
 TEST_F(ImageDownloadTest, APictureIsDownloadedOnceThenServedFromTheCacheFolder) {
     const std::string url = server_->avatarUrl("f1");
     Answer first;
-    Request::loadImage(owner_, url, recordInto(first));
-    ASSERT_TRUE(framesUntil([&] { return first.calls > 0; }));
+    ASSERT_TRUE(loadAndWait(url, first));
     EXPECT_TRUE(first.ok);
     ASSERT_NE(first.texture, nullptr);
     EXPECT_EQ(first.texture->getPixelsWide(), 96);
@@ -75,8 +79,7 @@ TEST_F(ImageDownloadTest, APictureIsDownloadedOnceThenServedFromTheCacheFolder) 
     EXPECT_EQ(server_->requestCount("/avatars/f1.png"), 1);
 
     Answer second;
-    Request::loadImage(owner_, url, recordInto(second));
-    ASSERT_TRUE(framesUntil([&] { return second.calls > 0; }));
+    ASSERT_TRUE(loadAndWait(url, second));
     EXPECT_TRUE(second.ok);
     EXPECT_EQ(second.texture, first.texture);
     EXPECT_EQ(server_->requestCount("/avatars/f1.png"), 1);
@@ -86,8 +89,7 @@ TEST_F(ImageDownloadTest, APictureIsDownloadedOnceThenServedFromTheCacheFolder) 
     EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(first.path), nullptr);
     EXPECT_TRUE(ImageSync::getInstance()->getCachedPaths().empty());
     Answer third;
-    Request::loadImage(owner_, url, recordInto(third));
-    ASSERT_TRUE(framesUntil([&] { return third.calls > 0; }));
+    ASSERT_TRUE(loadAndWait(url, third));
     EXPECT_TRUE(third.ok);
     EXPECT_NE(third.texture, nullptr);
     EXPECT_EQ(server_->requestCount("/avatars/f1.png"), 1);
@@ -174,15 +176,13 @@ TEST_F(ImageDownloadTest, BadAnswersFailTheirPictureOnlyAndAreFetchedAgainNextTi
         const std::string url = server_->base() + "/faults/" + kind + ".png";
         const std::string path = std::string("/faults/") + kind + ".png";
         Answer answer;
-        Request::loadImage(owner_, url, recordInto(answer));
-        ASSERT_TRUE(framesUntil([&] { return answer.calls > 0; })) << kind;
+        ASSERT_TRUE(loadAndWait(url, answer)) << kind;
         EXPECT_FALSE(answer.ok) << kind;
         EXPECT_EQ(answer.texture, nullptr) << kind;
         EXPECT_FALSE(fileFor(url)) << kind;
         if (std::string(kind) == "stall") continue;  // the server is still holding that one
         Answer again;
-        Request::loadImage(owner_, url, recordInto(again));
-        ASSERT_TRUE(framesUntil([&] { return again.calls > 0; })) << kind;
+        ASSERT_TRUE(loadAndWait(url, again)) << kind;
         EXPECT_EQ(server_->requestCount(path), 2) << kind;
     }
     EXPECT_EQ(cachedFiles(), 0);
@@ -194,15 +194,13 @@ TEST_F(ImageDownloadTest, ACachedFileThatNoLongerDecodesIsDroppedAndDownloadedAg
     std::filesystem::create_directories(cacheDir());
     std::ofstream(Request::localPath(url), std::ios::binary) << "\x89PNG\r\n\x1a\ngarbage";
     Answer first;
-    Request::loadImage(owner_, url, recordInto(first));
-    ASSERT_TRUE(framesUntil([&] { return first.calls > 0; }));
+    ASSERT_TRUE(loadAndWait(url, first));
     EXPECT_FALSE(first.ok);
     EXPECT_FALSE(fileFor(url));
     EXPECT_EQ(server_->requestCount("/avatars/broken.png"), 0);
 
     Answer second;
-    Request::loadImage(owner_, url, recordInto(second));
-    ASSERT_TRUE(framesUntil([&] { return second.calls > 0; }));
+    ASSERT_TRUE(loadAndWait(url, second));
     EXPECT_TRUE(second.ok);
     EXPECT_TRUE(fileFor(url));
     EXPECT_EQ(server_->requestCount("/avatars/broken.png"), 1);
