@@ -21,6 +21,7 @@
 #include "model/control_tracking.h"
 #include "model/game_config.h"
 #include "model/point_maker.h"
+#include "widgets/widget_fixture.h"
 
 namespace boardtest {
 
@@ -32,28 +33,17 @@ inline std::string textureOf(const engine::Sprite* sprite) {
     return engine::TextureCache::getInstance()->getKeyForTexture(sprite->getTexture());
 }
 
-class BoardFixture : public ::testing::Test, public PointMaker, public ControlTracking {
+// The widget fixture's running scene and recorded sounds, on 480 × 864 pixels.
+class BoardFixture : public WidgetFixture, public PointMaker, public ControlTracking {
 protected:
+    BoardFixture() : WidgetFixture(480, 864) {}
+
     void SetUp() override {
-        engine::Director* d = director();
-        d->reset();
-        d->setRenderer(engine::Renderer::createOffscreen(480, 864));
-        d->setDesignResolutionSize(1000, 1800, engine::ResolutionPolicy::FIXED_HEIGHT);
-        scene = engine::Scene::create();
-        d->runWithScene(scene);
+        WidgetFixture::SetUp();
         glimmora::sharedRandom().setSeed(7);
         GameConfig::IS_FIRST = false;
         GameConfig::PLAYS = 0;
-        GameConfig::IS_SOUND = true;
-        AudioManager::getInstance()->setPlayback(&sounds);
     }
-
-    void TearDown() override {
-        AudioManager::getInstance()->setPlayback(nullptr);
-        director()->reset();
-    }
-
-    static engine::Director* director() { return engine::Director::getInstance(); }
 
     // A 20 × 10 board at the middle of the scene with an effect layer over
     // it and a current piece (not yet spawned: the board is at rest).
@@ -71,13 +61,6 @@ protected:
         return board;
     }
 
-    void step(int frames = 1, float dt = kDt) {
-        for (int i = 0; i < frames; ++i) director()->step(dt);
-    }
-    // Whole frames until at least `seconds` have passed.
-    void run(float seconds, float dt = kDt) {
-        for (float t = 0; t < seconds - 1e-4f; t += dt) director()->step(dt);
-    }
     // Frames until the predicate holds (at most `limit` frames); true when it did.
     template <typename Pred>
     bool runUntil(Pred pred, int limit = 6000) {
@@ -119,11 +102,9 @@ protected:
     MapPoint::Type randomType() override { return MapPoint::BLOCK; }
     bool isUserControlling() override { return controlling; }
 
-    engine::Scene* scene = nullptr;
     BlockBoard* board = nullptr;
     engine::Node* effects = nullptr;
     BlockElement* piece = nullptr;
-    RecordingPlayback sounds;
     bool controlling = false;
 };
 

@@ -25,11 +25,14 @@ class WidgetFixture : public ::testing::Test {
 protected:
     static constexpr float kDt = 1.0f / 60;
 
+    // The default 500 × 900 pixels show the 1000 × 1800 design space at half scale.
+    explicit WidgetFixture(int frameWidth = 500, int frameHeight = 900)
+        : frameWidth(frameWidth), frameHeight(frameHeight) {}
+
     void SetUp() override {
         engine::Director* d = director();
         d->reset();
-        // 500 × 900 pixels show the 1000 × 1800 design space at half scale.
-        d->setRenderer(engine::Renderer::createOffscreen(500, 900));
+        d->setRenderer(engine::Renderer::createOffscreen(frameWidth, frameHeight));
         d->setDesignResolutionSize(1000, 1800, engine::ResolutionPolicy::FIXED_HEIGHT);
         scene = engine::Scene::create();
         d->runWithScene(scene);
@@ -79,6 +82,7 @@ protected:
         return n;
     }
 
+    const int frameWidth, frameHeight;
     engine::Scene* scene = nullptr;
     RecordingPlayback sounds;
 };
