@@ -13,6 +13,31 @@ void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double
     cairo_pattern_destroy(g);
 }
 
+namespace {
+
+// Fills the current path with white shine, alpha top at y0 fading to bottom at y1.
+void fillGloss(cairo_t* cr, double y0, double y1, double top, double bottom) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, top);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, bottom);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+// Paints, inside the current clip, the darker underside of a jelly surface of
+// colour c: clear at y0, deepening to alpha at y1.
+void paintUnderside(cairo_t* cr, double y0, double y1, Rgb c, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    addStop(g, 0, darken(c, 0.3), 0);
+    addStop(g, 1, darken(c, 0.35), alpha);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+}  // namespace
+
 void fillOutlined(cairo_t* cr, Rgb fill, Rgb outline, double width) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -54,21 +79,11 @@ void jellyBlock(cairo_t* cr, double x, double y, double s, Rgb base) {
     cairo_pattern_destroy(g);
     // Gentle inner shadow along the bottom edge.
     cairo_clip(cr);
-    cairo_pattern_t* sh = cairo_pattern_create_linear(0, y + s * 0.55, 0, y + s);
-    addStop(sh, 0, darken(base, 0.3), 0);
-    addStop(sh, 1, darken(base, 0.35), 0.55);
-    cairo_set_source(cr, sh);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sh);
+    paintUnderside(cr, y + s * 0.55, y + s, base, 0.55);
     cairo_reset_clip(cr);
     // Glossy highlight band at the top.
     roundRect(cr, x + s * 0.17, y + s * 0.13, s * 0.66, s * 0.26, s * 0.13);
-    cairo_pattern_t* hl = cairo_pattern_create_linear(0, y + s * 0.13, 0, y + s * 0.39);
-    cairo_pattern_add_color_stop_rgba(hl, 0, 1, 1, 1, 0.85);
-    cairo_pattern_add_color_stop_rgba(hl, 1, 1, 1, 1, 0.1);
-    cairo_set_source(cr, hl);
-    cairo_fill(cr);
-    cairo_pattern_destroy(hl);
+    fillGloss(cr, y + s * 0.13, y + s * 0.39, 0.85, 0.1);
     // A small shine dot.
     circle(cr, x + s * 0.76, y + s * 0.7, s * 0.05);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
@@ -97,12 +112,7 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double r, Rgb base, Rgb out
     cairo_pattern_destroy(g);
     // Highlight.
     ellipse(cr, cx, cy - r * 0.45, r * 0.58, r * 0.3);
-    cairo_pattern_t* hl = cairo_pattern_create_linear(0, cy - r * 0.75, 0, cy - r * 0.15);
-    cairo_pattern_add_color_stop_rgba(hl, 0, 1, 1, 1, 0.8);
-    cairo_pattern_add_color_stop_rgba(hl, 1, 1, 1, 1, 0.05);
-    cairo_set_source(cr, hl);
-    cairo_fill(cr);
-    cairo_pattern_destroy(hl);
+    fillGloss(cr, cy - r * 0.75, cy - r * 0.15, 0.8, 0.05);
     cairo_restore(cr);
 }
 
@@ -121,12 +131,7 @@ void glossyRect(cairo_t* cr, double x, double y, double w, double h, double radi
     fillVertical(cr, y + lw, y + h - bottom, lighten(base, 0.3), darken(base, 0.05));
     cairo_new_path(cr);
     roundRect(cr, x + lw * 1.8, y + lw * 1.4, w - lw * 3.6, (h - 2 * lw - bottom) * 0.42, (radius - lw) * 0.8);
-    cairo_pattern_t* hl = cairo_pattern_create_linear(0, y + lw, 0, y + h * 0.5);
-    cairo_pattern_add_color_stop_rgba(hl, 0, 1, 1, 1, 0.7);
-    cairo_pattern_add_color_stop_rgba(hl, 1, 1, 1, 1, 0.05);
-    cairo_set_source(cr, hl);
-    cairo_fill(cr);
-    cairo_pattern_destroy(hl);
+    fillGloss(cr, y + lw, y + h * 0.5, 0.7, 0.05);
     cairo_restore(cr);
 }
 
@@ -177,22 +182,12 @@ void candyCard(cairo_t* cr, double x, double y, double w, double h, double radiu
     cairo_save(cr);
     roundRect(cr, x + in, y + in, w - 2 * in, h - 2 * in, radius - o);
     cairo_clip(cr);
-    cairo_pattern_t* under = cairo_pattern_create_linear(0, y + h - rimWidth * 2.5, 0, y + h);
-    addStop(under, 0, darken(rim, 0.3), 0);
-    addStop(under, 1, darken(rim, 0.35), 0.6);
-    cairo_set_source(cr, under);
-    cairo_paint(cr);
-    cairo_pattern_destroy(under);
+    paintUnderside(cr, y + h - rimWidth * 2.5, y + h, rim, 0.6);
     cairo_restore(cr);
     // Gloss band along the top of the rim.
     roundRect(cr, x + in + rimWidth * 0.35, y + in + rimWidth * 0.14, w - 2 * in - rimWidth * 0.7, rimWidth * 0.5,
               rimWidth * 0.25);
-    cairo_pattern_t* hl = cairo_pattern_create_linear(0, y + in, 0, y + in + rimWidth * 0.7);
-    cairo_pattern_add_color_stop_rgba(hl, 0, 1, 1, 1, 0.75);
-    cairo_pattern_add_color_stop_rgba(hl, 1, 1, 1, 1, 0.15);
-    cairo_set_source(cr, hl);
-    cairo_fill(cr);
-    cairo_pattern_destroy(hl);
+    fillGloss(cr, y + in, y + in + rimWidth * 0.7, 0.75, 0.15);
     // Inset panel with a thin dark edge and a soft shadow under its top edge.
     const double p = in + rimWidth;
     const double pr = std::max(4.0, radius - rimWidth);
