@@ -51,13 +51,22 @@ MyButton* panelButton(const std::string& file, const std::function<void()>& onAc
 
 }  // namespace
 
+// Over the whole screen, also the bands of a layer drawn smaller.
+void PlayScreen::placeVeil() {
+    if (!veil) return;
+    const engine::Size size = getContentSize();
+    const float s = getScaleY() > 0 ? getScaleY() : 1.0f;
+    veil->setContentSize(engine::Size(size.width, size.height / s));
+    veil->setPosition(0, size.height / 2 - size.height / (2 * s));
+}
+
 void PlayScreen::buildGameOverPanel() {
     const engine::Size size = getContentSize();
     const float W = size.width, H = size.height;
     const int score = board->getScore();
 
-    engine::LayerColor* veil = engine::LayerColor::create(engine::Color4B(255, 107, 138, 0), W, H);
-    veil->setPosition(0, 0);
+    veil = engine::LayerColor::create(engine::Color4B(255, 107, 138, 0), W, H);
+    placeVeil();
     veil->runAction(engine::FadeTo::create(0.3f, 178));
     addChild(veil, 60);
 

@@ -62,8 +62,20 @@ bool MenuNode::init() {
     menu = engine::Menu::create(resumeButton, newGameButton, menuButton, musicButton, soundButton);
     menu->setPosition(0, 0);
     addChild(menu);
-    layOut(engine::Director::getInstance()->getVisibleSize().width);
+    layOut(screenWidth());
     return true;
+}
+
+// The play layer's width (the visible width before the panel is added).
+float MenuNode::screenWidth() const {
+    if (getParent()) return getParent()->getContentSize().width;
+    return engine::Director::getInstance()->getVisibleSize().width;
+}
+
+// The screen's bottom edge in the play layer (below the layer's own bottom
+// when the layer is drawn smaller than the screen).
+float MenuNode::screenBottom() const {
+    return getParent() ? getParent()->convertToNodeSpace(engine::Vec2::ZERO).y : 0;
 }
 
 // The board as wide as the screen, the buttons on it.
@@ -86,23 +98,25 @@ void MenuNode::layOut(float W) {
 // A slide under way ends where it was going.
 void MenuNode::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
     stopAllActions();
-    layOut(newSize.width);
+    const float W = screenWidth();
+    layOut(W);
     const float h = getContentSize().height;
-    setPosition(newSize.width / 2, shown ? h / 2 : -h / 2);
+    setPosition(W / 2, screenBottom() + (shown ? h / 2 : -h / 2));
     engine::Node::onVisibleSizeChanged(oldSize, newSize);
 }
 
 void MenuNode::show() {
     shown = true;
     stopAllActions();
-    runAction(engine::MoveTo::create(SLIDE_TIME, engine::Vec2(getPositionX(), getContentSize().height / 2)));
+    runAction(engine::MoveTo::create(
+        SLIDE_TIME, engine::Vec2(getPositionX(), screenBottom() + getContentSize().height / 2)));
 }
 
 void MenuNode::hide() {
     shown = false;
     stopAllActions();
-    const float W = engine::Director::getInstance()->getVisibleSize().width;
-    runAction(engine::MoveTo::create(SLIDE_TIME, engine::Vec2(W / 2, -getContentSize().height / 2)));
+    runAction(engine::MoveTo::create(
+        SLIDE_TIME, engine::Vec2(screenWidth() / 2, screenBottom() - getContentSize().height / 2)));
 }
 
 void MenuNode::resume() {

@@ -49,6 +49,8 @@ protected:
     MenuNode() = default;
 
 private:
+    float screenWidth() const;
+    float screenBottom() const;
     void layOut(float screenWidth);
     void switchMusic();
     void switchSound();

@@ -195,7 +195,8 @@ void PlayScreen::openDoors(bool withHint) {
             doorsOpening = false;
             if (withHint && GameConfig::IS_FIRST && board->risesDone == 0) {
                 const engine::Size size = getContentSize();
-                Toast::getInstance()->toast("Jelly UP !", Vec2(size.width / 2, size.height / 2),
+                Toast::getInstance()->toast("Jelly UP !",
+                                            convertToWorldSpace(Vec2(size.width / 2, size.height / 2)),
                                             engine::Size(600, 100));
                 notice->setVisible(true);
                 notice->runAction(engine::Sequence::create(

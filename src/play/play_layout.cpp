@@ -4,10 +4,14 @@
 // resized during a game.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "board_view/block_board.h"
+#include "board_view/target_board.h"
+#include "engine/core/layer_color.h"
 #include "engine/render/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/label.h"
 #include "model/game_config.h"
 #include "play/menu_node.h"
@@ -34,10 +38,18 @@ std::string number(int v) {
     return text;
 }
 
+constexpr float EDGE_MARGIN = 10;  // the HUD's outermost pictures keep this far from the screen's sides
+
 // A child that covers the old screen from its origin: it lays itself out for
 // the new one (layers and menus do).
 bool fillsScreen(const engine::Node* child, const engine::Size& screen) {
     return child->getPosition() == Vec2::ZERO && child->getContentSize() == screen;
+}
+
+// How far a node's box reaches from the vertical line x.
+float reachFrom(const engine::Node* node, float x) {
+    const engine::Rect box = node->getBoundingBox();
+    return std::max(std::abs(box.getMinX() - x), std::abs(box.getMaxX() - x));
 }
 
 }  // namespace
@@ -53,11 +65,45 @@ std::string PlayScreen::lifeCountdownText(const std::string& current) {
     return text;
 }
 
+// The whole screen, also the bands above and below a layer drawn smaller.
 void PlayScreen::placeBackground() {
     const engine::Size size = getContentSize();
-    background->setPosition(0, 0);
+    const float s = getScaleY() > 0 ? getScaleY() : 1.0f;
+    const float h = size.height / s;
+    background->setPosition(0, size.height / 2 - h / 2);
     const engine::Size bs = background->getContentSize();
-    if (bs.width > 0 && bs.height > 0) background->setScale(size.width / bs.width, size.height / bs.height);
+    if (bs.width > 0 && bs.height > 0) background->setScale(size.width / bs.width, h / bs.height);
+}
+
+// The HUD is laid out from the board's centre line: its width is twice the
+// farthest reach of a column picture from that line, plus the margins.
+void PlayScreen::measureHud() {
+    const float bx = board->getPositionX();
+    float reach = board->getContentSize().width / 2;
+    for (const engine::Node* n :
+         {static_cast<const engine::Node*>(scoreBoard), static_cast<const engine::Node*>(targetBoard),
+          static_cast<const engine::Node*>(nextFrame), static_cast<const engine::Node*>(heart)}) {
+        reach = std::max(reach, reachFrom(n, bx));
+    }
+    // The skeletons are centred on their origins.
+    reach =
+        std::max(reach, std::abs(jelly->getPositionX() - bx) + 0.7f * play::skeletonSize(jelly).width / 2);
+    reach = std::max(reach, std::abs(machineHome.x - bx) + 0.7f * play::skeletonSize(machine).width / 2);
+    hudWidth = 2 * (reach + EDGE_MARGIN);
+}
+
+// The layer's own size for a visible size: at least the HUD's width. A
+// narrower screen shows the layer smaller, centred, so nothing is cut.
+engine::Size PlayScreen::layoutSizeFor(const engine::Size& visible) const {
+    return engine::Size(std::max(visible.width, hudWidth), visible.height);
+}
+
+void PlayScreen::fitToScreen(const engine::Size& visible) {
+    const engine::Size size = getContentSize();
+    const float s = size.width > 0 ? std::min(1.0f, visible.width / size.width) : 1.0f;
+    setScale(s);
+    // Scaled about the layer's centre, which goes to the screen's centre.
+    setPosition((visible.width - size.width) / 2, (visible.height - size.height) / 2);
 }
 
 // Under the heart's tip, as wide as the heart at most.
@@ -103,18 +149,36 @@ void PlayScreen::setRiseCounterText(int count) {
 // what is laid out to the screen's edges is laid out again. The game goes on
 // untouched (board, pieces, actions under way).
 void PlayScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    layOutFor(oldSize, newSize);
+}
+
+void PlayScreen::layOutFor(const engine::Size& oldVisible, const engine::Size& newVisible) {
+    const engine::Size oldSize = getContentSize();
+    const engine::Size newSize = layoutSizeFor(newVisible);
     const Vec2 shift((newSize.width - oldSize.width) / 2, 0);
     const Vec2 rotateBefore = rotateButton ? rotateButton->getPosition() : Vec2::ZERO;
     const std::vector<engine::Node*> children = getChildren();
+    std::vector<engine::Node*> covering;
     for (engine::Node* child : children) {
-        if (child == background || child == titleLabel || child == menuNode || child == hand) continue;
-        if (fillsScreen(child, oldSize)) continue;
+        if (child == background || child == titleLabel || child == menuNode || child == hand || child == veil)
+            continue;
+        if (fillsScreen(child, oldSize) || fillsScreen(child, oldVisible)) {
+            covering.push_back(child);
+            continue;
+        }
         child->setPosition(child->getPosition() + shift);
     }
     machineHome = machineHome + shift;
-    // Our size, then the children's own layouts (the pause panel, full-screen pop-ups).
-    engine::Layer::onVisibleSizeChanged(oldSize, newSize);
+    setContentSize(newSize);
+    fitToScreen(newVisible);
+    // The children's own layouts (the pause panel, menus, full-screen pop-ups),
+    // then what covered this layer covers it again.
+    engine::Node::onVisibleSizeChanged(oldVisible, newVisible);
+    for (engine::Node* child : covering) {
+        if (child->getParent() == this) child->setContentSize(newSize);
+    }
     placeBackground();
+    placeVeil();
     placeControls();
     placeTimeDisplay();
     // The guide's hand keeps pointing at the button it points at.

@@ -108,6 +108,9 @@ bool PlayScreen::initPlay() {
     scheduleUpdateWithPriority(1);  // after the board view's own update
     setKeyboardEnabled(true);
     buildFirstPiece();
+    measureHud();
+    const engine::Size visible = getContentSize();
+    if (visible.width < hudWidth) layOutFor(visible, visible);
     AudioManager::getInstance()->playMusic(MusicName::MUSIC_PLAY, true);
     return true;
 }
@@ -481,9 +484,10 @@ void PlayScreen::drive(float dt) {
         const engine::Size toastSize(600, 200);
         // Beside the drop button, kept whole on narrow screens.
         const float x = std::min(at.x - 50, getContentSize().width - toastSize.width / 2 - 10);
-        Toast::getInstance()->toast("   Press Quick Early !",
-                                    Vec2(x, at.y + 2 * quickDownButton->getContentSize().height / 3),
-                                    toastSize);
+        // The toast lives in the scene: the place goes there from this layer.
+        Toast::getInstance()->toast(
+            "   Press Quick Early !",
+            convertToWorldSpace(Vec2(x, at.y + 2 * quickDownButton->getContentSize().height / 3)), toastSize);
     }
     setRiseCounterText(std::max(0, board->riseCountdown));
     dealShowerRow();
@@ -558,6 +562,8 @@ void PlayScreen::mainMenuFromPause() {
 
 void PlayScreen::openNoLifePopUp(engine::Node* parent) {
     if (!parent) return;
+    // The pop-up covers the screen: on a layer drawn smaller it goes to the scene.
+    if (getScaleX() < 1 && getParent()) parent = getParent();
     engine::Node* pop = noLifePopUp ? noLifePopUp() : PopUpNolife::create();
     if (pop) parent->addChild(pop, 100);
 }

@@ -26,6 +26,7 @@
 
 namespace engine {
 class Label;
+class LayerColor;
 class Menu;
 class Node;
 class Scene;
@@ -189,6 +190,12 @@ private:
 
     // Layout to the screen's edges, also after a resize.
     void placeBackground();
+    void placeVeil();
+    // A screen narrower than the HUD shows the layer smaller (see layoutSizeFor).
+    void measureHud();
+    engine::Size layoutSizeFor(const engine::Size& visible) const;
+    void fitToScreen(const engine::Size& visible);
+    void layOutFor(const engine::Size& oldVisible, const engine::Size& newVisible);
     void placeControls();
     void placeLifeTimer();
     void placeTimeDisplay();
@@ -235,6 +242,7 @@ private:
     MenuNode* menuNode = nullptr;
     TimeHelper* timeHelper = nullptr;  // retained
     bool saveOnExit = true;
+    float hudWidth = 0;  // design units the HUD needs across (measured at set-up)
     bool halted = false;
     bool ended = false;  // the end of the game has run
     int timeLeftMs = 0;
@@ -294,6 +302,7 @@ private:
 
     // Game-over panel.
     engine::Node* gameOverPanel = nullptr;
+    engine::LayerColor* veil = nullptr;  // over the screen behind the game-over panel
     engine::Node* replayButton = nullptr;
     engine::Node* overMenuButton = nullptr;
     engine::Node* leaderboardButton = nullptr;

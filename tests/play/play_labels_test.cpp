@@ -15,7 +15,7 @@ namespace {
 struct Screen {
     int w, h;
 };
-const Screen kScreens[] = {{480, 640}, {720, 1280}, {1080, 1920}, {1280, 720}};
+const Screen kScreens[] = {{480, 640}, {720, 1280}, {1080, 1920}, {1280, 720}, {720, 1600}};
 
 // A node's box in world space.
 engine::Rect worldBox(const engine::Node* node) {

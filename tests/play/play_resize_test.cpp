@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board_view/target_board.h"
+#include "engine/core/layer_color.h"
 #include "engine/text/label.h"
 #include "play/play_bot.h"
 #include "play_fixture.h"
@@ -17,6 +18,15 @@ namespace {
 struct Screen {
     int w, h;
 };
+
+// A node's box in world space.
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
+    const engine::Vec2 hi =
+        node->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+    return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
 
 class PlayResize : public PlayFixture {
 protected:
@@ -90,7 +100,7 @@ protected:
     // The background covers the whole visible rectangle.
     void expectBackgroundCovers() const {
         const engine::Size vis = director()->getVisibleSize();
-        const engine::Rect box = play->getBackground()->getBoundingBox();
+        const engine::Rect box = worldBox(play->getBackground());
         EXPECT_NEAR(box.origin.x, 0, 1);
         EXPECT_NEAR(box.origin.y, 0, 1);
         EXPECT_NEAR(box.size.width, vis.width, 1);
@@ -101,13 +111,15 @@ protected:
 // Mid-game, from the phone size to a wide window, a narrower desktop one and
 // back: each layout is the one a fresh scene gets at that size.
 TEST_F(PlayResize, MidGameLayoutMatchesAFreshSceneAtTheNewSize) {
-    const Screen sizes[] = {{1280, 720}, {480, 640}, {1080, 1920}, {720, 1280}};
+    // 720 × 1600 is narrower than the HUD: the layer is drawn smaller.
+    const Screen sizes[] = {{1280, 720}, {480, 640}, {720, 1600}, {1080, 1920}, {720, 1280}};
     std::map<std::string, std::map<std::string, engine::Vec2>> fresh;
     for (PlayScreen::Mode mode : {PlayScreen::TIME, PlayScreen::SHOWER}) {
         for (Screen s : sizes) {
             open(s, mode);
             run(0.5f);
-            fresh[std::to_string(int(mode)) + "@" + std::to_string(s.w)] = places();
+            fresh[std::to_string(int(mode)) + "@" + std::to_string(s.w) + "x" + std::to_string(s.h)] =
+                places();
         }
     }
     for (PlayScreen::Mode mode : {PlayScreen::TIME, PlayScreen::SHOWER}) {
@@ -134,9 +146,11 @@ TEST_F(PlayResize, MidGameLayoutMatchesAFreshSceneAtTheNewSize) {
                 EXPECT_EQ(float(board()->currentElement->x), cell.x);
                 EXPECT_EQ(float(board()->currentElement->y), cell.y);
             }
-            EXPECT_EQ(play->getContentSize().width, director()->getVisibleSize().width);
+            EXPECT_GE(play->getContentSize().width, director()->getVisibleSize().width);
             step();
-            expectSamePlaces(places(), fresh[std::to_string(int(mode)) + "@" + std::to_string(s.w)]);
+            expectSamePlaces(
+                places(),
+                fresh[std::to_string(int(mode)) + "@" + std::to_string(s.w) + "x" + std::to_string(s.h)]);
             expectBackgroundCovers();
             expectDoorsInPlace();
             for (engine::Node* n : std::initializer_list<engine::Node*>{
@@ -172,27 +186,54 @@ TEST_F(PlayResize, PanelsFollowTheNewWidth) {
     run(0.6f);
     MenuNode* pause = play->getMenuNode();
     const engine::Size vis = director()->getVisibleSize();
-    EXPECT_NEAR(pause->getContentSize().width, vis.width, 1);
-    EXPECT_NEAR(pause->getBoundingBox().origin.x, 0, 1);
-    EXPECT_NEAR(pause->getBoundingBox().origin.y, 0, 1);
+    auto expectUp = [&](const engine::Size& screen) {
+        const engine::Rect box = worldBox(pause);
+        EXPECT_NEAR(box.size.width, screen.width, 1);
+        EXPECT_NEAR(box.origin.x, 0, 1);
+        EXPECT_NEAR(box.origin.y, 0, 1);
+    };
+    expectUp(vis);
     expectOnScreen(pause->getResumeButton(), "resume");
     tap(pause->getResumeButton());
     run(0.6f);
     EXPECT_FALSE(play->isHalted());
-    director()->setFrameSize(480, 640);
-    run(0.1f);
-    EXPECT_NEAR(play->getMenuNode()->getBoundingBox().origin.x, 0, 1);
-    EXPECT_LE(play->getMenuNode()->getBoundingBox().origin.y + pause->getContentSize().height, 1);
+    // Hidden, below the screen (also below the bands of a narrow screen).
+    for (Screen s : {Screen{480, 640}, Screen{720, 1600}}) {
+        director()->setFrameSize(s.w, s.h);
+        run(0.1f);
+        EXPECT_NEAR(worldBox(pause).origin.x, 0, 1);
+        EXPECT_LE(worldBox(pause).getMaxY(), 1);
+    }
+    play->openMenu();
+    run(0.6f);
+    expectUp(director()->getVisibleSize());
+    pause->resume();
+    run(0.6f);
 
     board()->gameOver = true;
     run(0.3f);  // sliding in
-    director()->setFrameSize(1080, 1920);
-    run(2.0f);
-    ASSERT_TRUE(play->isGameOverShown());
-    EXPECT_NEAR(centreOf(play->getGameOverPanel()).x, director()->getVisibleSize().width / 2, 1);
-    for (engine::Node* b : {play->getReplayButton(), play->getOverMenuButton(), play->getLeaderboardButton(),
-                            play->getInviteButton()}) {
-        expectOnScreen(b, "game-over button");
+    for (Screen s : {Screen{1080, 1920}, Screen{720, 1600}}) {
+        SCOPED_TRACE(s.h);
+        director()->setFrameSize(s.w, s.h);
+        run(2.0f);
+        ASSERT_TRUE(play->isGameOverShown());
+        const engine::Size screen = director()->getVisibleSize();
+        EXPECT_NEAR(centreOf(play->getGameOverPanel()).x, screen.width / 2, 1);
+        for (engine::Node* b : {play->getReplayButton(), play->getOverMenuButton(),
+                                play->getLeaderboardButton(), play->getInviteButton()}) {
+            expectOnScreen(b, "game-over button");
+        }
+        // The veil covers the screen.
+        engine::Node* veil = nullptr;
+        for (engine::Node* child : play->getChildren()) {
+            if (dynamic_cast<engine::LayerColor*>(child)) veil = child;
+        }
+        ASSERT_NE(veil, nullptr);
+        const engine::Rect v = worldBox(veil);
+        EXPECT_LE(v.getMinX(), 1);
+        EXPECT_LE(v.getMinY(), 1);
+        EXPECT_GE(v.getMaxX(), screen.width - 1);
+        EXPECT_GE(v.getMaxY(), screen.height - 1);
     }
 }
 
