@@ -52,7 +52,8 @@ bool TargetBoard::init() {
         Target* row = Target::create(*goals[i]);
         targets.push_back(row);
         row->setPosition(size.width * 0.5f, size.height - 70 - float(i) * ROW_HEIGHT);
-        scrollContent->addChild(row);
+        // Each row over the one below it: its item picture reaches into that row.
+        scrollContent->addChild(row, -int(i));
     }
     scrolledTo = 2;  // the first two goals are in view without scrolling
 

@@ -136,6 +136,23 @@ TEST_F(TargetBoardTest, ScoreLabelsStayClearOfTheTrack) {
     EXPECT_FLOAT_EQ(panel->targets[1]->scoreLabel->getPositionX(), 70);
 }
 
+// A goal's picture reaches down into the row below; each row is drawn over
+// that row, so the picture is seen whole.
+TEST_F(TargetBoardTest, EachRowIsDrawnOverTheRowItsPictureReachesInto) {
+    int reaching = 0;
+    for (std::size_t i = 0; i + 1 < panel->targets.size(); ++i) {
+        const Target* row = panel->targets[i];
+        const Target* below = panel->targets[i + 1];
+        if (!row->itemSprite) continue;
+        const engine::Rect picture = row->itemSprite->getBoundingBox();
+        const float pictureBottom = row->getBoundingBox().getMinY() + picture.getMinY();
+        if (pictureBottom >= below->getBoundingBox().getMaxY()) continue;
+        ++reaching;
+        EXPECT_GT(row->getLocalZOrder(), below->getLocalZOrder()) << i;
+    }
+    EXPECT_GT(reaching, 0);
+}
+
 TEST_F(TargetBoardTest, EachGoalOpensOnceHoweverOftenTheScoreIsFed) {
     for (int frame = 0; frame < 30; ++frame) {
         panel->addScore(40);
