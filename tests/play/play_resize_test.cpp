@@ -237,6 +237,29 @@ TEST_F(PlayResize, PanelsFollowTheNewWidth) {
     }
 }
 
+// On a screen narrower than the HUD the no-life pop-up covers the screen,
+// not the layer drawn smaller.
+TEST_F(PlayResize, NoLifePopUpCoversANarrowScreen) {
+    open({720, 1600}, PlayScreen::CLASSIC);
+    ASSERT_LT(play->getScaleX(), 1);
+    GameConfig::CURRENT_LIFE = 1;  // the game over spends it
+    board()->gameOver = true;
+    run(2.0f);
+    ASSERT_TRUE(play->isGameOverShown());
+    tap(play->getReplayButton());
+    step(2);
+    EXPECT_EQ(PlayScreen::findRunning(), play);
+    engine::Node* popUp = nullptr;
+    for (engine::Node* child : play->getParent()->getChildren()) {
+        if (child != play && child->getContentSize() == director()->getVisibleSize()) popUp = child;
+    }
+    ASSERT_NE(popUp, nullptr);
+    const engine::Rect box = worldBox(popUp);
+    EXPECT_NEAR(box.origin.x, 0, 1);
+    EXPECT_NEAR(box.origin.y, 0, 1);
+    EXPECT_NEAR(box.size.width, director()->getVisibleSize().width, 1);
+}
+
 // The first game's pointing hand keeps to the button it points at.
 TEST_F(PlayResize, GuideHandFollowsItsButton) {
     makeFirstGame();
