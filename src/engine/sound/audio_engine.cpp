@@ -13,12 +13,16 @@
 #include <cstring>
 
 #include "engine/files/file_utils.h"
+#include "engine/sound/mixer_api.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int kChannels = 32;
+
+// Only called once open() has loaded the table.
+const MixerApi& mix() { return *mixerApi(); }
 
 #if defined(__linux__)
 // ALSA prints a dozen lines of its own to stderr when a machine has no sound
@@ -85,22 +89,27 @@ bool AudioEngine::open() {
     if (open_) return true;
     if (triedOpen_) return false;
     triedOpen_ = true;
+    std::string why;
+    if (!mixerApi(&why)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot load SDL2_mixer (%s); sound is off", why.c_str());
+        return false;
+    }
     quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: no audio device (%s); sound is off", SDL_GetError());
         return false;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mix().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot open the mixer (%s); sound is off", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    mix().AllocateChannels(kChannels);
     channelIds_.assign(kChannels, 0);
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&freq, &format, &channels)) outputRate_ = freq;
+    if (mix().QuerySpec(&freq, &format, &channels)) outputRate_ = freq;
     open_ = true;
     return true;
 }
@@ -110,16 +119,16 @@ void AudioEngine::close() {
         triedOpen_ = false;
         return;
     }
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    for (auto& [path, m] : music_) Mix_FreeMusic(m);
-    for (auto& [key, c] : chunks_) Mix_FreeChunk(c);
+    mix().HaltMusic();
+    mix().HaltChannel(-1);
+    for (auto& [path, m] : music_) mix().FreeMusic(m);
+    for (auto& [key, c] : chunks_) mix().FreeChunk(c);
     music_.clear();
     chunks_.clear();
     failed_.clear();
     channelIds_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix().CloseAudio();
+    mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
     triedOpen_ = false;
@@ -130,7 +139,7 @@ Mix_Music* AudioEngine::loadMusic(const std::string& path) {
     auto it = music_.find(path);
     if (it != music_.end()) return it->second;
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
-    Mix_Music* m = Mix_LoadMUS(full.c_str());
+    Mix_Music* m = mix().LoadMUS(full.c_str());
     if (!m) {
         if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load music: %s", full.c_str(), Mix_GetError());
         failed_[path] = true;
@@ -151,7 +160,7 @@ Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
         base = b->second;
     } else {
         std::string full = FileUtils::getInstance().fullPathForFilename(path);
-        base = Mix_LoadWAV(full.c_str());
+        base = mix().LoadWAV(full.c_str());
         if (!base) {
             if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load sound: %s", full.c_str(), Mix_GetError());
             failed_[path] = true;
@@ -162,7 +171,7 @@ Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
     if (key == path) return base;
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&freq, &format, &channels) || SDL_AUDIO_BITSIZE(format) != 16 || channels < 1) return base;
+    if (!mix().QuerySpec(&freq, &format, &channels) || SDL_AUDIO_BITSIZE(format) != 16 || channels < 1) return base;
     Mix_Chunk* pitched = resample(base, pitch, channels);
     if (!pitched) return base;
     chunks_[key] = pitched;
@@ -174,15 +183,15 @@ void AudioEngine::preloadBackgroundMusic(const std::string& path) { loadMusic(pa
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     Mix_Music* m = loadMusic(path);
     if (!m) return;
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+    if (mix().PlayMusic(m, loop ? -1 : 1) != 0)
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot play music: %s", path.c_str(), Mix_GetError());
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    if (open_) Mix_HaltMusic();
+    if (open_) mix().HaltMusic();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+bool AudioEngine::isBackgroundMusicPlaying() const { return open_ && mix().PlayingMusic() != 0; }
 
 void AudioEngine::preloadEffect(const std::string& path) { loadChunk(path, 1.0f); }
 
@@ -191,15 +200,15 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
     pitch = std::clamp(pitch, 0.25f, 4.0f);
     Mix_Chunk* chunk = loadChunk(path, pitch);
     if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix().PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(channelIds_.size())) return 0;
     if (!std::isfinite(gain)) gain = 1.0f;
     if (!std::isfinite(pan)) pan = 0.0f;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix().Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     pan = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - pan)));
     auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + pan)));
-    Mix_SetPanning(channel, left, right);
+    mix().SetPanning(channel, left, right);
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     channelIds_[channel] = id;
@@ -210,7 +219,7 @@ void AudioEngine::stopEffect(unsigned id) {
     if (!open_ || id == 0) return;
     for (std::size_t ch = 0; ch < channelIds_.size(); ++ch) {
         if (channelIds_[ch] == id) {
-            Mix_HaltChannel(static_cast<int>(ch));
+            mix().HaltChannel(static_cast<int>(ch));
             channelIds_[ch] = 0;
         }
     }
@@ -218,21 +227,21 @@ void AudioEngine::stopEffect(unsigned id) {
 
 void AudioEngine::stopAllEffects() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix().HaltChannel(-1);
     std::fill(channelIds_.begin(), channelIds_.end(), 0u);
 }
 
 bool AudioEngine::isEffectPlaying(unsigned id) const {
     if (!open_ || id == 0) return false;
     for (std::size_t ch = 0; ch < channelIds_.size(); ++ch)
-        if (channelIds_[ch] == id) return Mix_Playing(static_cast<int>(ch)) != 0;
+        if (channelIds_[ch] == id) return mix().Playing(static_cast<int>(ch)) != 0;
     return false;
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
     for (auto it = chunks_.begin(); it != chunks_.end();) {
         if (it->first == path || it->first.rfind(path + "@", 0) == 0) {
-            Mix_FreeChunk(it->second);  // halts the channels playing it
+            mix().FreeChunk(it->second);  // halts the channels playing it
             it = chunks_.erase(it);
         } else {
             ++it;
