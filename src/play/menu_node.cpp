@@ -1,5 +1,6 @@
 #include "play/menu_node.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -78,10 +79,14 @@ float MenuNode::screenBottom() const {
     return getParent() ? getParent()->convertToNodeSpace(engine::Vec2::ZERO).y : 0;
 }
 
-// The board as wide as the screen, the buttons on it.
+// The board as wide as the screen (on a wide window no taller than
+// MAX_HEIGHT of it: it would hide the game and run off the top), the buttons on it.
 void MenuNode::layOut(float W) {
     const engine::Size natural = background->getContentSize();
-    const float scale = natural.width > 0 ? W / natural.width : 1.0f;
+    const float H = getParent() ? getParent()->getContentSize().height
+                                : engine::Director::getInstance()->getVisibleSize().height;
+    float scale = natural.width > 0 ? W / natural.width : 1.0f;
+    if (natural.height > 0) scale = std::min(scale, MAX_HEIGHT * H / natural.height);
     background->setScale(scale);
     setContentSize(natural * scale);
     const float w = getContentSize().width, h = getContentSize().height;

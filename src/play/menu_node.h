@@ -23,6 +23,7 @@ public:
     bool init() override;
 
     static constexpr float SLIDE_TIME = 0.5f;  // seconds
+    static constexpr float MAX_HEIGHT = 0.6f;  // of the screen's height, at most
 
     // Slides up until its bottom edge rests on the bottom of the screen.
     void show();

@@ -3,6 +3,7 @@
 // while the game itself (cells, piece, score) goes on untouched and the
 // buttons still play at their new places.
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -186,11 +187,16 @@ TEST_F(PlayResize, PanelsFollowTheNewWidth) {
     run(0.6f);
     MenuNode* pause = play->getMenuNode();
     const engine::Size vis = director()->getVisibleSize();
+    // Up: centred on the screen's bottom, as wide as the screen unless that
+    // would make it taller than 0.6 of it (a wide window).
     auto expectUp = [&](const engine::Size& screen) {
         const engine::Rect box = worldBox(pause);
-        EXPECT_NEAR(box.size.width, screen.width, 1);
-        EXPECT_NEAR(box.origin.x, 0, 1);
+        EXPECT_NEAR(box.getMidX(), screen.width / 2, 1);
         EXPECT_NEAR(box.origin.y, 0, 1);
+        EXPECT_LE(box.size.width, screen.width + 1);
+        EXPECT_LE(box.size.height, MenuNode::MAX_HEIGHT * screen.height + 1);
+        EXPECT_TRUE(std::abs(box.size.width - screen.width) < 1 ||
+                    std::abs(box.size.height - MenuNode::MAX_HEIGHT * screen.height) < 1);
     };
     expectUp(vis);
     expectOnScreen(pause->getResumeButton(), "resume");
@@ -201,7 +207,7 @@ TEST_F(PlayResize, PanelsFollowTheNewWidth) {
     for (Screen s : {Screen{480, 640}, Screen{720, 1600}}) {
         director()->setFrameSize(s.w, s.h);
         run(0.1f);
-        EXPECT_NEAR(worldBox(pause).origin.x, 0, 1);
+        EXPECT_NEAR(worldBox(pause).getMidX(), director()->getVisibleSize().width / 2, 1);
         EXPECT_LE(worldBox(pause).getMaxY(), 1);
     }
     play->openMenu();
