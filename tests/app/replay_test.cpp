@@ -201,6 +201,10 @@ TEST_F(ReplayTest, ABadScriptStopsWithItsLineAndExitCodeTwo) {
 
     const Output both = run({"--headless", "--script", (dir / "ok.script").string(), "--record", (dir / "r").string()});
     EXPECT_EQ(both.code, 2);
+
+    const Output unwritable = run({"--headless", "--record", (dir / "no-such-folder" / "r.script").string()});
+    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_NE(unwritable.err.find("cannot write the recording"), std::string::npos) << unwritable.err;
 }
 
 }  // namespace
