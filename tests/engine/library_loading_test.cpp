@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/render/image.h"
+#include "engine/render/sdl_image_api.h"
 #include "engine/sound/audio_engine.h"
 #include "engine/sound/mixer_api.h"
 
@@ -68,6 +73,47 @@ TEST(LibraryLoadingTest, MissingMixerTurnsSoundOffWithOneLine) {
     EXPECT_EQ(log.lines[0].rfind("audio: cannot load SDL2_mixer (", 0), 0u) << log.lines[0];
     EXPECT_NE(log.lines[0].find("libglimmora-missing"), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[0].find("; sound is off"), std::string::npos) << log.lines[0];
+}
+
+// A 4x4 picture written through a table loaded here, read back as bytes.
+std::vector<std::uint8_t> encoded(const engine::SdlImageApi& api, bool jpeg) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 40, 90));
+    auto path = std::filesystem::temp_directory_path() /
+                ("glimmora_loading_" + std::to_string(::getpid()) + (jpeg ? ".jpg" : ".png"));
+    int rc = jpeg ? api.SaveJPG(s, path.c_str(), 90) : api.SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    EXPECT_EQ(rc, 0);
+    std::ifstream f(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+TEST(LibraryLoadingTest, MissingSdlImageTurnsJpegOffWithOneLineWhilePngStillDecodes) {
+    engine::SdlImageApi real{};
+    std::string why;
+    ASSERT_TRUE(engine::loadSdlImageApi("libSDL2_image-2.0.so.0", real, why)) << why;
+    const std::vector<std::uint8_t> jpeg = encoded(real, true), png = encoded(real, false);
+    ASSERT_FALSE(jpeg.empty());
+    ASSERT_FALSE(png.empty());
+
+    setenv("GLIMMORA_SDL2_IMAGE_LIBRARY", kMissing, 1);
+    LogCapture log;
+    for (int i = 0; i < 2; ++i) {  // asked twice: still one line
+        engine::Image picture;
+        EXPECT_FALSE(picture.initWithImageData(jpeg.data(), jpeg.size()));
+        EXPECT_NE(picture.getError().find("SDL2_image"), std::string::npos) << picture.getError();
+    }
+    engine::Image decoded;
+    ASSERT_TRUE(decoded.initWithImageData(png.data(), png.size())) << decoded.getError();
+    EXPECT_EQ(decoded.getWidth(), 4);
+    EXPECT_FALSE(decoded.saveToFile((std::filesystem::temp_directory_path() / "glimmora_unsaved.png").string()));
+    unsetenv("GLIMMORA_SDL2_IMAGE_LIBRARY");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("pictures: cannot load SDL2_image (", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("libglimmora-missing"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("are off"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/render/image.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +8,7 @@
 
 #include "engine/files/file_utils.h"
 #include "engine/render/png_decoder.h"
+#include "engine/render/sdl_image_api.h"
 
 namespace engine {
 
@@ -116,9 +116,11 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
 }
 
 bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size) {
+    const SdlImageApi* img = sdlImageApi();
+    if (!img) return fail("JPEG pictures are unavailable (no SDL2_image)");
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail("out of memory");
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "JPG");
+    SDL_Surface* loaded = img->LoadTyped_RW(rw, 1, "JPG");
     if (!loaded) return fail(std::string("damaged JPEG: ") + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -154,6 +156,8 @@ bool Image::initWithRawData(const std::uint8_t* rgba, int width, int height) {
 
 bool Image::saveToFile(const std::string& path, bool asRGB) const {
     if (pixels_.empty()) return false;
+    const SdlImageApi* img = sdlImageApi();
+    if (!img) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_, height_,
                                                         32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
@@ -164,11 +168,11 @@ bool Image::saveToFile(const std::string& path, bool asRGB) const {
     if (jpeg || asRGB) {
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
         if (rgb) {
-            rc = jpeg ? IMG_SaveJPG(rgb, path.c_str(), 90) : IMG_SavePNG(rgb, path.c_str());
+            rc = jpeg ? img->SaveJPG(rgb, path.c_str(), 90) : img->SavePNG(rgb, path.c_str());
             SDL_FreeSurface(rgb);
         }
     } else {
-        rc = IMG_SavePNG(s, path.c_str());
+        rc = img->SavePNG(s, path.c_str());
     }
     SDL_FreeSurface(s);
     return rc == 0;
