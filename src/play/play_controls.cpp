@@ -181,9 +181,11 @@ void PlayScreen::quickDown() {
         board->addScore(1, at, SCORE_QUICK);
         effQuickDown(x, rf);
     }
-    runAction(
+    engine::Action* shake =
         engine::Sequence::create(engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, -10))),
-                                 engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, 10)))));
+                                 engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, 10))));
+    shake->setTag(SHAKE_TAG);
+    runAction(shake);
 }
 
 void PlayScreen::openMenu() {

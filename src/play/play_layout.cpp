@@ -169,6 +169,7 @@ void PlayScreen::layOutFor(const engine::Size& oldVisible, const engine::Size& n
         child->setPosition(child->getPosition() + shift);
     }
     machineHome = machineHome + shift;
+    stopActionByTag(SHAKE_TAG);  // it would carry its offset into the new place
     setContentSize(newSize);
     fitToScreen(newVisible);
     // The children's own layouts (the pause panel, menus, full-screen pop-ups),

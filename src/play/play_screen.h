@@ -56,6 +56,8 @@ public:
     static constexpr int TIME_MODE_MS = 120000;
     // The mascot's resting loop between dances.
     static constexpr const char* JELLY_IDLE = "idle";
+    // The hard drop's shake of the whole layer.
+    static constexpr int SHAKE_TAG = 0x7102;
 
     // A new scene holding a new play layer named LAYER_NAME.
     static engine::Scene* createScene(Mode mode);

@@ -266,6 +266,27 @@ TEST_F(PlayResize, NoLifePopUpCoversANarrowScreen) {
     EXPECT_NEAR(box.size.width, director()->getVisibleSize().width, 1);
 }
 
+// A resize during the hard drop's shake leaves the layer where the new
+// screen puts it, not off by the part of the shake under way.
+TEST_F(PlayResize, ResizeDuringTheDropShake) {
+    for (Screen s : {Screen{720, 1600}, Screen{1280, 720}}) {
+        SCOPED_TRACE(s.w);
+        open({720, 1280}, PlayScreen::CLASSIC);
+        run(0.5f);
+        const float y = board()->currentElement ? float(board()->currentElement->y) : 0;
+        play->quickDown();
+        ASSERT_LT(float(board()->currentElement->y), y);
+        step(5);
+        director()->setFrameSize(s.w, s.h);
+        run(0.5f);
+        expectBackgroundCovers();
+        const engine::Vec2 centre = centreOf(board());
+        EXPECT_NEAR(centre.x, director()->getVisibleSize().width / 2, 0.5f);
+        EXPECT_NEAR(worldBox(board()).getMaxY(),
+                    1800 - 20 * play->getScaleY() - (1800 - 1800 * play->getScaleY()) / 2, 0.5f);
+    }
+}
+
 // The first game's pointing hand keeps to the button it points at.
 TEST_F(PlayResize, GuideHandFollowsItsButton) {
     makeFirstGame();
