@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/autorelease_pool.h"
+#include "engine/net/curl_api.h"
+#include "engine/net/http_client.h"
+#include "engine/net/http_request.h"
+#include "engine/net/http_response.h"
 #include "engine/render/image.h"
 #include "engine/render/sdl_image_api.h"
 #include "engine/sound/audio_engine.h"
@@ -114,6 +119,46 @@ TEST(LibraryLoadingTest, MissingSdlImageTurnsJpegOffWithOneLineWhilePngStillDeco
     EXPECT_EQ(log.lines[0].rfind("pictures: cannot load SDL2_image (", 0), 0u) << log.lines[0];
     EXPECT_NE(log.lines[0].find("libglimmora-missing"), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[0].find("are off"), std::string::npos) << log.lines[0];
+}
+
+TEST(LibraryLoadingTest, CurlTableResolvesEveryFunctionOrNone) {
+    engine::CurlApi api{};
+    std::string why;
+    ASSERT_TRUE(engine::loadCurlApi("libcurl.so.4", api, why)) << why;
+    EXPECT_NE(api.easy_setopt, nullptr);
+    EXPECT_NE(api.multi_wakeup, nullptr);
+    engine::CurlApi missing{};
+    EXPECT_FALSE(engine::loadCurlApi(kMissing, missing, why));
+    EXPECT_NE(why.find("libglimmora-missing"), std::string::npos) << why;
+    EXPECT_EQ(missing.easy_init, nullptr);
+}
+
+TEST(LibraryLoadingTest, MissingCurlFailsEveryRequestAfterOneLine) {
+    setenv("GLIMMORA_LIBCURL_LIBRARY", kMissing, 1);
+    LogCapture log;
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    std::vector<std::string> errors;
+    {
+        engine::AutoreleasePool::PoolScope pool;
+        for (int i = 0; i < 2; ++i) {
+            engine::HttpRequest* req = engine::HttpRequest::create();
+            req->setUrl("http://127.0.0.1:9/picture.png");
+            req->setResponseCallback([&errors](engine::HttpClient*, engine::HttpResponse* resp) {
+                EXPECT_FALSE(resp->isSucceed());
+                errors.push_back(resp->getErrorBuffer());
+            });
+            client->send(req);
+        }
+    }
+    client->poll();
+    unsetenv("GLIMMORA_LIBCURL_LIBRARY");
+    ASSERT_EQ(errors.size(), 2u);  // every request still gets its answer
+    for (const std::string& e : errors) EXPECT_NE(e.find("libcurl"), std::string::npos) << e;
+    EXPECT_EQ(client->pendingCount(), 0u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("network: cannot load libcurl (", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("libglimmora-missing"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("friends are unavailable"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace

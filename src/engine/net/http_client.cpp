@@ -1,7 +1,5 @@
 #include "engine/net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/director.h"
+#include "engine/net/curl_api.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
 
@@ -45,6 +44,7 @@ bool hasWebScheme(const std::string& url) {
 }  // namespace
 
 struct HttpClient::Impl {
+    const CurlApi* curl = nullptr;  // set with multi, on the first transfer
     CURLM* multi = nullptr;
     std::vector<Transfer*> active;    // added to the multi handle, oldest first
     std::deque<Transfer*> queued;     // waiting for a transfer slot
@@ -61,11 +61,11 @@ struct HttpClient::Impl {
 
     void start(Transfer* t) {
         active.push_back(t);
-        CURLMcode rc = curl_multi_add_handle(multi, t->easy);
+        CURLMcode rc = curl->multi_add_handle(multi, t->easy);
         if (rc != CURLM_OK) {
-            t->response->setErrorBuffer(curl_multi_strerror(rc));
+            t->response->setErrorBuffer(curl->multi_strerror(rc));
             active.pop_back();
-            curl_easy_cleanup(t->easy);
+            curl->easy_cleanup(t->easy);
             t->easy = nullptr;
             finished.push_back(t);
         }
@@ -84,15 +84,15 @@ struct HttpClient::Impl {
             Transfer* t = active[i];
             if (!t->paused || !(buffered < maxBuffered || i == 0)) continue;
             t->paused = false;
-            curl_easy_pause(t->easy, CURLPAUSE_CONT);  // may deliver, and pause again, at once
+            curl->easy_pause(t->easy, CURLPAUSE_CONT);  // may deliver, and pause again, at once
         }
     }
 
     void finish(Transfer* t, CURLcode code) {
         long status = 0;
         if (t->easy) {
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-            curl_multi_remove_handle(multi, t->easy);
+            curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+            curl->multi_remove_handle(multi, t->easy);
         }
         t->response->setResponseCode(status);
         bool ok = code == CURLE_OK && status >= 200 && status < 300;
@@ -100,7 +100,7 @@ struct HttpClient::Impl {
         if (t->overflow || code == CURLE_FILESIZE_EXCEEDED) {
             t->response->setErrorBuffer("response body larger than " + std::to_string(t->cap) + " bytes");
         } else if (code != CURLE_OK) {
-            t->response->setErrorBuffer(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code));
+            t->response->setErrorBuffer(t->errorBuffer[0] ? t->errorBuffer : curl->easy_strerror(code));
         } else if (!ok) {
             t->response->setErrorBuffer("HTTP status " + std::to_string(status));
         }
@@ -116,8 +116,8 @@ struct HttpClient::Impl {
                 HttpRequest::Callback copy = cb;
                 copy(client, t->response);
             }
-            if (t->easy) curl_easy_cleanup(t->easy);
-            if (t->headers) curl_slist_free_all(t->headers);
+            if (t->easy) curl->easy_cleanup(t->easy);
+            if (t->headers) curl->slist_free_all(t->headers);
             buffered -= t->response->body().size();
             t->response->release();
             t->request->release();
@@ -154,14 +154,12 @@ HttpClient* HttpClient::getInstance() {
     return instance;
 }
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    impl_->multi = curl_multi_init();
-}
+// libcurl is loaded by the first transfer, not by the client itself.
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
     cancelAll();
-    curl_multi_cleanup(impl_->multi);
+    if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -179,37 +177,47 @@ void HttpClient::send(HttpRequest* request) {
         impl_->finished.push_back(t);
         return;
     }
-    t->easy = curl_easy_init();
+    if (!impl_->multi) {
+        impl_->curl = curlApi();
+        if (impl_->curl) impl_->multi = impl_->curl->multi_init();
+    }
+    if (!impl_->multi) {
+        t->response->setErrorBuffer("no HTTP client (libcurl is unavailable)");
+        impl_->finished.push_back(t);
+        return;
+    }
+    const CurlApi* curl = impl_->curl;
+    t->easy = curl->easy_init();
     if (!t->easy) {
         t->response->setErrorBuffer("could not start a transfer");
         impl_->finished.push_back(t);
         return;
     }
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, request->getUrl().c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
+    curl->easy_setopt(e, CURLOPT_URL, request->getUrl().c_str());
+    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
     if (totalTimeoutMs_ > 0)
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
+        curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
     else
-        curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(totalTimeout_));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody_));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Glimmora");
-    for (const std::string& h : request->getHeaders()) t->headers = curl_slist_append(t->headers, h.c_str());
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+        curl->easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(totalTimeout_));
+    curl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody_));
+    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl->easy_setopt(e, CURLOPT_WRITEDATA, t);
+    curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl->easy_setopt(e, CURLOPT_PRIVATE, t);
+    curl->easy_setopt(e, CURLOPT_USERAGENT, "Glimmora");
+    for (const std::string& h : request->getHeaders()) t->headers = curl->slist_append(t->headers, h.c_str());
+    if (t->headers) curl->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     if (request->getRequestType() == HttpRequest::Type::POST) {
         const std::vector<char>& body = request->getRequestData();
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());  // the request outlives the transfer
+        curl->easy_setopt(e, CURLOPT_POST, 1L);
+        curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl->easy_setopt(e, CURLOPT_POSTFIELDS, body.data());  // the request outlives the transfer
     }
     impl_->maxBuffered = maxBuffered_;
     if (impl_->active.size() >= maxInFlight_) {
@@ -218,19 +226,19 @@ void HttpClient::send(HttpRequest* request) {
     }
     impl_->start(t);
     int running = 0;
-    curl_multi_perform(impl_->multi, &running);  // start connecting now
+    curl->multi_perform(impl_->multi, &running);  // start connecting now
 }
 
 void HttpClient::poll() {
     impl_->maxBuffered = maxBuffered_;
     if (!impl_->active.empty()) {
         int running = 0;
-        curl_multi_perform(impl_->multi, &running);
+        impl_->curl->multi_perform(impl_->multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+        while (CURLMsg* msg = impl_->curl->multi_info_read(impl_->multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            impl_->curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
             CURLcode code = msg->data.result;  // read before the handle is removed
             if (t) impl_->finish(t, code);
         }
@@ -242,14 +250,14 @@ void HttpClient::poll() {
     impl_->resumePaused();
     if (impl_->active.size() != before) {
         int running = 0;
-        curl_multi_perform(impl_->multi, &running);
+        impl_->curl->multi_perform(impl_->multi, &running);
     }
 }
 
 void HttpClient::wait(int maxMs) {
     if (impl_->active.empty() || maxMs <= 0) return;
     int fds = 0;
-    curl_multi_poll(impl_->multi, nullptr, 0, maxMs, &fds);
+    impl_->curl->multi_poll(impl_->multi, nullptr, 0, maxMs, &fds);
 }
 
 std::size_t HttpClient::pendingCount() const {

@@ -1,6 +1,5 @@
 #include "host/desktop/friends_service.h"
 
-#include <curl/curl.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -9,6 +8,7 @@
 #include <limits>
 #include <mutex>
 
+#include "engine/net/curl_api.h"
 #include "host/bridge_value.h"
 #include "host/desktop/desktop_host.h"
 #include "host/host_classes.h"
@@ -76,11 +76,6 @@ ValueMap readVerdict(const std::string& body) {
     return map;
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 bool isAcceptedServiceUrl(const std::string& url) {
@@ -125,8 +120,14 @@ FriendsService::FriendsService(const std::string& root) {
     if (!isAcceptedServiceUrl(root)) return;
     root_ = root;
     while (!root_.empty() && root_.back() == '/') root_.pop_back();
-    initCurlOnce();
-    multi_ = curl_multi_init();
+}
+
+// libcurl is loaded by the first invitation, not when the service is made.
+// Under the lock so that shutdown sees either no handle or the whole one.
+void FriendsService::startCurl() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (multi_ || stopping_) return;
+    if (const engine::CurlApi* curl = engine::curlApi()) multi_ = curl->multi_init();
 }
 
 FriendsService::~FriendsService() {
@@ -138,10 +139,10 @@ FriendsService::~FriendsService() {
     }
     for (Job& job : left) job.refuse();
     abort_ = true;
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (multi_) engine::curlApi()->multi_wakeup(static_cast<CURLM*>(multi_));
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) engine::curlApi()->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 std::string FriendsService::firstPageUrl() const { return configured() ? root_ + "/friends" : std::string(); }
@@ -177,6 +178,7 @@ void FriendsService::invite(std::int64_t handle, const std::string& idList, int 
                           },
                           refuse});
     } else {
+        startCurl();
         queued =
             enqueue({[this, handle, ids = parseIdList(idList), count] { postInvitation(handle, ids, count); },
                      refuse});
@@ -186,7 +188,8 @@ void FriendsService::invite(std::int64_t handle, const std::string& idList, int 
 
 void FriendsService::postInvitation(std::int64_t handle, const std::vector<std::string>& ids, int count) {
     ValueMap verdict;
-    CURL* curl = curl_easy_init();
+    const engine::CurlApi* api = multi_ ? engine::curlApi() : nullptr;
+    CURL* curl = api ? api->easy_init() : nullptr;
     if (!curl) {
         JavaCppBridge::postMapCallback(handle, {{"error", "no http client"}});
         return;
@@ -194,49 +197,49 @@ void FriendsService::postInvitation(std::int64_t handle, const std::vector<std::
     const std::string url = invitationsUrl();
     const std::string body = invitationBody(ids, count);
     std::string answer;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    curl_slist* headers = api->slist_append(nullptr, "Content-Type: application/json");
+    api->easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api->easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
     // Driven through the multi handle so that shutdown can wake it and give
     // up at once instead of waiting out the time-out.
     auto* multi = static_cast<CURLM*>(multi_);
     CURLcode result = CURLE_FAILED_INIT;
     bool aborted = false;
-    if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
+    if (api->multi_add_handle(multi, curl) == CURLM_OK) {
         for (;;) {
             int running = 0;
-            curl_multi_perform(multi, &running);
+            api->multi_perform(multi, &running);
             if (!running) break;
             if (abort_) {
                 aborted = true;
                 break;
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            api->multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = api->multi_info_read(multi, &left)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) result = msg->data.result;
         }
-        curl_multi_remove_handle(multi, curl);
+        api->multi_remove_handle(multi, curl);
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->slist_free_all(headers);
+    api->easy_cleanup(curl);
 
     if (aborted) {
         verdict["error"] = "shutting down";
     } else if (result != CURLE_OK) {
-        verdict["error"] = curl_easy_strerror(result);
+        verdict["error"] = api->easy_strerror(result);
     } else if (status < 200 || status > 299) {
         verdict["error"] = "http " + std::to_string(status);
     } else {

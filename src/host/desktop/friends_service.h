@@ -74,6 +74,7 @@ private:
     bool enqueue(Job job);
     void run();
     void postInvitation(std::int64_t handle, const std::vector<std::string>& ids, int count);
+    void startCurl();  // loads libcurl and makes multi_, once
 
     std::string root_;
     std::mutex pagingMutex_;
