@@ -89,6 +89,21 @@ TEST(ScaledPicture, EveryPieceOfANineSliceKeepsItsCopy) {
     EXPECT_EQ(piece(0), nullptr);
 }
 
+TEST(ScaledPicture, OnlyASizeHeldOverTwoFramesInARowGetsACopy) {
+    std::vector<std::uint32_t> pixels(300 * 300, rgba(9, 8, 7, 255));
+    ScaledPicture cache;
+    auto at = [&](int size, std::uint64_t frame) {
+        return cache.request(pixels.data(), 300, 300, 0, 0, 300, 300, size, size, frame);
+    };
+    // A pulse passes each size on its way out and again on its way back.
+    for (std::uint64_t f = 1; f <= 5; ++f) EXPECT_EQ(at(int(200 + f), f), nullptr);
+    for (std::uint64_t f = 6; f <= 10; ++f) EXPECT_EQ(at(int(210 - f), f), nullptr);
+    // A picture that holds its size gets its copy on the second frame.
+    EXPECT_EQ(at(250, 11), nullptr);
+    EXPECT_NE(at(250, 12), nullptr);
+    EXPECT_NE(at(250, 20), nullptr);  // kept once made
+}
+
 class ScaledPictureDrawing : public enginetest::EngineFixture {};
 
 // A 900 x 1200 picture of four coloured quarters, shown at 0.4 (360 x 480 pixels).

@@ -12,6 +12,7 @@
 
 #include "engine/render/sprite.h"
 #include "engine_fixture.h"
+#include "engine/temp_dir.h"
 
 using namespace engine;
 
@@ -21,8 +22,11 @@ class TextureResidencyTest : public enginetest::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() / "glimmora_texture_residency_test";
-        std::filesystem::create_directories(dir);
+        // A folder of this test's own: under ctest -j the tests of this file
+        // run at once, and one removing or rewriting another's picture made
+        // them fail now and then.
+        tempDir = std::make_unique<enginetest::TempDir>("glimmora_texture_residency");
+        dir = tempDir->path();
         path = (dir / "green.png").string();
         Image* img = Image::create();
         std::vector<std::uint8_t> px(16 * 16 * 4);
@@ -44,6 +48,7 @@ protected:
         scene->addChild(s);
         return s;
     }
+    std::unique_ptr<enginetest::TempDir> tempDir;
     std::filesystem::path dir;
     std::string path;
     Scene* scene = nullptr;

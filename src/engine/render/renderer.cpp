@@ -208,6 +208,7 @@ Vec2 Renderer::toWorld(const Vec2& p) const {
 }
 
 void Renderer::beginFrame(const Color4B& clear) {
+    ++drawnFrames_;
     outH_ = getOutputHeight();
     clips_.clear();
     drawCalls_ = 0;
@@ -316,6 +317,7 @@ bool Renderer::finishRecording(const Color4B& clear) {
     lastArea_ = areas_.front();
     for (const Rect& a : areas_) lastArea_ = lastArea_.unionWithRect(a);
     shown_.callBounds(*this, callBounds_);
+    ++drawnFrames_;  // one frame, drawn box by box (a whole frame counts in beginFrame)
     for (const Rect& a : areas_) drawList(shown_, clear, false, &a, &callBounds_);
     clips_.clear();
     raster_->clearClip();
@@ -475,7 +477,8 @@ void Renderer::rasterTexture(Texture2D* texture, const Rect& src, const Size& si
         const int outW = int(std::round(topRight.x) - x0), outH = int(std::round(bottomLeft.y) - y0);
         if (outW > 0 && outH > 0 && (outW != texels.w || outH != texels.h)) {
             if (const std::uint32_t* copy = texture->scaledPicture().request(
-                    pixels, tex.width, tex.height, texels.x, texels.y, texels.w, texels.h, outW, outH)) {
+                    pixels, tex.width, tex.height, texels.x, texels.y, texels.w, texels.h, outW, outH,
+                    drawnFrames_)) {
                 const Vec2 origin(x0, y0);
                 raster_->drawQuad(RasterTexture{copy, outW, outH, false}, TexelRect{0, 0, outW, outH}, origin,
                                   Vec2(origin.x + float(outW), origin.y),

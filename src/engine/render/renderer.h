@@ -152,6 +152,7 @@ private:
     SDL_Window* window_ = nullptr;
     // Change tracking: the frame being recorded and the one last shown.
     bool recording_ = false;
+    std::uint64_t drawnFrames_ = 0;  // frames drawn so far (for the scaled-picture copies)
     DrawList recorded_;
     DrawList shown_;
     bool shownValid_ = false;

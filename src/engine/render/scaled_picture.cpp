@@ -85,7 +85,7 @@ void resamplePicture(const std::uint32_t* pixels, int texW, int x, int y, int w,
 }
 
 const std::uint32_t* ScaledPicture::request(const std::uint32_t* pixels, int texW, int texH, int x, int y,
-                                            int w, int h, int outW, int outH) {
+                                            int w, int h, int outW, int outH, std::uint64_t frame) {
     if (!pixels || outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return nullptr;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return nullptr;
     const Key key{pixels, x, y, w, h, outW, outH};
@@ -93,18 +93,23 @@ const std::uint32_t* ScaledPicture::request(const std::uint32_t* pixels, int tex
     for (Entry& e : entries_) {
         if (e.key == key) {
             e.lastUse = uses_;
-            if (e.copy.empty()) resamplePicture(pixels, texW, x, y, w, h, outW, outH, e.copy);
+            const bool steady = frame == 0 || e.lastFrame + 1 >= frame;
+            e.lastFrame = frame;
+            if (e.copy.empty()) {
+                if (!steady) return nullptr;
+                resamplePicture(pixels, texW, x, y, w, h, outW, outH, e.copy);
+            }
             return e.copy.data();
         }
     }
     // A new rectangle or size: draw directly this time; make the copy if it
     // is asked for again.
     if (entries_.size() < kEntries) {
-        entries_.push_back(Entry{key, {}, uses_});
+        entries_.push_back(Entry{key, {}, uses_, frame});
     } else {
         Entry& oldest = *std::min_element(entries_.begin(), entries_.end(),
                                           [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-        oldest = Entry{key, {}, uses_};
+        oldest = Entry{key, {}, uses_, frame};
     }
     return nullptr;
 }

@@ -3,8 +3,9 @@
 // large upright pictures drawn at the same size frame after frame
 // (backgrounds, panels): the software rasteriser then copies rows instead of
 // resampling every pixel of the screen every frame. A copy is made only
-// when the same rectangle and size are asked for a second time, so a picture
-// that is scaling (an animation) never rebuilds it every frame. Several
+// when the same rectangle and size are asked for on two frames in a row, so
+// a picture that is scaling (an animation, a pulse passing a size twice)
+// never has one built for a size it only passes through. Several
 // rectangles of one texture are remembered (the pieces of a nine-slice, one
 // picture drawn at two sizes), the least recently used giving way first.
 
@@ -23,8 +24,10 @@ public:
     // pixels: straight-alpha RGBA32, texW × texH; (x, y, w, h) the texel
     // rectangle; (outW, outH) the drawn size. Returns outW × outH pixels, or
     // null when the copy is not (yet) worth making.
+    // frame: the number of the frame being drawn (0: unknown, a second
+    // request is enough).
     const std::uint32_t* request(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h,
-                                 int outW, int outH);
+                                 int outW, int outH, std::uint64_t frame = 0);
     // Forgets the copy (the texture's pixels changed or went away).
     void clear();
 
@@ -38,6 +41,7 @@ private:
         Key key;
         std::vector<std::uint32_t> copy;  // empty until asked for a second time
         std::uint64_t lastUse = 0;
+        std::uint64_t lastFrame = 0;  // frame of the last request
     };
     std::vector<Entry> entries_;
     std::uint64_t uses_ = 0;
