@@ -41,12 +41,7 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 TICK=$(getconf CLK_TCK)
-DISP=:$((150 + RANDOM % 100))
-Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp > "$TMP/xvfb.log" 2>&1 &
-XVFB=$!
-trap 'kill $XVFB 2> /dev/null; rm -rf "$TMP"' EXIT
-export DISPLAY=$DISP
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISP#:}" ] && break; sleep 0.1; done
+. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/private_display.sh"
 
 median() { sort -g | sed -n 2p; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null || echo 0; }

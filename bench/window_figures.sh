@@ -21,11 +21,8 @@ unset SDL_VIDEODRIVER
 TICK=$(getconf CLK_TCK)
 
 # A display of our own.
-DISP=:$((150 + RANDOM % 100))
-Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp > "$TMP/xvfb.log" 2>&1 &
-XVFB=$!
-trap 'kill $XVFB 2> /dev/null; rm -rf "$TMP"' EXIT
-export DISPLAY=$DISP
+. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/private_display.sh"
+# The display answers requests once it is up.
 for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
 
 STILL_PAGE=4                 # content: board, items and fonts

@@ -27,12 +27,7 @@ mkdir -p "$HOME"
 unset SDL_VIDEODRIVER
 TICK=$(getconf CLK_TCK)
 
-DISP=:$((150 + RANDOM % 100))
-Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp > "$TMP/xvfb.log" 2>&1 &
-XVFB=$!
-trap 'kill $XVFB 2> /dev/null; rm -rf "$TMP"' EXIT
-export DISPLAY=$DISP
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISP#:}" ] && break; sleep 0.1; done
+. "$HERE/../private_display.sh"
 sleep 0.3
 
 GAMES=(glimmora ltris quadrapassel)

@@ -38,6 +38,11 @@ namespace playtest {
 
 constexpr float kDt = 1.0f / 60;
 
+// A window size in pixels.
+struct Screen {
+    int w, h;
+};
+
 class PlayFixture : public ::testing::Test {
 public:
     // The font cache lives as long as the process; let go of it after each
@@ -89,6 +94,33 @@ public:
     void attachRenderer(int w, int h) {
         director()->setRenderer(engine::Renderer::createOffscreen(w, h));
         director()->setDesignResolutionSize(1000, 1800, engine::ResolutionPolicy::FIXED_HEIGHT);
+    }
+
+    // A fresh game of mode in a window of s's size.
+    PlayScreen* startAt(Screen s, PlayScreen::Mode mode) {
+        director()->reset();
+        director()->setFrameSize(s.w, s.h);
+        attachRenderer(s.w, s.h);
+        return start(mode);
+    }
+
+    // A node's box in world space.
+    static engine::Rect worldBox(const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
+        const engine::Vec2 hi =
+            node->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+        return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    }
+
+    // The node's box lies inside the visible area, give or take slack units.
+    static void expectOnScreen(const engine::Node* node, const std::string& what, float slack = 1) {
+        const engine::Size vis = director()->getVisibleSize();
+        const engine::Rect b = worldBox(node);
+        EXPECT_GE(b.getMinX(), -slack) << what;
+        EXPECT_GE(b.getMinY(), -slack) << what;
+        EXPECT_LE(b.getMaxX(), vis.width + slack) << what;
+        EXPECT_LE(b.getMaxY(), vis.height + slack) << what;
     }
 
     // The first game ever: no game counted in the store.

@@ -12,27 +12,12 @@
 namespace playtest {
 namespace {
 
-struct Screen {
-    int w, h;
-};
 const Screen kScreens[] = {{480, 640}, {720, 1280}, {1080, 1920}, {1280, 720}, {720, 1600}};
-
-// A node's box in world space.
-engine::Rect worldBox(const engine::Node* node) {
-    const engine::Rect box = node->getBoundingBox();
-    const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
-    const engine::Vec2 hi =
-        node->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
-    return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-}
 
 class PlayLabels : public PlayFixture {
 protected:
     void open(Screen s, PlayScreen::Mode mode) {
-        director()->reset();
-        director()->setFrameSize(s.w, s.h);
-        attachRenderer(s.w, s.h);
-        start(mode);
+        startAt(s, mode);
         step();
     }
 
@@ -47,13 +32,9 @@ protected:
             EXPECT_LE(i.getMaxY(), o.getMaxY() - slack) << what;
         }
     }
-    void expectOnScreen(const engine::Node* node, const std::string& what) const {
-        const engine::Size vis = director()->getVisibleSize();
-        const engine::Rect b = worldBox(node);
-        EXPECT_GE(b.getMinX(), 0) << what;
-        EXPECT_LE(b.getMaxX(), vis.width) << what;
-        EXPECT_GE(b.getMinY(), 0) << what;
-        EXPECT_LE(b.getMaxY(), vis.height) << what;
+    // Labels keep strictly inside the screen.
+    static void expectOnScreen(const engine::Node* node, const std::string& what) {
+        PlayFixture::expectOnScreen(node, what, 0);
     }
     static bool overlap(const engine::Node* a, const engine::Node* b) {
         return worldBox(a).intersectsRect(worldBox(b));

@@ -12,10 +12,6 @@
 namespace playtest {
 namespace {
 
-struct Screen {
-    int w, h;
-};
-
 class PlayLook : public PlayFixture {
 protected:
     void effectsAndPanels(Screen s, const std::string& suffix);
@@ -27,27 +23,12 @@ protected:
         }
     }
 
-    // The node's box lies inside the visible area.
-    void expectOnScreen(const engine::Node* node, const char* what) {
-        const engine::Size vis = director()->getVisibleSize();
-        const engine::Rect box = node->getBoundingBox();
-        const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
-        const engine::Vec2 hi = node->getParent()->convertToWorldSpace(
-            box.origin + engine::Vec2(box.size.width, box.size.height));
-        EXPECT_GE(lo.x, -1) << what;
-        EXPECT_GE(lo.y, -1) << what;
-        EXPECT_LE(hi.x, vis.width + 1) << what;
-        EXPECT_LE(hi.y, vis.height + 1) << what;
-    }
 };
 
 TEST_F(PlayLook, EachModeAtEachSize) {
     for (Screen s : {Screen{480, 640}, Screen{720, 1280}, Screen{1080, 1920}}) {
         for (PlayScreen::Mode mode : {PlayScreen::CLASSIC, PlayScreen::TIME, PlayScreen::SHOWER}) {
-            director()->reset();
-            director()->setFrameSize(s.w, s.h);
-            attachRenderer(s.w, s.h);
-            start(mode);
+            startAt(s, mode);
             run(1.5f);
             const std::string name =
                 "start_" + std::to_string(int(mode)) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
@@ -68,10 +49,7 @@ TEST_F(PlayLook, EachModeAtEachSize) {
 TEST_F(PlayLook, StrangeWindowSizesStillPlay) {
     for (Screen s : {Screen{64, 2000}, Screen{3000, 400}, Screen{64, 64}}) {
         SCOPED_TRACE(s.w);
-        director()->reset();
-        director()->setFrameSize(s.w, s.h);
-        attachRenderer(s.w, s.h);
-        start(PlayScreen::TIME);
+        startAt(s, PlayScreen::TIME);
         PlayBot bot(play, PlayBot::Input::KEYS);
         for (int i = 0; i < 600; ++i) {
             bot.beforeFrame();

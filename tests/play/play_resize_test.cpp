@@ -16,27 +16,9 @@
 namespace playtest {
 namespace {
 
-struct Screen {
-    int w, h;
-};
-
-// A node's box in world space.
-engine::Rect worldBox(const engine::Node* node) {
-    const engine::Rect box = node->getBoundingBox();
-    const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
-    const engine::Vec2 hi =
-        node->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
-    return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-}
-
 class PlayResize : public PlayFixture {
 protected:
-    void open(Screen s, PlayScreen::Mode mode) {
-        director()->reset();
-        director()->setFrameSize(s.w, s.h);
-        attachRenderer(s.w, s.h);
-        start(mode);
-    }
+    void open(Screen s, PlayScreen::Mode mode) { startAt(s, mode); }
 
     // World centres of the HUD nodes that are laid out from the screen.
     std::map<std::string, engine::Vec2> places() const {
@@ -85,18 +67,6 @@ protected:
         }
     }
 
-    // The node's box lies inside the visible rectangle.
-    void expectOnScreen(const engine::Node* node, const std::string& what) const {
-        const engine::Size vis = director()->getVisibleSize();
-        const engine::Rect box = node->getBoundingBox();
-        const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
-        const engine::Vec2 hi = node->getParent()->convertToWorldSpace(
-            box.origin + engine::Vec2(box.size.width, box.size.height));
-        EXPECT_GE(lo.x, -1) << what;
-        EXPECT_GE(lo.y, -1) << what;
-        EXPECT_LE(hi.x, vis.width + 1) << what;
-        EXPECT_LE(hi.y, vis.height + 1) << what;
-    }
 
     // The background covers the whole visible rectangle.
     void expectBackgroundCovers() const {

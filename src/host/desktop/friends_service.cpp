@@ -4,13 +4,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cctype>
 #include <limits>
 #include <mutex>
 
 #include "engine/net/curl_api.h"
 #include "host/bridge_value.h"
 #include "host/desktop/desktop_host.h"
+#include "host/download/web_address.h"
 #include "host/host_classes.h"
 #include "host/java_cpp_bridge.h"
 #include "host/utf.h"
@@ -22,14 +22,6 @@ constexpr std::size_t kMaxPendingJobs = 64;
 constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 constexpr long kConnectTimeoutMs = 5000;
 constexpr long kTotalTimeoutMs = 10000;
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-    std::size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
@@ -78,21 +70,7 @@ ValueMap readVerdict(const std::string& body) {
 
 }  // namespace
 
-bool isAcceptedServiceUrl(const std::string& url) {
-    std::size_t hostStart;
-    if (startsWithNoCase(url, "http://")) {
-        hostStart = 7;
-    } else if (startsWithNoCase(url, "https://")) {
-        hostStart = 8;
-    } else {
-        return false;
-    }
-    if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == ':') return false;
-    for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7F) return false;
-    }
-    return true;
-}
+bool isAcceptedServiceUrl(const std::string& url) { return kelvogamestore::isWebAddress(url); }
 
 std::vector<std::string> parseIdList(const std::string& text) {
     std::vector<std::string> ids;

@@ -3,24 +3,32 @@
 #include <cctype>
 
 namespace kelvogamestore {
+namespace {
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    std::size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool isWebAddress(const std::string& url) {
-    std::string lower;
-    lower.reserve(url.size());
-    for (char c : url) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7f) return false;
-        lower += char(std::tolower(u));
-    }
-    std::size_t rest = 0;
-    if (lower.rfind("http://", 0) == 0) {
-        rest = 7;
-    } else if (lower.rfind("https://", 0) == 0) {
-        rest = 8;
+    std::size_t hostStart;
+    if (startsWithNoCase(url, "http://")) {
+        hostStart = 7;
+    } else if (startsWithNoCase(url, "https://")) {
+        hostStart = 8;
     } else {
         return false;
     }
-    return rest < lower.size() && lower[rest] != '/';
+    if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == ':') return false;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7F) return false;
+    }
+    return true;
 }
 
 }  // namespace kelvogamestore
