@@ -78,6 +78,15 @@ int finish(const Options& o) {
     return rc;
 }
 
+// SDL turns SIGINT and SIGTERM into a quit event, which only a pump of the
+// event queue lets through: without one, a headless run could not be
+// stopped but by SIGKILL (losing what its scenes save on the way out).
+bool quitAsked() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 int runHeadless(const Options& o, InputSession& session) {
     engine::Director* d = engine::Director::getInstance();
     const PixelSize size = headlessSurfaceSize(o.windowWidth, o.windowHeight);
@@ -99,6 +108,7 @@ int runHeadless(const Options& o, InputSession& session) {
     // loop that never sleeps runs hotter caches and clocks).
     const bool paced = std::getenv("GLIMMORA_PACE_HEADLESS") != nullptr;
     for (long i = 0; i < frames && !d->isEnded(); ++i) {
+        if (quitAsked()) break;
         if (!session.active()) {
             const Uint64 start = SDL_GetPerformanceCounter();
             d->step(float(kFrameInterval));

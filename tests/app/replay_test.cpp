@@ -2,8 +2,10 @@
 // headless, the real scenes and content), each run in a child process as the
 // program runs: a recorded game replays to the same summary line, a replay
 // leaves the saves alone, focus changes in a script pause the game as they
-// did, and a bad script stops with its line and exit code 2.
+// did, a bad script stops with its line and exit code 2, and SIGINT or
+// SIGTERM ends a run as its last frame would.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,6 +207,28 @@ TEST_F(ReplayTest, ABadScriptStopsWithItsLineAndExitCodeTwo) {
     const Output unwritable = run({"--headless", "--record", (dir / "no-such-folder" / "r.script").string()});
     EXPECT_EQ(unwritable.code, 2);
     EXPECT_NE(unwritable.err.find("cannot write the recording"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(ReplayTest, ASignalToStopEndsTheRunAsItsLastFrameWould) {
+    // SDL keeps both signals for itself once its event queue is up (the
+    // dummy sound device brings it up headless, as a real one would).
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const fs::path script = dir / "stopped.script", shot = dir / "stopped.png";
+        fs::remove(script);
+        fs::remove(shot);
+        const Output stopped = run({"--headless", "--play", "classic", "--seed", "2", "--frames", "20000", "--record",
+                                    script.string(), "--screenshot", shot.string()},
+                                   [signal] {
+                                       if (engine::Director::getInstance()->getTotalFrames() == 30)
+                                           ::kill(::getpid(), signal);
+                                   });
+        EXPECT_EQ(stopped.code, 0) << stopped.err;
+        EXPECT_LT(stopped.field("frames"), 100) << stopped.summary();
+        EXPECT_TRUE(fs::exists(shot));
+        EXPECT_NE(readFile(script).find("\nend "), std::string::npos);
+    }
 }
 
 }  // namespace
