@@ -1,8 +1,5 @@
 #include "host/download/request.h"
 
-#include <openssl/evp.h>
-
-#include <cstdio>
 #include <utility>
 
 #include "engine/base/main_thread_queue.h"
@@ -15,6 +12,7 @@
 #include "engine/render/texture_cache.h"
 #include "host/download/image_response_data.h"
 #include "host/download/image_sync.h"
+#include "host/download/md5.h"
 #include "host/download/web_address.h"
 
 namespace kelvogamestore {
@@ -37,23 +35,7 @@ engine::HttpRequest* makeGet(const std::string& url) {
 
 }  // namespace
 
-std::string Request::convertUrlToLocal(const std::string& url) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1 &&
-              EVP_DigestUpdate(ctx, url.data(), url.size()) == 1 && EVP_DigestFinal_ex(ctx, digest, &length) == 1;
-    EVP_MD_CTX_free(ctx);
-    if (!ok) return std::string();
-    std::string hex;
-    hex.reserve(length * 2);
-    char two[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(two, sizeof two, "%02x", digest[i]);
-        hex += two;
-    }
-    return hex;
-}
+std::string Request::convertUrlToLocal(const std::string& url) { return md5Hex(url); }
 
 std::string Request::localPath(const std::string& url, const std::string& extension) {
     std::string root = engine::FileUtils::getInstance().getWritablePath();
@@ -118,7 +100,8 @@ void Request::loadImage(engine::Node* node, const std::string& url, ImageCallbac
             return;
         }
         // The record takes over the node's reference.
-        ImageSync::getInstance()->put(ImageResponseData::create(node, url, extension, response, callback, path));
+        ImageSync::getInstance()->put(
+            ImageResponseData::create(node, url, extension, response, callback, path));
     });
     engine::HttpClient::getInstance()->sendImmediate(request);
 }
