@@ -147,7 +147,14 @@ bool startVideo() {
     const char* lcAll = std::getenv("LC_ALL");
     const std::string savedLcAll = lcAll ? lcAll : "";
     setenv("LC_ALL", "C", 1);
+    // Without a session bus named, libdbus would fork and look for
+    // dbus-launch along PATH to start one (about 5 ms) only for SDL to ask
+    // it to hold the screensaver off, which it also asks of X. SDL tries
+    // the bus once, in SDL_Init.
+    const bool noBus = std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
+    if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (lcAll) {
         setenv("LC_ALL", savedLcAll.c_str(), 1);
     } else {
@@ -282,7 +289,8 @@ int runWindow(const Options& o, InputSession& session) {
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         // Recorded and replayed runs step 1/60 s, so both see the same frames.
-        const float dt = session.active() ? float(kFrameInterval) : std::min(float(double(now - last) / freq), kLongestStep);
+        const float dt = session.active() ? float(kFrameInterval)
+                                          : std::min(float(double(now - last) / freq), kLongestStep);
         last = now;
         if (session.active()) {
             session.step(dt);
