@@ -21,8 +21,9 @@ class AudioEngine {
 public:
     static AudioEngine* getInstance();
 
-    // Opens the audio device; false (and every call a no-op) when there is
-    // no device. Called on first use; safe to call again.
+    // Opens the audio device; false (and every call a no-op) when sound
+    // cannot play: SDL2_mixer missing, no device, or the mixer refusing it,
+    // each said in one line. Called on first use; safe to call again.
     bool open();
     bool isOpen() const { return open_; }
     // Stops everything, frees every loaded file and closes the device.
