@@ -48,22 +48,25 @@ idle_cpu() {  # renderer page|menu
     awk -v a="$a" -v b="$b" -v t="$TICK" 'BEGIN { printf "%.1f\n", (b - a) * 100 / t / 10 }'
 }
 
-# CPU seconds of a run (user + system).
-run_cpu() { /usr/bin/time -f "%U %S" -o "$TMP/t" "$@" > /dev/null 2>&1; awk '{print $1 + $2}' "$TMP/t"; }
+# CPU seconds of a run (user + system), to the millisecond (time(1) gives
+# only hundredths, a tenth of a short page's 600 frames).
+run_cpu() {
+    local TIMEFORMAT='%3U %3S'
+    { time "$@" > /dev/null 2>&1; } 2> "$TMP/t"
+    awk '{print $1 + $2}' "$TMP/t"
+}
 
 # CPU ms per frame: the difference of a long and a short run over the frames between them.
 frame_cpu() {  # mode page
-    local short long n
+    # The same frames in every mode: a page's later frames may cost more.
+    local short long n=600
     if [ "$1" = headless ]; then
-        n=1200
         short=$(run_cpu "$BIN" --headless --gallery-page "$2" --frames 120)
         long=$(run_cpu "$BIN" --headless --gallery-page "$2" --frames $((120 + n)))
     elif [ "$1" = paced ]; then  # headless, frames held to 60 a second like the window's
-        n=600
         short=$(GLIMMORA_PACE_HEADLESS=1 run_cpu "$BIN" --headless --gallery-page "$2" --frames 120)
         long=$(GLIMMORA_PACE_HEADLESS=1 run_cpu "$BIN" --headless --gallery-page "$2" --frames $((120 + n)))
     else
-        n=600
         short=$(run_cpu "$BIN" --renderer "$1" --gallery-page "$2" --frames 120)
         long=$(run_cpu "$BIN" --renderer "$1" --gallery-page "$2" --frames $((120 + n)))
     fi
@@ -132,15 +135,25 @@ three() { for _ in 1 2 3; do "$@"; done | median; }
 
 echo "Glimmora window figures, $(date -u +%F\ %T) UTC, $(nproc) cores, Xvfb $DISP, median of 3"
 echo "auto picks: $(GLIMMORA_TRACE_FRAMES=1 "$BIN" --gallery-page $STILL_PAGE --frames 2 2>&1 | sed -n 's/^glimmora: renderer //p')"
-printf '%-44s %12s %12s %12s %12s\n' "figure" "software" "gpu (SDL)" "headless" "paced hl."
+printf '%-44s %12s %12s %12s %12s %9s %9s\n' "figure" "software" "gpu (SDL)" "headless" "paced hl." "sw/hl." "sw/paced"
 printf '%-44s %11s%% %11s%% %12s\n' "idle 10 s, still page $STILL_PAGE (CPU of a core)" \
     "$(three idle_cpu software $STILL_PAGE)" "$(three idle_cpu gpu $STILL_PAGE)" "-"
 printf '%-44s %11s%% %11s%% %12s\n' "idle 10 s, main menu (CPU of a core)" \
     "$(three idle_cpu software menu)" "$(three idle_cpu gpu menu)" "-"
+# What one sleep to the next frame costs this machine by itself (a window
+# at 60 frames a second pays it every frame, a back-to-back headless run
+# never): the part of "sw/hl." no drawing path can remove.
+WAKE_BIN="$BUILD/bench/platform/bench_platform_wake_cost"
+if [ -x "$WAKE_BIN" ]; then
+    echo "one sleep between frames costs this machine $("$WAKE_BIN" 64 256 | awk 'NR > 1 { print $4 }' | sort -g | sed -n 1p) us of CPU (bench_platform_wake_cost)"
+fi
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 for p in $ANIMATED_PAGES; do
-    printf '%-44s %12s %12s %12s %12s\n' "page $p, CPU ms per frame" \
-        "$(three frame_cpu software "$p")" "$(three frame_cpu gpu "$p")" "$(three frame_cpu headless "$p")" \
-        "$(three frame_cpu paced "$p")"
+    sw=$(three frame_cpu software "$p")
+    hl=$(three frame_cpu headless "$p")
+    pc=$(three frame_cpu paced "$p")
+    printf '%-44s %12s %12s %12s %12s %9s %9s\n' "page $p, CPU ms per frame" \
+        "$sw" "$(three frame_cpu gpu "$p")" "$hl" "$pc" "$(ratio "$sw" "$hl")" "$(ratio "$sw" "$pc")"
 done
 printf '%-44s %12s %12s %12s\n' "peak RSS, every page shown (MiB)" \
     "$(three peak_rss software)" "$(three peak_rss gpu)" "-"
