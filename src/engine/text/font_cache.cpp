@@ -40,6 +40,12 @@ TTF_Font* FontCache::get(const std::string& path, int size, int outline) {
     return font;
 }
 
+// At exit the fonts are closed while SDL_ttf still runs; after TTF_Quit
+// their FreeType library is gone and they are left to the process's end.
+FontCache::~FontCache() {
+    if (TTF_WasInit()) clear();
+}
+
 void FontCache::clear() {
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     fonts_.clear();

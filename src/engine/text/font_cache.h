@@ -1,7 +1,7 @@
 #pragma once
 // TrueType fonts opened through SDL_ttf, cached by (file, size, outline).
 // A font that cannot be opened is reported once and then answered with null.
-// Main thread only; fonts live until clear().
+// Main thread only; fonts live until clear() or the end of the program.
 
 #include <map>
 #include <string>
@@ -22,6 +22,7 @@ public:
 
 private:
     FontCache() = default;
+    ~FontCache();
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> reported_;
 };

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The board view, play scene, menus, panels and widgets test suites under
+# AddressSanitizer + UBSan: the scenes a player walks through (the scene
+# soak covers bot games; these reach the menus, help pages, settings, the
+# friends panel and every pop-up), each test in its own process.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${GLIMMORA_ASAN_BUILD_DIR:-$root/build-asan}"
+suites=(board_view play shell widgets)
+# The same tree and options as the other ASan jobs, so they share one build.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGLIMMORA_ASAN=ON -DGLIMMORA_CONTENT=OFF -DGLIMMORA_BENCH=OFF
+# Each tests/<suite>/<name>_test.cpp is the target test_<suite>_<name>_test.
+targets=(glimmora-content)
+for suite in "${suites[@]}"; do
+  for src in "$root/tests/$suite"/*_test.cpp; do
+    targets+=("test_${suite}_$(basename "$src" .cpp)")
+  done
+done
+cmake --build "$build" --target "${targets[@]}" -j"${GLIMMORA_JOBS:-$(nproc)}" > /dev/null
+ASAN_OPTIONS=detect_leaks=0 "$build/tools/content/glimmora-content" --out "$build/content" > /dev/null
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+labels=$(IFS='|'; echo "${suites[*]}")
+# Only failures (with their output) and the totals are printed.
+ctest --test-dir "$build" -L "^($labels)\$" -j"${GLIMMORA_JOBS:-$(nproc)}" --output-on-failure --timeout 600 |
+  grep -vE '^ +Start +[0-9]+:|Test +#[0-9]+: .* Passed'
