@@ -160,7 +160,11 @@ Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
         base = b->second;
     } else {
         std::string full = FileUtils::getInstance().fullPathForFilename(path);
-        base = mix().LoadWAV(full.c_str());
+        // The file is closed here: SDL_mixer, told to close it, leaves it
+        // open when the bytes are no sound it knows.
+        SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
+        base = file ? mix().LoadWAV_RW(file, 0) : nullptr;
+        if (file) SDL_RWclose(file);
         if (!base) {
             if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load sound: %s", full.c_str(), Mix_GetError());
             failed_[path] = true;

@@ -15,7 +15,7 @@ bool loadMixerApi(const char* file, MixerApi& api, std::string& why) {
               resolveSymbol(lib, "Mix_CloseAudio", api.CloseAudio, why) &&
               resolveSymbol(lib, "Mix_QuerySpec", api.QuerySpec, why) &&
               resolveSymbol(lib, "Mix_AllocateChannels", api.AllocateChannels, why) &&
-              resolveSymbol(lib, "Mix_LoadWAV", api.LoadWAV, why) && resolveSymbol(lib, "Mix_LoadMUS", api.LoadMUS, why) &&
+              resolveSymbol(lib, "Mix_LoadWAV_RW", api.LoadWAV_RW, why) && resolveSymbol(lib, "Mix_LoadMUS", api.LoadMUS, why) &&
               resolveSymbol(lib, "Mix_FreeChunk", api.FreeChunk, why) &&
               resolveSymbol(lib, "Mix_FreeMusic", api.FreeMusic, why) &&
               resolveSymbol(lib, "Mix_PlayChannel", api.PlayChannel, why) &&

@@ -16,7 +16,7 @@ struct MixerApi {
     decltype(&::Mix_CloseAudio) CloseAudio;
     decltype(&::Mix_QuerySpec) QuerySpec;
     decltype(&::Mix_AllocateChannels) AllocateChannels;
-    decltype(&::Mix_LoadWAV) LoadWAV;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
     decltype(&::Mix_LoadMUS) LoadMUS;
     decltype(&::Mix_FreeChunk) FreeChunk;
     decltype(&::Mix_FreeMusic) FreeMusic;

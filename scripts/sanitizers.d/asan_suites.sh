@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The board view, play scene, menus, panels and widgets test suites under
-# AddressSanitizer + UBSan: the scenes a player walks through (the scene
-# soak covers bot games; these reach the menus, help pages, settings, the
-# friends panel and every pop-up), each test in its own process.
+# The engine, board view, play scene, menus, panels, widgets and desktop
+# program test suites under AddressSanitizer + UBSan: the scenes a player
+# walks through (the scene soak covers bot games; these reach the menus,
+# help pages, settings, the friends panel, every pop-up and the engine
+# under them), each test in its own process.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${GLIMMORA_ASAN_BUILD_DIR:-$root/build-asan}"
-suites=(board_view play shell widgets)
+suites=(engine board_view play shell widgets app)
 # The same tree and options as the other ASan jobs, so they share one build.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGLIMMORA_ASAN=ON -DGLIMMORA_CONTENT=OFF -DGLIMMORA_BENCH=OFF
