@@ -11,13 +11,10 @@ suites=(engine board_view play shell widgets app)
 # The same tree and options as the other ASan jobs, so they share one build.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGLIMMORA_ASAN=ON -DGLIMMORA_CONTENT=OFF -DGLIMMORA_BENCH=OFF
-# Each tests/<suite>/<name>_test.cpp is the target test_<suite>_<name>_test.
+# One goal a suite: make takes command-line goals one at a time, so a
+# goal a test program would compile one file at a time.
 targets=(glimmora-content)
-for suite in "${suites[@]}"; do
-  for src in "$root/tests/$suite"/*_test.cpp; do
-    targets+=("test_${suite}_$(basename "$src" .cpp)")
-  done
-done
+for suite in "${suites[@]}"; do targets+=("tests_$suite"); done
 cmake --build "$build" --target "${targets[@]}" -j"${GLIMMORA_JOBS:-$(nproc)}" > /dev/null
 ASAN_OPTIONS=detect_leaks=0 "$build/tools/content/glimmora-content" --out "$build/content" > /dev/null
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
