@@ -16,12 +16,14 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "host/desktop/desktop_host.h"
 #include "host/drain_until.h"
 #include "host/host_call.h"
 #include "host/host_classes.h"
+#include "host/invite_call.h"
 #include "host/java_cpp_bridge.h"
 
 namespace {
@@ -97,16 +99,9 @@ protected:
 
     // Sends an invitation the way the game does and waits for its answer.
     ValueMap invite(const std::string& ids, int count) {
-        ValueMap answer;
-        bool answered = false;
-        const auto handle = JavaCppBridge::put([&](const ValueMap& map) {
-            answer = map;
-            answered = true;
-        });
-        host::callStaticVoid(host::kFacebookBridge, "inviteFriendsJNI", "(JLjava/lang/String;I)V",
-                             {handle, ids, std::int32_t{count}});
-        EXPECT_TRUE(drainUntil([&] { return answered; }));
-        return answer;
+        const std::optional<ValueMap> answer = testing_support::inviteFriends(ids, count);
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(ValueMap{});
     }
 
     std::unique_ptr<FriendsService> service_;

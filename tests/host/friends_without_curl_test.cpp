@@ -9,16 +9,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/friends_service.h"
-#include "host/drain_until.h"
 #include "host/host_call.h"
-#include "host/host_classes.h"
-#include "host/java_cpp_bridge.h"
+#include "host/invite_call.h"
 
 namespace {
 
@@ -45,23 +44,16 @@ TEST(FriendsWithoutCurl, InvitationsAreAnsweredAsFailedAfterOneLine) {
     while (port > 0 && !server.is_running()) std::this_thread::yield();
 
     {
-        auto service = std::make_unique<host::desktop::FriendsService>("http://127.0.0.1:" + std::to_string(port) +
-                                                                        "/social");
+        auto service = std::make_unique<host::desktop::FriendsService>(
+            "http://127.0.0.1:" + std::to_string(port) + "/social");
         auto backend = std::make_shared<host::DesktopHost>();
         service->registerWith(*backend);
         host::setHostBackend(backend);
         for (int i = 0; i < 2; ++i) {
-            ValueMap answer;
-            bool answered = false;
-            const auto handle = JavaCppBridge::put([&](const ValueMap& map) {
-                answer = map;
-                answered = true;
-            });
-            host::callStaticVoid(host::kFacebookBridge, "inviteFriendsJNI", "(JLjava/lang/String;I)V",
-                                 {handle, std::string("['1']"), std::int32_t{1}});
-            ASSERT_TRUE(testing_support::drainUntil([&] { return answered; }));
-            EXPECT_EQ(answer.count("success"), 0u);
-            EXPECT_EQ(answer.count("error"), 1u);
+            const std::optional<ValueMap> answer = testing_support::inviteFriends("['1']", 1);
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(answer->count("success"), 0u);
+            EXPECT_EQ(answer->count("error"), 1u);
         }
         host::setHostBackend(nullptr);
     }  // the service shuts down without a curl handle
