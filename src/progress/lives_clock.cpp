@@ -38,12 +38,15 @@ void LivesClock::catchUpForPlay(TimeHelper* clock) { catchUp(clock, true); }
 
 void LivesClock::catchUp(TimeHelper* clock, bool countThisGame) {
     using namespace GameConfig;
-    const int stored = store().getIntegerForKey(Name::GLIMMORA_PLAYS, 0);
+    // Read and written in one transaction, so no game counted meanwhile by
+    // another writer is lost.
+    int stored = 0;
+    PLAYS = store().updateIntegerForKey(Name::GLIMMORA_PLAYS, 0, [&](int value) {
+        stored = value;
+        const std::int64_t plays = static_cast<std::int64_t>(value) + (countThisGame ? 1 : 0);
+        return static_cast<int>(std::clamp<std::int64_t>(plays, 0, INT_MAX));
+    });
     IS_FIRST = stored == 0;
-    std::int64_t plays = stored;
-    if (countThisGame) plays += 1;
-    PLAYS = static_cast<int>(std::clamp<std::int64_t>(plays, 0, INT_MAX));
-    store().setIntegerForKey(Name::GLIMMORA_PLAYS, PLAYS);
 
     if (!IS_FIRST) {
         LAST_TIME = store().getIntegerForKey(Name::LAST_TIME, 0);

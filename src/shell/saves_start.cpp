@@ -10,7 +10,9 @@
 #include "engine/core/director.h"
 #include "engine/files/file_utils.h"
 #include "engine/platform/user_store_path.h"
+#include "engine/sound/audio_engine.h"
 #include "progress/lives_clock.h"
+#include "progress/stored_ranges.h"
 #include "shell/engine_audio_playback.h"
 #include "widgets/toast.h"
 
@@ -46,11 +48,18 @@ std::string& failedPath() {
 
 std::string messageFor(const engine::UserStore& store, const std::string& directory) {
     const std::string& why = store.getProblem();
+    if (store.isInUseElsewhere())
+        return "saves in '" + directory + "' are " + why +
+               ": this run reads them, but progress will not be kept after this run";
     switch (store.getMode()) {
         case engine::UserStore::Mode::Writable:
             if (!store.getRecoveredCopy().empty())
                 return "the saves file was damaged; it is kept as '" + store.getRecoveredCopy() +
                        "' and a fresh one was started";
+            // Not read-only: the store writes the file again once there is room.
+            if (!why.empty())
+                return "cannot save to '" + store.getPath() + "' for now (" + why +
+                       "); progress is kept in memory and saved as soon as there is room";
             return {};
         case engine::UserStore::Mode::ReadOnly:
             return "saves in '" + store.getPath() + "' can only be read (" + why +
@@ -75,6 +84,7 @@ SavesState openSaves() {
     engine::UserStore& store = engine::UserStore::getInstance();
     const std::string path = engine::defaultUserStorePath();
     const bool tryOpen = !store.isOpen() && path != failedPath();
+    StoredRanges::applyTo(store);
     if (tryOpen) {
         failedPath().clear();
         if (!store.open(path)) failedPath() = path;
@@ -114,6 +124,9 @@ SavesState openSaves() {
 void closeSaves() {
     engine::Director::getInstance()->removeFramePoller(kPollerKey);
     engine::UserStore::getInstance().close();
+    // The sounds and music go while SDL_mixer is still open: left to the
+    // end of the process they would be dropped unfreed with the cache.
+    engine::AudioEngine::getInstance()->close();
     failedPath().clear();
     pendingToast().clear();
 }

@@ -111,14 +111,84 @@ TEST(UserStoreFaults, FullDiskAtCloseReportsTheLossAndKeepsTheFileSound) {
         for (int i = 0; i < 20000 && !failed; ++i)
             failed = !s.store.setIntegerForKey("k" + std::to_string(i), i);
         ASSERT_TRUE(failed);
+        ASSERT_EQ(s.reports.size(), 1u) << "the failure, with its promise to retry";
         s.store.close();
-        EXPECT_EQ(s.reports.size(), 1u);
+        // The promise could not be kept: the close says what was lost.
+        ASSERT_EQ(s.reports.size(), 2u);
+        EXPECT_NE(s.reports[1].find("lost"), std::string::npos) << s.reports[1];
+        EXPECT_NE(s.reports[1].find("full"), std::string::npos) << s.reports[1];
     }
     fs::remove(disk.file("filler"));
     UserStore again;
     ASSERT_TRUE(again.open(path));
     expectStartingValues(again);
     EXPECT_TRUE(noCopies(path));
+}
+
+// A disk already full when the game starts is not a read-only one: the
+// values are read, sets wait in memory, and once there is room they reach
+// the file, whether it existed or not.
+TEST(UserStoreFaults, DiskFullAtOpenIsWrittenOnceThereIsRoom) {
+    TmpfsMount disk("512k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs for a full disk (needs root): " << disk.why();
+    const std::string path = disk.file("glimmora.sqlite");
+    const std::string fresh = disk.file("fresh.sqlite");
+    saveStartingValues(path);
+    fillDisk(disk.file("filler"));
+
+    ReportingStore s, f;
+    EXPECT_FALSE(s.store.open(path)) << "nothing could be written";
+    EXPECT_EQ(s.store.getMode(), UserStore::Mode::Writable) << s.store.getProblem();
+    EXPECT_NE(s.store.getProblem().find("full"), std::string::npos) << s.store.getProblem();
+    expectStartingValues(s.store);
+    EXPECT_FALSE(f.store.open(fresh));
+    EXPECT_EQ(f.store.getMode(), UserStore::Mode::Writable) << f.store.getProblem();
+
+    EXPECT_FALSE(s.store.setIntegerForKey("life", 1));
+    EXPECT_FALSE(f.store.setIntegerForKey("life", 2));
+    EXPECT_FALSE(s.store.flush());
+    EXPECT_EQ(s.store.getIntegerForKey("life", 5), 1);
+    EXPECT_EQ(s.store.getIntegerForKey("best", 0), 1234) << "still read from the file";
+
+    fs::remove(disk.file("filler"));
+    EXPECT_TRUE(s.store.flush()) << s.store.getProblem();
+    EXPECT_TRUE(f.store.setIntegerForKey("best", 7)) << f.store.getProblem();
+    EXPECT_TRUE(s.store.getProblem().empty());
+    EXPECT_TRUE(s.reports.empty() && f.reports.empty()) << "open() told its caller";
+    s.store.close();
+    f.store.close();
+
+    UserStore again, againFresh;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getIntegerForKey("life", 5), 1);
+    EXPECT_EQ(again.getIntegerForKey("best", 0), 1234);
+    ASSERT_TRUE(againFresh.open(fresh));
+    EXPECT_EQ(againFresh.getIntegerForKey("life", 5), 2);
+    EXPECT_EQ(againFresh.getIntegerForKey("best", 0), 7);
+    EXPECT_TRUE(noCopies(path));
+}
+
+// The disk stays full to the end: the close says the values are lost.
+TEST(UserStoreFaults, DiskFullFromOpenToCloseSaysWhatIsLost) {
+    TmpfsMount disk("512k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs for a full disk (needs root): " << disk.why();
+    const std::string path = disk.file("glimmora.sqlite");
+    saveStartingValues(path);
+    fillDisk(disk.file("filler"));
+    ReportingStore s;
+    EXPECT_FALSE(s.store.open(path));
+    s.store.setIntegerForKey("life", 1);
+    s.store.setIntegerForKey("best", 2000);
+    s.store.close();
+    ASSERT_EQ(s.reports.size(), 1u);
+    EXPECT_NE(s.reports[0].find("2 values"), std::string::npos) << s.reports[0];
+    EXPECT_NE(s.reports[0].find("lost"), std::string::npos) << s.reports[0];
+    fs::remove(disk.file("filler"));
+    UserStore again;
+    ASSERT_TRUE(again.open(path));
+    expectStartingValues(again);
 }
 
 TEST(UserStoreFaults, ReadOnlyMountIsReadAndLeftUntouched) {

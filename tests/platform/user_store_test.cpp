@@ -312,3 +312,116 @@ TEST(UserStore, UnwritablePlaceFallsBackToMemory) {
     store.setIntegerForKey("life", 2);
     EXPECT_EQ(store.getIntegerForKey("life", 5), 2);
 }
+
+// Values another program (or a damaged write) left in the file: each reads
+// within its range and as an int, else as the caller's default, said once.
+TEST(UserStore, StoredValuesOutOfTypeOrRangeReadAsTheDefault) {
+    TempDir dir;
+    const std::string path = dir.file("glimmora.sqlite");
+    {
+        UserStore store;
+        ASSERT_TRUE(store.open(path));
+    }
+    struct Case {
+        const char* key;
+        const char* sql;  // the stored value, as SQLite is given it
+        bool boolean;
+        int defaultValue;
+        int expect;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"life", "'lots'", false, 5, 5, true},
+        {"time_left", "99999999999", false, 900, 900, true},
+        {"time_left", "901", false, 900, 900, true},
+        {"time_left", "899", false, 900, 899, false},
+        {"life", "-1", false, 5, 5, true},
+        {"life", "25", false, 5, 25, false},  // above five is a board-cleared bonus, not damage
+        {"life", "'7'", false, 5, 7, false},  // SQLite stores digits as the integer
+        {"best", "2.5", false, 0, 0, true},
+        {"best", "x'00ff'", false, 0, 0, true},
+        {"unranged", "3000000000", false, -1, -1, true},  // does not fit an int
+        {"unranged", "-2000000000", false, -1, -2000000000, false},
+        {"music", "7", true, 1, 1, true},
+        {"music", "0", true, 1, 0, false},
+        {"sound", "'no'", true, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("INSERT OR REPLACE INTO kv VALUES ('") + c.key + "', " + c.sql + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+
+        UserStore store;
+        std::vector<std::string> reports;
+        store.setReporter([&](const std::string& m) { reports.push_back(m); });
+        store.setValueRange("life", 0, INT_MAX);
+        store.setValueRange("time_left", 0, 900);
+        store.setValueRange("best", 0, INT_MAX);
+        store.setValueRange("music", 0, 1);
+        store.setValueRange("sound", 0, 1);
+        ASSERT_TRUE(store.open(path));
+        for (int twice = 0; twice < 2; ++twice) {
+            const int got = c.boolean ? int(store.getBoolForKey(c.key, c.defaultValue != 0))
+                                      : store.getIntegerForKey(c.key, c.defaultValue);
+            EXPECT_EQ(got, c.expect) << c.key << " = " << c.sql;
+        }
+        ASSERT_EQ(reports.size(), c.reported ? 1u : 0u) << c.key << " = " << c.sql;
+        if (c.reported) {
+            EXPECT_NE(reports[0].find(std::string("'") + c.key + "'"), std::string::npos) << reports[0];
+            EXPECT_NE(reports[0].find(std::to_string(c.defaultValue) + " is used"), std::string::npos)
+                << reports[0];
+        }
+        // A value the game sets is its own again.
+        store.setIntegerForKey(c.key, c.expect);
+        EXPECT_EQ(store.getIntegerForKey(c.key, c.defaultValue == 0 ? 1 : 0), c.expect) << c.key;
+    }
+}
+
+// A counter is read and written under one write lock: another process's
+// increment between the read and the write is not lost.
+TEST(UserStore, UpdateReadsAndWritesInOneTransaction) {
+    TempDir dir;
+    const std::string path = dir.file("glimmora.sqlite");
+    {
+        UserStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setIntegerForKey("plays", 1);
+    }
+    // The other writer is forked before this process opens the file (a
+    // forked child must not share its parent's SQLite connections).
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c;
+        if (read(go[0], &c, 1) != 1) _exit(2);
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        const int rc =
+            sqlite3_exec(db, "UPDATE kv SET value = value + 10 WHERE key = 'plays'", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(rc == SQLITE_OK ? 0 : 1);
+    }
+    UserStore store;
+    ASSERT_TRUE(store.open(path));
+    int seen = -1;
+    const int after = store.updateIntegerForKey("plays", 0, [&](int v) {
+        seen = v;
+        (void)!write(go[1], "g", 1);
+        usleep(50 * 1000);  // the other writer is waiting for the write lock now
+        return v + 1;
+    });
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(go[0]);
+    close(go[1]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(store.getIntegerForKey("plays", 0), 12) << "the other process's ten and our one";
+    EXPECT_EQ(store.unsavedCount(), 0u);
+}

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +49,18 @@ bool KvDatabase::isBusyCode(int code) {
     return primary(code) == SQLITE_BUSY || primary(code) == SQLITE_LOCKED;
 }
 
+bool KvDatabase::isFullCode(int code) const {
+    if (primary(code) == SQLITE_FULL) return true;
+    // A full disk met while growing the WAL or its index comes as an I/O error.
+    if (primary(code) != SQLITE_IOERR || !db_) return false;
+    const int err = sqlite3_system_errno(db_);
+    return err == ENOSPC || err == EDQUOT;
+}
+
+void KvDatabase::noteError(int code) {
+    lastError_ = isFullCode(code) ? sqlite3_errstr(SQLITE_FULL) : sqlite3_errmsg(db_);
+}
+
 KvDatabase::~KvDatabase() { close(); }
 
 // Runs a statement that returns at most one text row; gives that text back.
@@ -66,13 +79,14 @@ int KvDatabase::exec(const char* sql, std::string* text) {
             rc = SQLITE_OK;
         }
     }
-    if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
+    if (rc != SQLITE_OK) noteError(rc);
     sqlite3_finalize(stmt);
     return rc;
 }
 
 KvDatabase::OpenResult KvDatabase::failure(int code) {
-    return KvDatabase::isBusyCode(code) ? OpenResult::Busy : OpenResult::Unavailable;
+    if (KvDatabase::isBusyCode(code)) return OpenResult::Busy;
+    return isFullCode(code) ? OpenResult::Full : OpenResult::Unavailable;
 }
 
 KvDatabase::OpenResult KvDatabase::open(const std::string& path) {
@@ -95,6 +109,17 @@ KvDatabase::OpenResult KvDatabase::open(const std::string& path) {
     const std::string why = lastError_;
     close();
     std::error_code ec;
+    if (result == OpenResult::Full) {
+        // The file is ours: read it now, write it once there is room.
+        if (std::filesystem::is_regular_file(path, ec) && openReadOnly(path) == OpenResult::Ok) {
+            sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+            readOnly_ = true;
+        } else {
+            close();
+        }
+        lastError_ = why;
+        return OpenResult::Full;
+    }
     if (!std::filesystem::is_regular_file(path, ec)) {
         lastError_ = why;
         return OpenResult::Unavailable;
@@ -109,6 +134,23 @@ KvDatabase::OpenResult KvDatabase::open(const std::string& path) {
     close();
     if (readResult == OpenResult::Unavailable && !why.empty()) lastError_ = why;
     return readResult;
+}
+
+KvDatabase::OpenResult KvDatabase::openForReading(const std::string& path) {
+    close();
+    lastError_.clear();
+    if (hasForeignHeader(path)) {
+        lastError_ = "not a SQLite database";
+        return OpenResult::Damaged;
+    }
+    const OpenResult result = openReadOnly(path);
+    if (result != OpenResult::Ok) {
+        close();
+        return result;
+    }
+    sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+    readOnly_ = true;
+    return result;
 }
 
 KvDatabase::OpenResult KvDatabase::openWritable(const std::string& path) {
@@ -135,6 +177,11 @@ KvDatabase::OpenResult KvDatabase::openWritable(const std::string& path) {
     rc = exec("PRAGMA journal_mode=WAL", &mode);
     if (rc != SQLITE_OK) return failure(rc);
     if (mode != "wal") {
+        // SQLite keeps the old mode, without an error, when it cannot write the switch.
+        if (sqlite3_system_errno(db_) == ENOSPC || sqlite3_system_errno(db_) == EDQUOT) {
+            lastError_ = sqlite3_errstr(SQLITE_FULL);
+            return OpenResult::Full;
+        }
         lastError_ = "cannot keep a write-ahead log beside the file";
         return OpenResult::Unavailable;
     }
@@ -157,7 +204,7 @@ KvDatabase::OpenResult KvDatabase::openWritable(const std::string& path) {
     // Another process is writing just now: the file is sound and ours to
     // write; sets are retried until the lock is gone.
     if (KvDatabase::isBusyCode(rc)) return OpenResult::Ok;
-    return OpenResult::Unavailable;
+    return failure(rc);
 }
 
 KvDatabase::OpenResult KvDatabase::openReadOnly(const std::string& path) {
@@ -169,9 +216,9 @@ KvDatabase::OpenResult KvDatabase::openReadOnly(const std::string& path) {
     sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     bool isEmpty = false;
     OpenResult checked = checkContents(&isEmpty);
-    if (checked == OpenResult::Unavailable) {
+    if (checked == OpenResult::Unavailable || checked == OpenResult::Full) {
         // A WAL file whose shared-memory companion cannot be made (read-only
-        // folder or mount): nobody can change it, so read it as immutable.
+        // folder or mount, or no room for it): read the file as immutable.
         close();
         rc = sqlite3_open_v2(fileUri(path).c_str(), &db_,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -257,7 +304,7 @@ int KvDatabase::prepareStatements() {
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                 -1, &upsert_, nullptr);
     }
-    if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
+    if (rc != SQLITE_OK) noteError(rc);
     return rc;
 }
 
@@ -275,45 +322,74 @@ void KvDatabase::setBusyTimeout(int ms) {
     if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
-bool KvDatabase::get(const std::string& key, std::int64_t& out) {
-    if (!select_) return false;
+KvDatabase::Found KvDatabase::get(const std::string& key, std::int64_t& out, std::string* text) {
+    if (!select_) return Found::No;
     sqlite3_reset(select_);
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    bool found = false;
+    Found found = Found::No;
     if (sqlite3_step(select_) == SQLITE_ROW) {
-        out = sqlite3_column_int64(select_, 0);
-        found = true;
+        const int type = sqlite3_column_type(select_, 0);
+        if (type == SQLITE_INTEGER) {
+            out = sqlite3_column_int64(select_, 0);
+            found = Found::Integer;
+        } else {
+            found = Found::NotAnInteger;
+            if (text && type == SQLITE_BLOB) {
+                *text = "a blob of " + std::to_string(sqlite3_column_bytes(select_, 0)) + " bytes";
+            } else if (text) {
+                const unsigned char* t = sqlite3_column_text(select_, 0);
+                *text = t ? reinterpret_cast<const char*>(t) : "";
+            }
+        }
     }
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);
     return found;
 }
 
-int KvDatabase::write(const std::map<std::string, std::int64_t>& values) {
+int KvDatabase::begin() {
     if (!db_ || readOnly_ || !upsert_) {
         lastError_ = db_ ? "the file is read-only" : "no file is open";
         return SQLITE_READONLY;
     }
-    int rc = exec("BEGIN IMMEDIATE", nullptr);
+    return exec("BEGIN IMMEDIATE", nullptr);
+}
+
+int KvDatabase::put(const std::string& key, std::int64_t value) {
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(upsert_, 2, value);
+    int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) noteError(rc);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int KvDatabase::commit() {
+    const int rc = exec("COMMIT", nullptr);
+    if (rc != SQLITE_OK) rollback();
+    return rc;
+}
+
+void KvDatabase::rollback() {
+    if (!db_ || sqlite3_get_autocommit(db_)) return;
+    const std::string why = lastError_;
+    exec("ROLLBACK", nullptr);
+    lastError_ = why;
+}
+
+int KvDatabase::write(const std::map<std::string, std::int64_t>& values) {
+    int rc = begin();
     if (rc != SQLITE_OK) return rc;
     for (const auto& [key, value] : values) {
-        sqlite3_reset(upsert_);
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(upsert_, 2, value);
-        rc = sqlite3_step(upsert_);
-        if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
-        if (rc != SQLITE_DONE) break;
-        rc = SQLITE_OK;
+        if ((rc = put(key, value)) != SQLITE_OK) break;
     }
-    if (rc == SQLITE_OK) rc = exec("COMMIT", nullptr);
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) {
-        const std::string why = lastError_;
-        exec("ROLLBACK", nullptr);
-        lastError_ = why;
+    if (rc != SQLITE_OK) {
+        rollback();
+        return rc;
     }
-    return rc;
+    return commit();
 }
 
 }  // namespace engine

@@ -15,18 +15,32 @@
 // A missing file is created; a file that fails the integrity or shape check
 // is moved aside as "<name>.corrupt-<n>" and a fresh store started in its
 // place. Anything else (read-only, locked, full, a directory in the way)
-// leaves the file exactly where and as it is.
+// leaves the file exactly where and as it is. A disk full at open is not
+// read-only: the file is read, and opened for writing again (with what was
+// set meanwhile) by the sets and flushes that follow, once there is room.
+//
+// One process at a time writes a file: open() holds an advisory lock on
+// "<name>.lock" until close(). A store that finds the lock held reads the
+// file but never writes it (ReadOnly, isInUseElsewhere()), so one game's
+// committed values are never written over by another's stale copy.
+//
+// A stored value is read within its range (setValueRange) and as an integer
+// that fits an int: text, a real, or a number out of range reads as the
+// caller's default, said once per key in one line.
 // Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace engine {
 
 class KvDatabase;
+class ProcessLock;
 
 class UserStore {
 public:
@@ -61,12 +75,21 @@ public:
     const std::string& getRecoveredCopy() const { return recoveredCopy_; }
     // Why the file cannot be (or was not last) written; empty when all is well.
     const std::string& getProblem() const { return problem_; }
+    // Another process held the file's lock at open(): read-only for this run.
+    bool isInUseElsewhere() const { return inUseElsewhere_; }
+
+    // Stored values of `key` outside lowest..highest read as the caller's
+    // default. Kept across open() and close().
+    void setValueRange(const std::string& key, std::int64_t lowest, std::int64_t highest);
 
     int getIntegerForKey(const std::string& key, int defaultValue);
     // True when the value is in the file; false when it is kept in memory.
     bool setIntegerForKey(const std::string& key, int value);
     bool getBoolForKey(const std::string& key, bool defaultValue);
     bool setBoolForKey(const std::string& key, bool value);
+    // Reads the value (or the default), writes change(value) and returns it,
+    // in one transaction: no other writer's commit falls in between.
+    int updateIntegerForKey(const std::string& key, int defaultValue, const std::function<int(int)>& change);
 
     // Retries the values that did not reach the file. True when nothing is
     // waiting. Cheap when all is saved.
@@ -75,26 +98,35 @@ public:
     std::size_t unsavedCount() const;
 
     // Where a lasting write failure is reported, once until writes work
-    // again (default: one line on stderr).
+    // again, with values lost at close() and stored values out of range
+    // (default: one line on stderr).
     void setReporter(std::function<void(const std::string&)> reporter);
 
 private:
-    bool readValue(const std::string& key, std::int64_t& out);
+    bool readChecked(const std::string& key, std::int64_t lowest, std::int64_t highest, std::int64_t fallback,
+                     std::int64_t& out);
     bool writeValue(const std::string& key, std::int64_t value);
     bool writeWaiting();
+    bool reopenWhenRoom();
+    void openForReadingOnly(const std::string& path, long holder);
     void noteWriteFailure(int code);
     void report(const std::string& message);
     bool moveAside(const std::string& path);
 
     std::unique_ptr<KvDatabase> db_;
+    std::unique_ptr<ProcessLock> lock_;
     // Values not (yet) in the file: everything while in memory or read-only,
     // failed writes while writable.
     std::map<std::string, std::int64_t> memory_;
     std::string path_;
     std::string recoveredCopy_;
     std::string problem_;
-    int busyFailures_ = 0;   // writes refused by a lock, in a row
-    bool reported_ = false;  // the current failure has been reported
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> ranges_;
+    std::set<std::string> flagged_;  // keys whose stored value was reported as wrong
+    int busyFailures_ = 0;           // writes refused by a lock, in a row
+    bool reported_ = false;          // the current failure has been reported
+    bool waitingForRoom_ = false;    // the disk was full at open: open again to write
+    bool inUseElsewhere_ = false;
     std::function<void(const std::string&)> reporter_;
 };
 
