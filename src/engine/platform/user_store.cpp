@@ -198,9 +198,11 @@ bool UserStore::readChecked(const std::string& key, std::int64_t lowest, std::in
     }
     if (found == KvDatabase::Found::Integer && out >= lowest && out <= highest) return true;
     if (flagged_.insert(key).second && reporter_) {
-        const std::string shown = found == KvDatabase::Found::Integer ? std::to_string(out) : "'" + text + "'";
-        reporter_("the saved '" + key + "' in '" + path_ + "' is " + shown + ", not a whole number from " +
-                  std::to_string(lowest) + " to " + std::to_string(highest) + "; " + std::to_string(fallback) +
+        const std::string what = found == KvDatabase::Found::Integer
+                                     ? std::to_string(out) + ", outside " + std::to_string(lowest) + " to " +
+                                           std::to_string(highest)
+                                     : "'" + text + "', not a whole number";
+        reporter_("the saved '" + key + "' in '" + path_ + "' is " + what + "; " + std::to_string(fallback) +
                   " is used instead");
     }
     return false;
