@@ -1,5 +1,5 @@
 // glimmora-content: draws, writes and synthesises the whole content tree.
-//   glimmora-content [--out DIR] [--stamp FILE] [--threads N] [--contact-sheet FILE [--only TEXT]]
+//   glimmora-content [--out DIR] [--stamp FILE] [--manifest FILE] [--threads N] [--contact-sheet FILE [--only TEXT]]
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -57,9 +57,11 @@ std::vector<Job> buildJobs() {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: glimmora-content [--out DIR] [--stamp FILE] [--threads N] [--contact-sheet FILE [--only TEXT]]\n"
+                 "usage: glimmora-content [--out DIR] [--stamp FILE] [--manifest FILE] [--threads N]\n"
+                 "                        [--contact-sheet FILE [--only TEXT]]\n"
                  "  --out DIR             content root to write (default ./content)\n"
                  "  --stamp FILE          touched after a successful run (for the build)\n"
+                 "  --manifest FILE       after a successful run, every file written, one a line (for the build)\n"
                  "  --contact-sheet FILE  draw every texture with its name on one PNG and exit\n"
                  "  --only TEXT           with --contact-sheet: only textures whose path contains TEXT\n");
     return 2;
@@ -69,13 +71,14 @@ int usage() {
 
 int main(int argc, char** argv) {
     fs::path outDir = "content";
-    std::string stamp, sheet, only;
+    std::string stamp, manifest, sheet, only;
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
         if (!std::strcmp(argv[i], "--out") && (v = value())) outDir = v;
         else if (!std::strcmp(argv[i], "--stamp") && (v = value())) stamp = v;
+        else if (!std::strcmp(argv[i], "--manifest") && (v = value())) manifest = v;
         else if (!std::strcmp(argv[i], "--contact-sheet") && (v = value())) sheet = v;
         else if (!std::strcmp(argv[i], "--only") && (v = value())) only = v;
         else if (!std::strcmp(argv[i], "--threads") && (v = value())) threads = std::max(1, std::atoi(v));
@@ -93,10 +96,12 @@ int main(int argc, char** argv) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex logMutex;
+    std::vector<std::vector<std::string>> written(jobs.size());  // per job, so the manifest keeps job order
     auto worker = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             try {
                 for (const OutputFile& f : jobs[i].run()) {
+                    written[i].push_back(f.path);
                     if (!writeIfChanged(outDir / f.path, f.bytes)) {
                         std::lock_guard<std::mutex> lock(logMutex);
                         std::fprintf(stderr, "glimmora-content: cannot write %s\n", (outDir / f.path).c_str());
@@ -114,6 +119,15 @@ int main(int argc, char** argv) {
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
     for (auto& t : pool) t.join();
     if (failed) return 1;
+    if (!manifest.empty()) {
+        std::ofstream out(manifest, std::ios::trunc);
+        for (const auto& files : written)
+            for (const std::string& path : files) out << path << "\n";
+        if (!out) {
+            std::fprintf(stderr, "glimmora-content: cannot write %s\n", manifest.c_str());
+            return 1;
+        }
+    }
     if (!stamp.empty()) {
         std::ofstream(stamp, std::ios::trunc) << jobs.size() << " jobs\n";
     }
