@@ -349,7 +349,8 @@ TEST(UserStore, StoredValuesOutOfTypeOrRangeReadAsTheDefault) {
     for (const Case& c : cases) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        const std::string sql = std::string("INSERT OR REPLACE INTO kv VALUES ('") + c.key + "', " + c.sql + ")";
+        const std::string sql =
+            std::string("INSERT OR REPLACE INTO kv VALUES ('") + c.key + "', " + c.sql + ")";
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         sqlite3_close(db);
 
@@ -401,8 +402,8 @@ TEST(UserStore, UpdateReadsAndWritesInOneTransaction) {
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
         sqlite3_busy_timeout(db, 5000);
-        const int rc =
-            sqlite3_exec(db, "UPDATE kv SET value = value + 10 WHERE key = 'plays'", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(db, "UPDATE kv SET value = value + 10 WHERE key = 'plays'", nullptr,
+                                    nullptr, nullptr);
         sqlite3_close(db);
         _exit(rc == SQLITE_OK ? 0 : 1);
     }

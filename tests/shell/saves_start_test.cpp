@@ -18,20 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_fixture.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/files/file_utils.h"
-#include "engine/audio_fixture.h"
 #include "engine/platform/user_store.h"
 #include "engine/sound/audio_engine.h"
 #include "engine/ui/text.h"
 #include "model/game_config.h"
 #include "platform/store_faults.h"
+#include "platform/temp_dir.h"
 #include "progress/lives_clock.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"
 #include "shell/engine_audio_playback.h"
-#include "platform/temp_dir.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -198,7 +198,8 @@ TEST_F(SavesStartTest, TwoGamesOnOneFolderNeverOverwriteEachOther) {
     const std::string first = readText(dir.file("game0.err")), second = readText(dir.file("game1.err"));
     EXPECT_TRUE(first.empty()) << first;
     EXPECT_EQ(linesWith(second, "glimmora: "), 1) << second;
-    EXPECT_EQ(linesWith(second, "in use by another running game (process " + std::to_string(games[0]) + ")"), 1)
+    EXPECT_EQ(linesWith(second, "in use by another running game (process " + std::to_string(games[0]) + ")"),
+              1)
         << second;
     EXPECT_EQ(linesWith(second, "progress will not be kept"), 1) << second;
     EXPECT_EQ(valueInFile(path, "Glimmora_Plays"), 10);

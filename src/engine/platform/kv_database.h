@@ -27,8 +27,8 @@ public:
     };
 
     enum class Found {
-        No,        // no such key, or the read failed
-        Integer,   // the value, in out
+        No,            // no such key, or the read failed
+        Integer,       // the value, in out
         NotAnInteger,  // text, a real or a blob: its text in *text
     };
 

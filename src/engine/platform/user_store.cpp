@@ -282,7 +282,8 @@ int UserStore::updateIntegerForKey(const std::string& key, int defaultValue,
     int rc = writable ? db_->begin() : kNotTried;
     const bool inTransaction = rc == 0;
     std::int64_t v;
-    const int value = change(readChecked(key, INT_MIN, INT_MAX, defaultValue, v) ? static_cast<int>(v) : defaultValue);
+    const int value =
+        change(readChecked(key, INT_MIN, INT_MAX, defaultValue, v) ? static_cast<int>(v) : defaultValue);
     memory_[key] = value;
     if (getMode() != Mode::Writable) return value;
     if (inTransaction) {
