@@ -1,6 +1,6 @@
 // glimmora-content: draws, writes and synthesises the whole content tree.
-//   glimmora-content [--out DIR] [--stamp FILE] [--manifest FILE] [--threads N] [--contact-sheet FILE [--only
-//   TEXT]]
+//   glimmora-content [--out DIR] [--stamp FILE] [--manifest FILE] [--threads N]
+//                    [--contact-sheet FILE [--only TEXT]]
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -57,15 +57,14 @@ std::vector<Job> buildJobs() {
 }
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: glimmora-content [--out DIR] [--stamp FILE] [--manifest FILE] [--threads N]\n"
-        "                        [--contact-sheet FILE [--only TEXT]]\n"
-        "  --out DIR             content root to write (default ./content)\n"
-        "  --stamp FILE          touched after a successful run (for the build)\n"
-        "  --manifest FILE       after a successful run, every file written, one a line (for the build)\n"
-        "  --contact-sheet FILE  draw every texture with its name on one PNG and exit\n"
-        "  --only TEXT           with --contact-sheet: only textures whose path contains TEXT\n");
+    std::fprintf(stderr,
+                 "usage: glimmora-content [--out DIR] [--stamp FILE] [--manifest FILE] [--threads N]\n"
+                 "                        [--contact-sheet FILE [--only TEXT]]\n"
+                 "  --out DIR             content root to write (default ./content)\n"
+                 "  --stamp FILE          touched after a successful run (for the build)\n"
+                 "  --manifest FILE       every file written, one a line (for the build)\n"
+                 "  --contact-sheet FILE  draw every texture with its name on one PNG and exit\n"
+                 "  --only TEXT           with --contact-sheet: only textures whose path contains TEXT\n");
     return 2;
 }
 
@@ -80,8 +79,7 @@ int main(int argc, char** argv) {
         const char* v = nullptr;
         if (!std::strcmp(argv[i], "--out") && (v = value())) outDir = v;
         else if (!std::strcmp(argv[i], "--stamp") && (v = value())) stamp = v;
-        else if (!std::strcmp(argv[i], "--manifest") && (v = value()))
-            manifest = v;
+        else if (!std::strcmp(argv[i], "--manifest") && (v = value())) manifest = v;
         else if (!std::strcmp(argv[i], "--contact-sheet") && (v = value())) sheet = v;
         else if (!std::strcmp(argv[i], "--only") && (v = value())) only = v;
         else if (!std::strcmp(argv[i], "--threads") && (v = value())) threads = std::max(1, std::atoi(v));
