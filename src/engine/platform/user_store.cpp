@@ -276,7 +276,7 @@ bool UserStore::setBoolForKey(const std::string& key, bool value) { return write
 
 int UserStore::updateIntegerForKey(const std::string& key, int defaultValue,
                                    const std::function<int(int)>& change) {
-    if (waitingForRoom_ && !memory_.empty()) reopenWhenRoom();
+    if (waitingForRoom_) reopenWhenRoom();
     // The write lock first, so the value read is the one the change replaces.
     const bool writable = getMode() == Mode::Writable && !waitingForRoom_;
     int rc = writable ? db_->begin() : kNotTried;
