@@ -63,6 +63,10 @@ int main(int argc, char** argv) {
         }
     }
     friends_server::FriendsServer server(options);
+    if (!server.error().empty()) {
+        std::fprintf(stderr, "friends-server: %s\n", server.error().c_str());
+        return 1;
+    }
     if (!server.start()) {
         std::fprintf(stderr, "friends-server: cannot listen on %s:%d (in use? try --port 0)\n", options.host.c_str(),
                      options.port);
