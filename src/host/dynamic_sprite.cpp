@@ -157,6 +157,11 @@ void DynamicSprite::setActive(bool active, const std::string& newPath) {
     reloadWait = 0;
 }
 
+void DynamicSprite::letGo() {
+    if (managesTexture() && !textureShownElsewhere()) getTexture()->releaseGpuCopy();
+    setActive(false, std::string());
+}
+
 bool DynamicSprite::managesTexture() const {
     if (!lazyActive || !getTexture()) return false;
     return engine::TextureCache::getInstance()->getTextureForKey(path) == getTexture();

@@ -72,6 +72,10 @@ public:
     ~DynamicSprite() override;
 
     void setActive(bool active, const std::string& path);
+    // Before the sprite is given another picture: frees the managed
+    // texture's pixels unless another sprite on screen shows it, and
+    // switches lazy management off.
+    void letGo();
     bool isActive() const { return lazyActive; }
     bool isInsideBound() const { return insideBound; }
     // Visible while the centre lies within half a window (plus the half
