@@ -8,6 +8,7 @@
 // library can use it too. Any thread.
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <cstddef>
 #include <string>
@@ -84,17 +85,25 @@ inline bool screenJson(std::string_view text, int maxDepth, std::string* mended)
     return true;
 }
 
-// Parses outside JSON into doc. False (doc then holds no value) when it is
-// not JSON or nests deeper than maxDepth.
-inline bool parseOutsideJson(rapidjson::Document& doc, std::string_view text, int maxDepth = kJsonMaxDepth) {
+// Parses outside JSON into doc. False (doc then holds no value, and *why,
+// when given, says what was wrong) when it is not JSON or nests deeper than
+// maxDepth. extraFlags are RapidJSON parse flags added to the iterative one.
+template <unsigned extraFlags = 0>
+bool parseOutsideJson(rapidjson::Document& doc, std::string_view text, int maxDepth = kJsonMaxDepth,
+                      std::string* why = nullptr) {
     std::string mended;
     if (!screenJson(text, maxDepth, &mended)) {
         doc.SetNull();
+        if (why) *why = "JSON nested deeper than " + std::to_string(maxDepth) + " levels";
         return false;
     }
     const std::string_view source = mended.empty() ? text : std::string_view(mended);
-    doc.Parse<rapidjson::kParseIterativeFlag>(source.data(), source.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | extraFlags>(source.data(), source.size());
     if (doc.HasParseError()) {
+        // A mended escape keeps its length, so the offset is the text's own.
+        if (why)
+            *why = "JSON error at byte " + std::to_string(doc.GetErrorOffset()) + ": " +
+                   rapidjson::GetParseError_En(doc.GetParseError());
         doc.SetNull();
         return false;
     }
