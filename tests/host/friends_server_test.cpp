@@ -99,7 +99,9 @@ TEST_F(FriendsServerTest, SilentConnectionsDoNotHoldUpOtherClients) {
     char byte;
     timeval wait{friends_server::kReadTimeoutSeconds + 8, 0};
     ::setsockopt(silent[0], SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(::recv(silent[0], &byte, 1, 0), 0);  // closed by the server, not our time-out
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(friends_server::kReadTimeoutSeconds + 2));
     for (int fd : silent) ::close(fd);
 }
 

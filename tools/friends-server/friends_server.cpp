@@ -123,6 +123,8 @@ FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
     // keep-alive connection.
     server_.set_keep_alive_max_count(1);
     server_.set_payload_max_length(kMaxBodyBytes);
+    // A new connection waits for its request as long as a kept-alive one.
+    server_.set_keep_alive_timeout(kReadTimeoutSeconds);
     server_.set_read_timeout(kReadTimeoutSeconds, 0);
     server_.set_write_timeout(kReadTimeoutSeconds, 0);
     server_.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
