@@ -22,6 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 #include "engine/text/label.h"
 #include "host/desktop/desktop_services.h"
 #include "host/download/image_sync.h"
@@ -111,8 +112,22 @@ TEST_F(InviteFriendsTest, PagesThroughEveryFriendThenInvitesInBlocksOfFifty) {
     EXPECT_EQ(panel->rowOf(119)->getFriendId(), "f120");
     ASSERT_TRUE(framesUntil(picturesInView));
     EXPECT_EQ(server_->requestCount("/avatars/f120.png"), 1);
+    // Back at the top, the rows given back to the first friends show their
+    // pictures again (those on screen: a spare row below it waits until it
+    // is seen), from the cache folder, not the network.
     panel->getListView()->jumpToTop();
     frames(2);
+    ASSERT_NE(panel->rowOf(0), nullptr);
+    ASSERT_TRUE(framesUntil([&] {
+        for (FriendNode* row : panel->getRows()) {
+            if (row->getListIndex() >= panel->getFriendCount() || !row->isVisible()) continue;
+            const engine::Texture2D* t = row->getAvatar()->getTexture();
+            if (!row->hasPicture() || !t || !t->hasGpuCopy()) return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(panel->rowOf(0)->getFriendId(), "f1");
+    EXPECT_EQ(server_->requestCount("/avatars/f1.png"), 1);
 
     EXPECT_EQ(label(panel), "Select all");
     panel->onSelectAllTouch();
