@@ -154,7 +154,8 @@ void BM_LargeFriendList(benchmark::State& state) {
         ++pagingFrames;
     }
     for (int i = 0; i < 200; ++i) d->step(1.0f / 60);  // the rows' fade-in is over
-    const double pagingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double pagingMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     std::vector<double> ms;
     float offset = 0, speed = 40;
@@ -165,7 +166,8 @@ void BM_LargeFriendList(benchmark::State& state) {
         list->setInnerContainerPosition({0, -range + offset});
         const auto t0 = std::chrono::steady_clock::now();
         d->step(1.0f / 60);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {

@@ -65,7 +65,8 @@ TEST(FriendPage, DeepNestingIsRefusedWithoutExhaustingTheStack) {
         body += std::string(150000, open);
         EXPECT_FALSE(parseFriendPage(body).parsed) << open;
     }
-    std::string nested = R"({"data":[{"id":"1","name":"A","x":)" + std::string(40, '[') + std::string(40, ']') + "}]}";
+    std::string nested =
+        R"({"data":[{"id":"1","name":"A","x":)" + std::string(40, '[') + std::string(40, ']') + "}]}";
     EXPECT_EQ(parseFriendPage(nested).friends, (Strings{"1", "A", ""}));
     // Brackets inside strings are text, not nesting.
     const std::string quoted = R"({"data":[{"id":"1","name":")" + std::string(1000, '[') + R"("}]})";
@@ -79,7 +80,9 @@ TEST(FriendPage, TextThatCannotBeShownIsReplacedAndThePageKept) {
         std::string read;
     };
     const Case cases[] = {
-        {"lone high surrogate", R"(A\ud800B)", "A\xEF\xBF\xBD" "B"},
+        {"lone high surrogate", R"(A\ud800B)",
+         "A\xEF\xBF\xBD"
+         "B"},
         {"lone low surrogate", R"(\udc00)", "\xEF\xBF\xBD"},
         {"high then high", R"(\ud800\ud801\udc37)", "\xEF\xBF\xBD\xF0\x90\x90\xB7"},
         {"surrogate at the end", R"(Z\uD83D)", "Z\xEF\xBF\xBD"},
@@ -128,7 +131,8 @@ TEST(FriendPage, IdListsKeepTheirShapeWhateverTheIds) {
 
 TEST(FriendPage, InvitableIdsAreLettersDigitsUnderscoreAndDash) {
     for (const char* ok : {"1", "abc", "Z_9-x", "-", "_"}) EXPECT_TRUE(social::isInvitableId(ok)) << ok;
-    for (const char* bad : {"", " ", "a'b", "a;b", "\xd9\xa1", "a\tb"}) EXPECT_FALSE(social::isInvitableId(bad)) << bad;
+    for (const char* bad : {"", " ", "a'b", "a;b", "\xd9\xa1", "a\tb"})
+        EXPECT_FALSE(social::isInvitableId(bad)) << bad;
 }
 
 TEST(WebAddress, OnlyHttpAndHttpsWithAHost) {

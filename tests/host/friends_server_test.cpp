@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,7 +101,8 @@ TEST_F(FriendsServerTest, SilentConnectionsDoNotHoldUpOtherClients) {
     ::setsockopt(silent[0], SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(::recv(silent[0], &byte, 1, 0), 0);  // closed by the server, not our time-out
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(friends_server::kReadTimeoutSeconds + 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - before,
+              std::chrono::seconds(friends_server::kReadTimeoutSeconds + 2));
     for (int fd : silent) ::close(fd);
 }
 
@@ -167,7 +168,8 @@ ProgramRun runProgram(const std::vector<std::string>& args, std::chrono::seconds
 }
 
 TEST(FriendsServerProgram, AMissingFolderFailsWithOneLineInsteadOfServingGeneratedFriends) {
-    const ProgramRun run = runProgram({"--port", "0", "--folder", "/nonexistent/glimmora-friends"}, std::chrono::seconds(10));
+    const ProgramRun run =
+        runProgram({"--port", "0", "--folder", "/nonexistent/glimmora-friends"}, std::chrono::seconds(10));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("/nonexistent/glimmora-friends/friends.txt"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -175,7 +177,8 @@ TEST(FriendsServerProgram, AMissingFolderFailsWithOneLineInsteadOfServingGenerat
 
 TEST(FriendsServerProgram, AFolderIsServedAsItIs) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("glimmora-friends-folder-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("glimmora-friends-folder-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::FILE* f = std::fopen((dir / "friends.txt").c_str(), "w");
     ASSERT_NE(f, nullptr);

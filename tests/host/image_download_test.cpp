@@ -6,10 +6,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
@@ -181,7 +181,8 @@ TEST_F(ImageDownloadTest, ClearAnswersWaitingDownloadsAsFailedExactlyOnce) {
     });
     ASSERT_TRUE(framesUntil([&] { return sync->pendingCount() == 2; }));
     {
-        Watchdog watchdog(std::chrono::seconds(20), "ImageSync::clear() hung: an answer ran under the queue lock");
+        Watchdog watchdog(std::chrono::seconds(20),
+                          "ImageSync::clear() hung: an answer ran under the queue lock");
         sync->clear();
     }
     EXPECT_EQ(pendingSeen, 0u);

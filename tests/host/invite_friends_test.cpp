@@ -2,8 +2,6 @@
 // talking to the local friends server on loopback, the panel's rows,
 // selection and invitations, and hosts that misbehave.
 
-#include "host/social/invite_friends_node.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -11,9 +9,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
@@ -32,6 +30,7 @@
 #include "host/java_cpp_bridge.h"
 #include "host/net_fixture.h"
 #include "host/social/friend_node.h"
+#include "host/social/invite_friends_node.h"
 #include "host/social/social_manager.h"
 #include "model/game_config.h"
 #include "widgets/custom_one_touch_list_view.h"
@@ -307,14 +306,17 @@ protected:
             body += R"({"id":"id)" + std::to_string(i) + R"(","name":"Name )" + std::to_string(i) + R"("})";
         }
         body += "]";
-        if (next) body += R"(,"paging":{"next":")" + pages.root() + "/friends?after=" + std::to_string(from + count) + R"("})";
+        if (next)
+            body += R"(,"paging":{"next":")" + pages.root() +
+                    "/friends?after=" + std::to_string(from + count) + R"("})";
         return body + "}";
     }
 };
 
 TEST_F(HostileInviteTest, APageNestedFarTooDeepEndsTheSpinnerWithALine) {
     // 150,000 brackets (150 KB): a recursive parse runs off the stack.
-    HostilePages pages([](int) { return R"({"data":[{"id":"1","name":"A","x":)" + std::string(150000, '[') + "}]}"; });
+    HostilePages pages(
+        [](int) { return R"({"data":[{"id":"1","name":"A","x":)" + std::string(150000, '[') + "}]}"; });
     useHostile(pages);
     InviteFriendsNode* panel = open();
     ASSERT_TRUE(framesUntil([&] { return !panel->getStatusLabel()->getString().empty(); }));
@@ -325,13 +327,16 @@ TEST_F(HostileInviteTest, APageNestedFarTooDeepEndsTheSpinnerWithALine) {
 
 TEST_F(HostileInviteTest, ANameThatCannotBeShownKeepsThePageAndEndsTheSpinner) {
     HostilePages pages([](int) {
-        return std::string(R"({"data":[{"id":"1","name":"Ann"},{"id":"2","name":"B\ud800b"},{"id":"3","name":"Cy"}]})");
+        return std::string(
+            R"({"data":[{"id":"1","name":"Ann"},{"id":"2","name":"B\ud800b"},{"id":"3","name":"Cy"}]})");
     });
     useHostile(pages);
     InviteFriendsNode* panel = open();
     ASSERT_TRUE(framesUntil([&] { return panel->getLoadState() == 2; }));
     ASSERT_EQ(panel->getFriendCount(), 3u);
-    EXPECT_EQ(panel->getFriend(1).name, "B\xEF\xBF\xBD" "b");
+    EXPECT_EQ(panel->getFriend(1).name,
+              "B\xEF\xBF\xBD"
+              "b");
     EXPECT_FALSE(panel->getLoadingSpinner()->isVisible());
     EXPECT_EQ(panel->getStatusLabel()->getString(), "");
 }
@@ -409,7 +414,8 @@ TEST_F(InviteFriendsTest, OpenedOverAPanelItIsDrawnAboveIt) {
     auto* layer = engine::Node::create();
     scene_->addChild(layer);
     const engine::Size screen = director()->getVisibleSize();
-    layer->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), screen.width, screen.height), 60);
+    layer->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), screen.width, screen.height),
+                    60);
     layer->addChild(engine::Node::create(), 61);
     InviteFriendsNode* panel = InviteFriendsNode::create(nullptr);
     layer->addChild(panel);
@@ -421,8 +427,9 @@ TEST_F(InviteFriendsTest, OpenedOverAPanelItIsDrawnAboveIt) {
     // The black veil is under the panel: its list's rows are seen.
     engine::Image* picture = director()->getRenderer()->readPixels();
     ASSERT_NE(picture, nullptr);
-    const std::uint8_t* px = picture->getData() + (std::size_t(picture->getHeight() / 2) * picture->getWidth() +
-                                                   picture->getWidth() / 2) * 4;
+    const std::uint8_t* px =
+        picture->getData() +
+        (std::size_t(picture->getHeight() / 2) * picture->getWidth() + picture->getWidth() / 2) * 4;
     EXPECT_GT(int(px[0]) + px[1] + px[2], 300);
 }
 

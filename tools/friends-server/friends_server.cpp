@@ -5,13 +5,12 @@
 #include <rapidjson/writer.h>
 #include <zlib.h>
 
-#include "engine/base/json_parse.h"
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <sstream>
+
+#include "engine/base/json_parse.h"
 
 namespace friends_server {
 namespace {
@@ -307,8 +306,8 @@ std::string FriendsServer::avatarBytes(const std::string& id) {
     if (bytes.empty()) bytes = generatedAvatar(id);
     std::lock_guard<std::mutex> lock(mutex_);
     if (avatarCache_.count(id)) return bytes;
-    while (!avatarOrder_.empty() &&
-           (avatarCache_.size() >= kMaxCachedAvatars || avatarBytes_ + bytes.size() > kMaxCachedAvatarBytes)) {
+    while (!avatarOrder_.empty() && (avatarCache_.size() >= kMaxCachedAvatars ||
+                                     avatarBytes_ + bytes.size() > kMaxCachedAvatarBytes)) {
         auto oldest = avatarCache_.find(avatarOrder_.front());
         avatarBytes_ -= oldest->second.size();
         avatarCache_.erase(oldest);

@@ -357,7 +357,8 @@ private:
 std::shared_ptr<SkeletonData> parseSkeletonJson(const char* text, std::size_t size, Atlas atlas, float scale,
                                                 std::string& error) {
     rapidjson::Document doc;
-    if (!parseOutsideJson<rapidjson::kParseStopWhenDoneFlag>(doc, std::string_view(text, size), kJsonMaxDepth, &error))
+    if (!parseOutsideJson<rapidjson::kParseStopWhenDoneFlag>(doc, std::string_view(text, size), kJsonMaxDepth,
+                                                             &error))
         return nullptr;
     if (!std::isfinite(scale) || scale <= 0) scale = 1;
     auto data = std::make_shared<SkeletonData>();

@@ -23,7 +23,8 @@ bool pictureFileTooLarge(const char* path, int maxSide) {
     head.resize(std::fread(head.data(), 1, head.size(), f));
     std::fclose(f);
     std::uint32_t w = 0, h = 0;
-    if (engine::Image::detectFormat(head.data(), head.size(), &w, &h) == engine::Image::Format::UNKNOWN) return false;
+    if (engine::Image::detectFormat(head.data(), head.size(), &w, &h) == engine::Image::Format::UNKNOWN)
+        return false;
     return w > std::uint32_t(maxSide) || h > std::uint32_t(maxSide);
 }
 

@@ -218,7 +218,8 @@ void InviteFriendsNode::placeRow(FriendNode* row, std::size_t index) {
     const engine::Size s = row->getContentSize() * row->getScale();
     const engine::Vec2 anchor = row->getAnchorPoint();
     const float top = innerHeight - float(index) * kRowPitch;
-    row->setPosition({viewWidth / 2 - s.width / 2 + s.width * anchor.x, top - s.height + s.height * anchor.y});
+    row->setPosition(
+        {viewWidth / 2 - s.width / 2 + s.width * anchor.x, top - s.height + s.height * anchor.y});
 }
 
 void InviteFriendsNode::updateRows(std::size_t fadeFrom) {
@@ -283,7 +284,8 @@ void InviteFriendsNode::updateRows(std::size_t fadeFrom) {
         row->stopActionByTag(kFadeTag);
         if (index >= fadeFrom) {
             row->setOpacity(0);
-            auto* fade = engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.25f));
+            auto* fade =
+                engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.25f));
             fade->setTag(kFadeTag);
             row->runAction(fade);
             delay += 0.15f;
@@ -439,7 +441,8 @@ void InviteFriendsNode::onInvite() {
         int sent = 0, dropped = 0;
         const std::string list = social::formatIdList(ids, &sent, &dropped);
         if (dropped > 0 && host::isHostDebug())
-            std::fprintf(stderr, "glimmora: %d friend id(s) that cannot be invited left out of an invitation\n",
+            std::fprintf(stderr,
+                         "glimmora: %d friend id(s) that cannot be invited left out of an invitation\n",
                          dropped);
         if (sent == 0) continue;
         SocialManager::invite([sent](const ValueMap& result) {
