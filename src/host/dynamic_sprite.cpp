@@ -35,6 +35,7 @@ DynamicSprite::DynamicSyncParam* DynamicSprite::DynamicSyncParam::create(const s
                                                                          engine::Texture2D* texture) {
     auto* entry = new DynamicSyncParam();
     entry->path = path;
+    entry->fullPath = engine::FileUtils::getInstance().fullPathForFilename(path);
     entry->texture = texture;
     if (texture) texture->retain();
     entry->autorelease();
@@ -79,6 +80,14 @@ std::size_t DynamicSprite::DynamicSyncHelper::acceptedPushes() {
     return accepted;
 }
 
+void DynamicSprite::DynamicSyncHelper::setWorkerPaused(bool value) {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        paused = value;
+    }
+    wakeUp.notify_all();
+}
+
 void DynamicSprite::DynamicSyncHelper::finish(DynamicSyncParam* entry) {
     {
         std::lock_guard<std::mutex> lock(queueMutex);
@@ -99,7 +108,7 @@ void DynamicSprite::DynamicSyncHelper::process() {
             auto untaken = [this] {
                 return std::find_if(queue.begin(), queue.end(), [](DynamicSyncParam* e) { return !e->taken; });
             };
-            wakeUp.wait(lock, [&] { return !running || untaken() != queue.end(); });
+            wakeUp.wait(lock, [&] { return !running || (!paused && untaken() != queue.end()); });
             if (!running) return;
             entry = *untaken();
             entry->taken = true;
@@ -109,8 +118,7 @@ void DynamicSprite::DynamicSyncHelper::process() {
             continue;
         }
         auto* image = new engine::Image();
-        const std::string full = engine::FileUtils::getInstance().fullPathForFilename(entry->path);
-        if (!image->initWithImageFile(full)) {
+        if (!image->initWithImageFile(entry->fullPath)) {
             image->release();
             image = nullptr;
         }
@@ -147,6 +155,11 @@ void DynamicSprite::setActive(bool active, const std::string& newPath) {
     path = newPath;
     offScreenTime = 0;
     reloadWait = 0;
+}
+
+void DynamicSprite::letGo() {
+    if (managesTexture() && !textureShownElsewhere()) getTexture()->releaseGpuCopy();
+    setActive(false, std::string());
 }
 
 bool DynamicSprite::managesTexture() const {

@@ -28,10 +28,12 @@ public:
     // One queued reload of the file `path` into `texture` (retained).
     class DynamicSyncParam : public engine::Ref {
     public:
-        static DynamicSyncParam* create(const std::string& path, engine::Texture2D* texture);  // autoreleased
+        // Autoreleased; main thread (it looks the file up, which the worker never does).
+        static DynamicSyncParam* create(const std::string& path, engine::Texture2D* texture);
         ~DynamicSyncParam() override;
 
         std::string path;
+        std::string fullPath;  // the file `path` names, found when the entry was made
         engine::Texture2D* texture = nullptr;
         bool taken = false;  // the worker picked it up; guarded by the helper's queueMutex
 
@@ -47,6 +49,8 @@ public:
         std::size_t queuedCount();
         // Reloads queued since start (pushes not dropped as duplicates).
         std::size_t acceptedPushes();
+        // While paused the worker takes nothing from the queue (tests hold entries there).
+        void setWorkerPaused(bool paused);
         void process();  // the worker loop
 
     private:
@@ -59,6 +63,7 @@ public:
         std::condition_variable wakeUp;
         bool running = true;
         bool workerStarted = false;
+        bool paused = false;
         std::size_t accepted = 0;
     };
 
@@ -67,6 +72,10 @@ public:
     ~DynamicSprite() override;
 
     void setActive(bool active, const std::string& path);
+    // Before the sprite is given another picture: frees the managed
+    // texture's pixels unless another sprite on screen shows it, and
+    // switches lazy management off.
+    void letGo();
     bool isActive() const { return lazyActive; }
     bool isInsideBound() const { return insideBound; }
     // Visible while the centre lies within half a window (plus the half

@@ -16,6 +16,7 @@
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/files/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
@@ -226,6 +227,39 @@ TEST_F(DynamicSpriteTest, TheWorkerSleepsWhileItsOnlyEntryWaitsForTheMainThread)
     const double cpuSeconds = double(std::clock() - before) / CLOCKS_PER_SEC;
     EXPECT_LT(cpuSeconds, 0.1);
     waitForQueue();
+    EXPECT_TRUE(s->getTexture()->hasGpuCopy());
+}
+
+TEST_F(DynamicSpriteTest, TheFileIsLookedUpWhenTheReloadIsQueuedNotOnTheWorker) {
+    // A relative name, found under the content root. The root changes after
+    // the reload is queued (the worker held back meanwhile): the reload must
+    // read the file the name meant when the sprite asked, and the worker
+    // must not read the search paths the main thread writes.
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string oldRoot = files.getContentRoot();
+    files.setContentRoot(dir_.string() + "/");
+    std::vector<std::uint8_t> px(16 * 16 * 4, 120);
+    auto* image = engine::Image::create();
+    image->initWithRawData(px.data(), 16, 16);
+    ASSERT_TRUE(image->saveToFile((dir_ / "relative.png").string()));
+    ASSERT_NE(engine::TextureCache::getInstance()->addImage("relative.png"), nullptr);
+    paths_.push_back("relative.png");
+
+    engine::Node* h = holder();
+    DynamicSprite* s = sprite("relative.png", h);
+    offScreen(h);
+    frames(125);
+    ASSERT_FALSE(s->getTexture()->hasGpuCopy());
+    auto* helper = DynamicSprite::DynamicSyncHelper::getInstance();
+    helper->setWorkerPaused(true);
+    onScreen(h);
+    frames(1);
+    ASSERT_EQ(helper->queuedCount(), 1u);
+    fs::create_directories(dir_ / "elsewhere");
+    files.setContentRoot((dir_ / "elsewhere").string() + "/");
+    helper->setWorkerPaused(false);
+    waitForQueue();
+    files.setContentRoot(oldRoot);
     EXPECT_TRUE(s->getTexture()->hasGpuCopy());
 }
 

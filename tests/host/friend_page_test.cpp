@@ -58,6 +58,46 @@ TEST(FriendPage, MalformedBodiesGiveNoFriends) {
     }
 }
 
+TEST(FriendPage, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    // 150,000 brackets, far under the body cap: a recursive parse overflows the stack.
+    for (const char open : {'[', '{'}) {
+        std::string body = R"({"data":[{"id":"1","name":"A","x":)";
+        body += std::string(150000, open);
+        EXPECT_FALSE(parseFriendPage(body).parsed) << open;
+    }
+    std::string nested =
+        R"({"data":[{"id":"1","name":"A","x":)" + std::string(40, '[') + std::string(40, ']') + "}]}";
+    EXPECT_EQ(parseFriendPage(nested).friends, (Strings{"1", "A", ""}));
+    // Brackets inside strings are text, not nesting.
+    const std::string quoted = R"({"data":[{"id":"1","name":")" + std::string(1000, '[') + R"("}]})";
+    EXPECT_EQ(parseFriendPage(quoted).friends.size(), 3u);
+}
+
+TEST(FriendPage, TextThatCannotBeShownIsReplacedAndThePageKept) {
+    struct Case {
+        const char* what;
+        std::string name;  // as written in the page
+        std::string read;
+    };
+    const Case cases[] = {
+        {"lone high surrogate", R"(A\ud800B)",
+         "A\xEF\xBF\xBD"
+         "B"},
+        {"lone low surrogate", R"(\udc00)", "\xEF\xBF\xBD"},
+        {"high then high", R"(\ud800\ud801\udc37)", "\xEF\xBF\xBD\xF0\x90\x90\xB7"},
+        {"surrogate at the end", R"(Z\uD83D)", "Z\xEF\xBF\xBD"},
+        {"a whole pair stays", R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+        {"escaped backslash then u", R"(\\ud800)", "\\ud800"},
+        {"bytes that are not UTF-8", "a\xff\xfe", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        const std::string body = R"({"data":[{"id":"1","name":")" + c.name + R"("},{"id":"2","name":"Bo"}]})";
+        const social::FriendPage page = parseFriendPage(body);
+        EXPECT_TRUE(page.parsed) << c.what;
+        EXPECT_EQ(page.friends, (Strings{"1", c.read, "", "2", "Bo", ""})) << c.what;
+    }
+}
+
 TEST(FriendPage, OnlyWholeTriplesOfAHostVectorAreUsed) {
     EXPECT_EQ(social::wholeTriples({"1", "A", "u", "2", "B"}), (Strings{"1", "A", "u"}));
     EXPECT_EQ(social::wholeTriples({"1", "A"}), Strings{});
@@ -77,6 +117,9 @@ TEST(FriendPage, IdListsKeepTheirShapeWhateverTheIds) {
         {{"x','y"}, "[]", 0, 1},
         {{"a", "b]", "c"}, "['a','c']", 2, 1},
         {{"a,b", "[c", "d\\", "e\n", ""}, "[]", 0, 5},
+        {{"A-z_09"}, "['A-z_09']", 1, 0},
+        // Only letters, digits, '_' and '-': not merely what would break the list.
+        {{"a b", "a.b", "a\"b", "a%27", "a\xc3\xa9", "a\x7f", "a:b", "a/b"}, "[]", 0, 8},
     };
     for (const Case& c : cases) {
         int sent = -1, dropped = -1;
@@ -84,6 +127,12 @@ TEST(FriendPage, IdListsKeepTheirShapeWhateverTheIds) {
         EXPECT_EQ(sent, c.sent);
         EXPECT_EQ(dropped, c.dropped);
     }
+}
+
+TEST(FriendPage, InvitableIdsAreLettersDigitsUnderscoreAndDash) {
+    for (const char* ok : {"1", "abc", "Z_9-x", "-", "_"}) EXPECT_TRUE(social::isInvitableId(ok)) << ok;
+    for (const char* bad : {"", " ", "a'b", "a;b", "\xd9\xa1", "a\tb"})
+        EXPECT_FALSE(social::isInvitableId(bad)) << bad;
 }
 
 TEST(WebAddress, OnlyHttpAndHttpsWithAHost) {

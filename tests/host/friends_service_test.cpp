@@ -137,6 +137,8 @@ TEST_F(FriendsServiceTest, InvitationsArePostedAndAnsweredAsTheServiceReports) {
         {"negative total is not a count", 200, R"({"success":true,"total":-4})", {{"success", "1"}}},
         {"server error", 500, R"({"success":true,"total":2})", {{"error", "http 500"}}},
         {"not JSON", 200, "<html>", {{"error", "unreadable answer"}}},
+        // Under the answer cap, far deeper than any answer: read without recursion.
+        {"nested 60,000 deep", 200, std::string(60000, '['), {{"error", "unreadable answer"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

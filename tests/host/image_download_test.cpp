@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/autorelease_pool.h"
 #include "engine/core/node.h"
 #include "engine/net/http_response.h"
+#include "engine/render/image.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
 #include "host/download/image_response_data.h"
 #include "host/download/image_sync.h"
+#include "host/download/picture_size.h"
 #include "host/download/request.h"
 #include "host/net_fixture.h"
 
@@ -37,6 +44,35 @@ Request::ImageCallback recordInto(Answer& a) {
         a.texture = texture;
     };
 }
+
+// Ends the test program with a message when not dismissed in time, so a
+// deadlock fails the run instead of hanging it.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, const char* message)
+        : thread_([this, limit, message] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!wake_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "FAILED: %s\n", message);
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 class ImageDownloadTest : public nettest::NetFixture {
 protected:
@@ -135,13 +171,21 @@ TEST_F(ImageDownloadTest, ClearAnswersWaitingDownloadsAsFailedExactlyOnce) {
     Answer a, b, again;
     const std::string urlA = server_->avatarUrl("wa"), urlB = server_->avatarUrl("wb");
     Request::loadImage(owner_, urlA, recordInto(a));
+    std::size_t pendingSeen = 99;
     Request::loadImage(owner_, urlB, [&](bool ok, const std::string& path, engine::Texture2D* t) {
         recordInto(b)(ok, path, t);
-        // Asking again from inside the answer must not deadlock.
+        // The answer takes the queue lock: a clear() that answered under
+        // it would deadlock here. Asking again must work too.
+        pendingSeen = sync->pendingCount();
         Request::loadImage(owner_, urlB, recordInto(again));
     });
     ASSERT_TRUE(framesUntil([&] { return sync->pendingCount() == 2; }));
-    sync->clear();
+    {
+        Watchdog watchdog(std::chrono::seconds(20),
+                          "ImageSync::clear() hung: an answer ran under the queue lock");
+        sync->clear();
+    }
+    EXPECT_EQ(pendingSeen, 0u);
     EXPECT_EQ(a.calls, 1);
     EXPECT_EQ(b.calls, 1);
     EXPECT_FALSE(a.ok || b.ok);
@@ -187,6 +231,43 @@ TEST_F(ImageDownloadTest, BadAnswersFailTheirPictureOnlyAndAreFetchedAgainNextTi
     }
     EXPECT_EQ(cachedFiles(), 0);
     engine::HttpClient::getInstance()->setTimeoutMs(0);
+}
+
+TEST_F(ImageDownloadTest, PicturesLargerThanAnAvatarAreRefusedUnreadOrShrunk) {
+    // Far larger than an avatar is drawn: refused from its header, nothing cached.
+    Answer giant;
+    ASSERT_TRUE(loadAndWait(server_->base() + "/faults/giant.png", giant));
+    EXPECT_FALSE(giant.ok);
+    EXPECT_EQ(giant.texture, nullptr);
+    EXPECT_EQ(cachedFiles(), 0);
+
+    // Larger than an avatar but plausible: shrunk, shape kept, in memory and on disk.
+    const std::string url = server_->base() + "/faults/wide.png";
+    Answer wide;
+    ASSERT_TRUE(loadAndWait(url, wide));
+    ASSERT_TRUE(wide.ok);
+    ASSERT_NE(wide.texture, nullptr);
+    EXPECT_EQ(wide.texture->getPixelsWide(), kelvogamestore::kAvatarSide);
+    EXPECT_EQ(wide.texture->getPixelsHigh(), kelvogamestore::kAvatarSide / 2);
+    engine::Image onDisk;
+    ASSERT_TRUE(onDisk.initWithImageFile(Request::localPath(url)));
+    EXPECT_EQ(onDisk.getWidth(), kelvogamestore::kAvatarSide);
+}
+
+TEST_F(ImageDownloadTest, AnOversizedCachedFileIsDownloadedAgainNotDecodedWhole) {
+    // A copy left by an earlier version that kept pictures whole.
+    const std::string url = server_->avatarUrl("old");
+    std::filesystem::create_directories(cacheDir());
+    std::vector<std::uint8_t> px(std::size_t(1000) * 1000 * 4, 90);
+    engine::Image big;
+    ASSERT_TRUE(big.initWithRawData(px.data(), 1000, 1000));
+    ASSERT_TRUE(big.saveToFile(Request::localPath(url)));
+    Answer answer;
+    ASSERT_TRUE(loadAndWait(url, answer));
+    ASSERT_TRUE(answer.ok);
+    ASSERT_NE(answer.texture, nullptr);
+    EXPECT_EQ(answer.texture->getPixelsWide(), 96);
+    EXPECT_EQ(server_->requestCount("/avatars/old.png"), 1);
 }
 
 TEST_F(ImageDownloadTest, ACachedFileThatNoLongerDecodesIsDroppedAndDownloadedAgain) {

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <sstream>
+
+#include "engine/base/json_parse.h"
 
 namespace friends_server {
 namespace {
@@ -81,12 +82,16 @@ std::string generatedAvatar(const std::string& id) {
     return encodePng(side, side, px);
 }
 
-std::string readFile(const std::string& path) {
+// The file's bytes, or "" when it cannot be read or is larger than limit.
+std::string readFile(const std::string& path, std::size_t limit) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::string();
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes(limit + 1, '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    const std::size_t got = std::size_t(in.gcount());
+    if (got > limit) return std::string();
+    bytes.resize(got);
+    return bytes;
 }
 
 bool plainId(const std::string& id) {
@@ -102,20 +107,26 @@ bool plainId(const std::string& id) {
 FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
     if (!options_.folder.empty()) {
         std::ifstream list(options_.folder + "/friends.txt");
+        if (!list) error_ = "cannot read " + options_.folder + "/friends.txt (is --folder right?)";
         std::string line;
         while (std::getline(list, line)) {
             const std::size_t tab = line.find('\t');
             if (tab == std::string::npos || tab == 0) continue;
             friends_.emplace_back(line.substr(0, tab), line.substr(tab + 1));
         }
-    }
-    if (friends_.empty()) {
+    } else {
         for (int i = 1; i <= options_.friends; ++i) friends_.emplace_back("f" + std::to_string(i), "Friend " + std::to_string(i));
     }
     if (options_.pageSize < 1) options_.pageSize = 1;
     // One request per connection: stop() then never waits on an idle
     // keep-alive connection.
     server_.set_keep_alive_max_count(1);
+    server_.set_payload_max_length(kMaxBodyBytes);
+    // A new connection waits for its request as long as a kept-alive one.
+    server_.set_keep_alive_timeout(kReadTimeoutSeconds);
+    server_.set_read_timeout(kReadTimeoutSeconds, 0);
+    server_.set_write_timeout(kReadTimeoutSeconds, 0);
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
 
     server_.Get("/social/friends", [this](const httplib::Request& req, httplib::Response& res) {
         count("/social/friends");
@@ -126,9 +137,13 @@ FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
     server_.Post("/social/invitations", [this](const httplib::Request& req, httplib::Response& res) {
         count("/social/invitations");
         rapidjson::Document doc;
-        doc.Parse(req.body.c_str());
+        if (!engine::parseOutsideJson(doc, req.body) || !doc.IsObject()) {
+            res.status = 400;
+            res.set_content("{\"error\":\"the body is not a JSON object\"}", "application/json");
+            return;
+        }
         std::vector<std::string> ids;
-        if (!doc.HasParseError() && doc.IsObject() && doc.HasMember("ids") && doc["ids"].IsArray()) {
+        if (doc.HasMember("ids") && doc["ids"].IsArray()) {
             for (const auto& v : doc["ids"].GetArray()) {
                 if (v.IsString()) ids.emplace_back(v.GetString());
             }
@@ -162,6 +177,11 @@ FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
         } else if (kind == "500") {
             res.status = 500;
             res.set_content(generatedAvatar("500"), "image/png");
+        } else if (kind == "giant" || kind == "wide") {
+            // Real pictures, larger than any avatar: 2048 × 2048 and 600 × 300.
+            const int w = kind == "giant" ? 2048 : 600, h = kind == "giant" ? 2048 : 300;
+            std::vector<std::uint8_t> px(std::size_t(w) * h * 4, 200);
+            res.set_content(encodePng(w, h, px), "image/png");
         } else if (kind == "huge") {
             res.set_content(std::string(9u << 20, 'x'), "image/png");
         } else {
@@ -173,6 +193,7 @@ FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
 FriendsServer::~FriendsServer() { stop(); }
 
 bool FriendsServer::start() {
+    if (!error_.empty()) return false;
     if (options_.port > 0) {
         if (!server_.bind_to_port(options_.host, options_.port)) return false;
         port_ = options_.port;
@@ -263,14 +284,41 @@ std::string FriendsServer::pageBody(int after) const {
     return buffer.GetString();
 }
 
-std::string FriendsServer::avatarBytes(const std::string& id) {
+std::size_t FriendsServer::cachedAvatars() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = avatarCache_.find(id);
-    if (it != avatarCache_.end()) return it->second;
+    return avatarCache_.size();
+}
+
+std::size_t FriendsServer::cachedAvatarBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return avatarBytes_;
+}
+
+std::string FriendsServer::avatarBytes(const std::string& id) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = avatarCache_.find(id);
+        if (it != avatarCache_.end()) return it->second;
+    }
+    // Made outside the lock: other requests go on meanwhile.
     std::string bytes;
-    if (!options_.folder.empty()) bytes = readFile(options_.folder + "/" + id + ".png");
+    if (!options_.folder.empty()) bytes = readFile(options_.folder + "/" + id + ".png", kMaxAvatarFileBytes);
     if (bytes.empty()) bytes = generatedAvatar(id);
-    return avatarCache_[id] = bytes;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (avatarCache_.count(id)) return bytes;
+    while (!avatarOrder_.empty() && (avatarCache_.size() >= kMaxCachedAvatars ||
+                                     avatarBytes_ + bytes.size() > kMaxCachedAvatarBytes)) {
+        auto oldest = avatarCache_.find(avatarOrder_.front());
+        avatarBytes_ -= oldest->second.size();
+        avatarCache_.erase(oldest);
+        avatarOrder_.pop_front();
+    }
+    if (bytes.size() <= kMaxCachedAvatarBytes) {
+        avatarCache_[id] = bytes;
+        avatarOrder_.push_back(id);
+        avatarBytes_ += bytes.size();
+    }
+    return bytes;
 }
 
 }  // namespace friends_server

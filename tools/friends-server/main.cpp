@@ -22,7 +22,9 @@ const char* const kUsage =
     "  --host ADDR    address to listen on (default 127.0.0.1)\n"
     "  --friends N    number of generated friends (default 120)\n"
     "  --page-size N  friends per page (default 50)\n"
-    "  --folder DIR   friends.txt (id<TAB>name lines) and avatars DIR/ID.png\n";
+    "  --folder DIR   friends.txt (id<TAB>name lines) and avatars DIR/ID.png; the folder\n"
+    "                 must hold a readable friends.txt\n"
+    "Request bodies over 64 KiB are refused, and a connection silent for 2 s is dropped.\n";
 
 bool number(const char* text, int low, int high, int& out) {
     char* end = nullptr;
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
         }
     }
     friends_server::FriendsServer server(options);
+    if (!server.error().empty()) {
+        std::fprintf(stderr, "friends-server: %s\n", server.error().c_str());
+        return 1;
+    }
     if (!server.start()) {
         std::fprintf(stderr, "friends-server: cannot listen on %s:%d (in use? try --port 0)\n", options.host.c_str(),
                      options.port);

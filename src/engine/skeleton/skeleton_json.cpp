@@ -1,14 +1,15 @@
-// Reading skeleton JSON files (RapidJSON, iterative parser so that deeply
-// nested input cannot exhaust the stack).
+// Reading skeleton JSON files (RapidJSON, through the same depth-limited,
+// iterative parse as outside JSON, so that deeply nested input cannot
+// exhaust the stack).
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/base/json_parse.h"
 #include "engine/skeleton/skeleton_data.h"
 
 namespace engine {
@@ -356,12 +357,9 @@ private:
 std::shared_ptr<SkeletonData> parseSkeletonJson(const char* text, std::size_t size, Atlas atlas, float scale,
                                                 std::string& error) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(text, size);
-    if (doc.HasParseError()) {
-        error = std::string("JSON error at byte ") + std::to_string(doc.GetErrorOffset()) + ": " +
-                rapidjson::GetParseError_En(doc.GetParseError());
+    if (!parseOutsideJson<rapidjson::kParseStopWhenDoneFlag>(doc, std::string_view(text, size), kJsonMaxDepth,
+                                                             &error))
         return nullptr;
-    }
     if (!std::isfinite(scale) || scale <= 0) scale = 1;
     auto data = std::make_shared<SkeletonData>();
     data->atlas = std::move(atlas);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 
+#include "engine/base/json_parse.h"
 #include "engine/net/curl_api.h"
 #include "host/bridge_value.h"
 #include "host/desktop/desktop_host.h"
@@ -53,8 +54,7 @@ std::string invitationBody(const std::vector<std::string>& ids, int count) {
 ValueMap readVerdict(const std::string& body) {
     ValueMap map;
     rapidjson::Document doc;
-    doc.Parse(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!engine::parseOutsideJson(doc, body) || !doc.IsObject()) {
         map["error"] = "unreadable answer";
         return map;
     }

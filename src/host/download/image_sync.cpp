@@ -14,6 +14,7 @@
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
 #include "host/download/image_response_data.h"
+#include "host/download/picture_size.h"
 
 namespace kelvogamestore {
 namespace {
@@ -26,19 +27,20 @@ bool fileExists(const std::string& path) {
 }
 
 // Worker thread: the answer's body as a picture, or null. Only a successful
-// answer whose bytes are a PNG or JPEG of acceptable size is decoded.
+// answer whose header declares a PNG or JPEG of an acceptable size is
+// decoded, and the picture is shrunk to the largest size an avatar is drawn at.
 engine::Image* decodeBody(engine::HttpResponse* response) {
     if (!response || !response->isSucceed()) return nullptr;
     const std::vector<char>* body = response->getResponseData();
     if (!body || body->empty()) return nullptr;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(body->data());
-    std::uint32_t w = 0, h = 0;
-    if (engine::Image::detectFormat(bytes, body->size(), &w, &h) == engine::Image::Format::UNKNOWN) return nullptr;
+    if (!acceptablePicture(bytes, body->size())) return nullptr;
     auto* image = new engine::Image();
     if (!image->initWithImageData(bytes, body->size())) {
         image->release();
         return nullptr;
     }
+    shrinkToFit(*image, kAvatarSide);
     return image;
 }
 

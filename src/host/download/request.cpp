@@ -1,5 +1,6 @@
 #include "host/download/request.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/base/main_thread_queue.h"
@@ -13,6 +14,7 @@
 #include "host/download/image_response_data.h"
 #include "host/download/image_sync.h"
 #include "host/download/md5.h"
+#include "host/download/picture_size.h"
 #include "host/download/web_address.h"
 
 namespace kelvogamestore {
@@ -78,6 +80,12 @@ void Request::loadImage(engine::Node* node, const std::string& url, ImageCallbac
         return;
     }
 
+    // A cached file larger than any picture written now (an older copy) is
+    // not decoded whole: it is downloaded again and shrunk.
+    if (engine::FileUtils::getInstance().isFileExist(path) && !cache->getTextureForKey(path) &&
+        pictureFileTooLarge(path.c_str(), kAvatarSide)) {
+        std::remove(path.c_str());
+    }
     if (engine::FileUtils::getInstance().isFileExist(path)) {
         if (!cache->getTextureForKey(path)) ImageSync::getInstance()->addCache(path);
         cache->addImageAsync(path, [node, path, callback = std::move(callback)](engine::Texture2D* texture) {

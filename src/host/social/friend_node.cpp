@@ -7,6 +7,7 @@
 #include "engine/text/label.h"
 #include "host/download/request.h"
 #include "host/dynamic_sprite.h"
+#include "host/social/friend_page.h"
 #include "widgets/custom_one_touch_image_view.h"
 
 namespace {
@@ -33,7 +34,6 @@ FriendNode* FriendNode::create(const engine::Size& rowSize, const std::string& i
 bool FriendNode::init(const engine::Size& rowSize, const std::string& id, const std::string& name,
                       const std::string& pictureUrl) {
     if (!CustomOneTouchLayout::init()) return false;
-    friendId = id;
     setContentSize(rowSize);
     const float midY = rowSize.height / 2;
 
@@ -84,12 +84,13 @@ bool FriendNode::init(const engine::Size& rowSize, const std::string& id, const 
         nameBox->setAnchorPoint({0, 0.5f});
         nameBox->setPosition({x, midY});
         addChild(nameBox);
-        if (auto* label = engine::Label::createWithTTF(name, kListFont, 25)) {
-            label->setTextColor(engine::Color4B(0, 0, 0, 255));
-            label->setAnchorPoint({0, 0.5f});
-            label->setPosition({0, rowSize.height / 2});
-            label->setAlignment(engine::TextHAlignment::LEFT);
-            nameBox->addChild(label);
+        nameLabel = engine::Label::createWithTTF("", kListFont, 25);
+        if (nameLabel) {
+            nameLabel->setTextColor(engine::Color4B(0, 0, 0, 255));
+            nameLabel->setAnchorPoint({0, 0.5f});
+            nameLabel->setPosition({0, rowSize.height / 2});
+            nameLabel->setAlignment(engine::TextHAlignment::LEFT);
+            nameBox->addChild(nameLabel);
         }
         x += nameWidth + kMargin;
     }
@@ -110,18 +111,45 @@ bool FriendNode::init(const engine::Size& rowSize, const std::string& id, const 
         }
     }
 
-    if (!pictureUrl.empty() && avatar) {
-        kelvogamestore::Request::loadImage(
-            this, pictureUrl, [this](bool ok, const std::string& path, engine::Texture2D* texture) {
-                // Only a picture that arrived is shown; otherwise the placeholder stays.
-                if (!ok || !texture || !avatar) return;
-                avatar->setTexture(texture);
-                fitAvatar();
-                avatar->setActive(true, path);
-                pictureShown = true;
-            });
-    }
+    show(id, name, pictureUrl, false);
     return true;
+}
+
+void FriendNode::show(const std::string& id, const std::string& name, const std::string& url, bool choice) {
+    friendId = id;
+    selectable = social::isInvitableId(id);
+    selected = selectable && choice;
+    if (checkMark) {
+        checkMark->setVisible(selectable);
+        showCheck();
+    }
+    if (nameLabel) nameLabel->setString(name);
+    showPicture(url);
+}
+
+void FriendNode::showPicture(const std::string& url) {
+    if (!avatar || (url == pictureUrl && (pictureShown || url.empty()))) {
+        pictureUrl = url;
+        return;
+    }
+    pictureUrl = url;
+    if (pictureShown) {
+        avatar->letGo();
+        avatar->setTexture(kCheckOff);
+        fitAvatar();
+        pictureShown = false;
+    }
+    if (url.empty()) return;
+    kelvogamestore::Request::loadImage(
+        this, url, [this, url](bool ok, const std::string& path, engine::Texture2D* texture) {
+            // Only a picture that arrived for the friend still shown is
+            // shown; otherwise the placeholder stays.
+            if (!ok || !texture || !avatar || url != pictureUrl || pictureShown) return;
+            avatar->setTexture(texture);
+            fitAvatar();
+            avatar->setActive(true, path);
+            pictureShown = true;
+        });
 }
 
 void FriendNode::fitAvatar() {
@@ -136,13 +164,14 @@ void FriendNode::showCheck() {
 }
 
 void FriendNode::onSelectFriendTouch() {
+    if (!selectable) return;
     selected = !selected;
     showCheck();
     if (onSelect) onSelect(selected);
 }
 
 void FriendNode::setChoice(bool value) {
-    if (selected == value) return;
+    if (!selectable || selected == value) return;
     selected = value;
     showCheck();
 }

@@ -2,7 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/json_parse.h"
 #include "host/download/web_address.h"
+#include "host/utf.h"
 
 namespace social {
 namespace {
@@ -18,23 +20,12 @@ const char* stringMember(const rapidjson::Value& object, const char* name) {
     return value && value->IsString() ? value->GetString() : nullptr;
 }
 
-bool safeId(const std::string& id) {
-    if (id.empty()) return false;
-    for (char c : id) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\'' || c == ',' || c == '[' || c == ']' || c == '\\' || c == '"' || u < 0x20 || u == 0x7f)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 FriendPage parseFriendPage(const std::string& body) {
     FriendPage page;
     rapidjson::Document doc;
-    doc.Parse(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) return page;
+    if (!engine::parseOutsideJson(doc, body) || !doc.IsObject()) return page;
     page.parsed = true;
 
     if (const rapidjson::Value* data = member(doc, "data"); data && data->IsArray()) {
@@ -49,8 +40,8 @@ FriendPage parseFriendPage(const std::string& body) {
                 }
             }
             if (!kelvogamestore::isWebAddress(picture)) picture.clear();
-            page.friends.push_back(id);
-            page.friends.push_back(name);
+            page.friends.push_back(host::sanitizeUtf8(id));
+            page.friends.push_back(host::sanitizeUtf8(name));
             page.friends.push_back(picture);
         }
     }
@@ -62,6 +53,16 @@ FriendPage parseFriendPage(const std::string& body) {
     return page;
 }
 
+bool isInvitableId(const std::string& id) {
+    if (id.empty()) return false;
+    for (char c : id) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
 std::vector<std::string> wholeTriples(std::vector<std::string> items) {
     items.resize(items.size() - items.size() % 3);
     return items;
@@ -71,7 +72,7 @@ std::string formatIdList(const std::vector<std::string>& ids, int* sent, int* dr
     std::string list = "[";
     int count = 0, refused = 0;
     for (const std::string& id : ids) {
-        if (!safeId(id)) {
+        if (!isInvitableId(id)) {
             ++refused;
             continue;
         }

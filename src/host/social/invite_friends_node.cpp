@@ -1,6 +1,8 @@
 #include "host/social/invite_friends_node.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/actions/actions.h"
@@ -9,6 +11,7 @@
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
 #include "engine/text/label.h"
+#include "engine/ui/layout.h"
 #include "host/analytics_event.h"
 #include "host/download/image_sync.h"
 #include "host/google_analytics_manager.h"
@@ -30,6 +33,12 @@ const char* const kSelectAll = "Select all";
 const char* const kUnselectAll = "Unselect all";
 constexpr float kTwoThirds = 2.0f / 3.0f;
 constexpr float kRowHeight = 120;
+constexpr float kRowMargin = 5;
+constexpr float kRowPitch = kRowHeight + kRowMargin;
+constexpr int kSpareRows = 3;  // rows made beyond those that fill the list, for the ones half in view
+constexpr int kFadeTag = 0x46414445;
+const char* const kNoFriends = "Friends could not be loaded";
+const char* const kNoMoreFriends = "More friends could not be loaded";
 
 // Scales a button to 0.9 while pressed and back on release or cancel; onTap
 // runs for a completed tap.
@@ -70,8 +79,8 @@ InviteFriendsNode* InviteFriendsNode::create(std::function<void()> onClosed) {
 
 InviteFriendsNode::~InviteFriendsNode() {
     hostPageToken.reset();
-    for (FriendNode* row : friends) row->release();
-    friends.clear();
+    for (FriendNode* row : rows) row->release();
+    rows.clear();
     if (listView) listView->release();
     kelvogamestore::ImageSync::getInstance()->clear();
     if (onClosed) onClosed();
@@ -109,9 +118,15 @@ bool InviteFriendsNode::init() {
     listView->setContentSize({boardWidth - 200, boardHeight - 400});
     listView->setAnchorPoint({0.5f, 0.5f});
     listView->setPosition({boardWidth / 2, boardHeight / 2 + 50});
-    listView->setItemsMargin(5);
+    listView->setItemsMargin(kRowMargin);
     listView->setBounceEnabled(true);
+    // Rows fade with the panel.
+    listView->setCascadeOpacityEnabled(true);
+    listView->getInnerContainer()->setCascadeOpacityEnabled(true);
     board->addChild(listView);
+    spacer = engine::ui::Layout::create();
+    spacer->setContentSize({boardWidth - 200, 0});
+    listView->pushBackCustomItem(spacer);
     const engine::Vec2 listPos = listView->getPosition();
     const engine::Size listSize = listView->getContentSize();
 
@@ -159,8 +174,130 @@ bool InviteFriendsNode::init() {
         board->addChild(loadingSpinner);
     }
 
+    statusLabel = engine::Label::createWithTTF("", kListFont, 26);
+    if (statusLabel) {
+        statusLabel->setTextColor(engine::Color4B(90, 40, 20, 255));
+        statusLabel->setAnchorPoint({0.5f, 0.5f});
+        statusLabel->setPosition({listPos.x, listPos.y - listSize.height / 2 - 22});
+        board->addChild(statusLabel);
+    }
+
+    schedule([this](float) { updateRows(friends.size()); }, "friendRows");
     loadFriends();
     return true;
+}
+
+void InviteFriendsNode::onEnter() {
+    CustomOneTouchLayout::onEnter();
+    // Above whatever its parent shows (a game-over panel's veil and board),
+    // so the list is seen and touched first.
+    if (engine::Node* parent = getParent()) {
+        int top = getLocalZOrder();
+        for (engine::Node* sibling : parent->getChildren()) {
+            if (sibling != this) top = std::max(top, sibling->getLocalZOrder() + 1);
+        }
+        if (top != getLocalZOrder()) setLocalZOrder(top);
+    }
+}
+
+void InviteFriendsNode::showStatus(const char* text) {
+    if (statusLabel) statusLabel->setString(text);
+}
+
+FriendNode* InviteFriendsNode::rowOf(std::size_t index) const {
+    for (FriendNode* row : rows) {
+        if (row->getListIndex() == index && index < friends.size()) return row;
+    }
+    return nullptr;
+}
+
+void InviteFriendsNode::placeRow(FriendNode* row, std::size_t index) {
+    // Where the list would lay out item `index` of rows kRowMargin apart.
+    const float viewWidth = listView->getContentSize().width;
+    const float innerHeight = listView->getInnerContainerSize().height;
+    const engine::Size s = row->getContentSize() * row->getScale();
+    const engine::Vec2 anchor = row->getAnchorPoint();
+    const float top = innerHeight - float(index) * kRowPitch;
+    row->setPosition(
+        {viewWidth / 2 - s.width / 2 + s.width * anchor.x, top - s.height + s.height * anchor.y});
+}
+
+void InviteFriendsNode::updateRows(std::size_t fadeFrom) {
+    const std::size_t count = friends.size();
+    const float viewHeight = listView->getContentSize().height;
+    const std::size_t wanted =
+        std::min(count, std::size_t(std::max(0.0f, std::ceil(viewHeight / kRowPitch))) + kSpareRows);
+    const float offset = std::max(0.0f, listView->getScrollOffset());
+    const std::size_t above = std::size_t(std::max(0.0f, std::floor(offset / kRowPitch) - 1));
+    const std::size_t first = std::min(above, count - wanted);
+
+    const engine::Size listSize = listView->getContentSize();
+    const float panelHeight = getContentSize().height;
+    while (rows.size() < wanted) {
+        FriendNode* row = FriendNode::create({listSize.width, kRowHeight}, "", "", "");
+        if (!row) return;
+        row->retain();
+        row->setListIndex(SIZE_MAX);
+        row->setCascadeOpacityEnabled(true);
+        row->onSelect = [this, row](bool selected) {
+            if (row->getListIndex() < friends.size()) friends[row->getListIndex()].selected = selected;
+            onItemTouchCallback(selected);
+        };
+        row->schedule(
+            [row, panelHeight](float) {
+                const engine::Size s = row->getContentSize();
+                const float y = row->convertToWorldSpace({s.width / 2, s.height / 2}).y;
+                row->setVisible(y > 0 && y < panelHeight);
+            },
+            "friendRowVisible");
+        row->setVisible(false);
+        listView->getInnerContainer()->addChild(row);
+        rows.push_back(row);
+    }
+
+    // Rows whose friend is still in view stay; the others take the friends
+    // that came into view.
+    const float innerHeight = listView->getInnerContainerSize().height;
+    const bool relayout = innerHeight != rowsLaidOutFor;
+    rowsLaidOutFor = innerHeight;
+    std::vector<bool> shown(wanted, false);
+    std::vector<FriendNode*> free;
+    for (FriendNode* row : rows) {
+        const std::size_t index = row->getListIndex();
+        if (index >= first && index < first + wanted) {
+            shown[index - first] = true;
+            if (relayout) placeRow(row, index);
+        } else {
+            free.push_back(row);
+        }
+    }
+    float delay = 0;
+    for (std::size_t k = 0; k < wanted && !free.empty(); ++k) {
+        if (shown[k]) continue;
+        const std::size_t index = first + k;
+        FriendNode* row = free.back();
+        free.pop_back();
+        const Friend& f = friends[index];
+        row->setListIndex(index);
+        row->show(f.id, f.name, f.picture, f.selected);
+        placeRow(row, index);
+        row->stopActionByTag(kFadeTag);
+        if (index >= fadeFrom) {
+            row->setOpacity(0);
+            auto* fade =
+                engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.25f));
+            fade->setTag(kFadeTag);
+            row->runAction(fade);
+            delay += 0.15f;
+        } else {
+            row->setOpacity(255);
+        }
+    }
+    // Rows left over (more rows than friends in view) show nobody.
+    for (FriendNode* row : free) {
+        row->setListIndex(SIZE_MAX);
+        row->setPosition({0, innerHeight + kRowPitch * 2});
+    }
 }
 
 void InviteFriendsNode::close() {
@@ -217,34 +354,34 @@ void InviteFriendsNode::loadFriends() {
 
 void InviteFriendsNode::onPage(const std::vector<std::string>& items) {
     const std::vector<std::string> triples = social::wholeTriples(items);
-    const engine::Size listSize = listView->getContentSize();
-    float delay = 0;
-    for (std::size_t i = 0; i + 2 < triples.size(); i += 3) {
-        FriendNode* row = FriendNode::create({listSize.width, kRowHeight}, triples[i], triples[i + 1], triples[i + 2]);
-        if (!row) continue;
-        listView->pushBackCustomItem(row);
-        row->retain();
-        friends.push_back(row);
-        row->onSelect = [this](bool selected) { onItemTouchCallback(selected); };
-        row->setCascadeOpacityEnabled(true);
-        row->setOpacity(0);
-        row->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.25f)));
-        delay += 0.15f;
-        const float panelHeight = getContentSize().height;
-        row->schedule(
-            [row, panelHeight](float) {
-                const engine::Size s = row->getContentSize();
-                const float y = row->convertToWorldSpace({s.width / 2, s.height / 2}).y;
-                row->setVisible(y > 0 && y < panelHeight);
-            },
-            "friendRowVisible");
-        if (allSelected) row->setChoice(true);
+    const std::size_t before = friends.size();
+    for (std::size_t i = 0; i + 2 < triples.size() && friends.size() < MAX_FRIENDS; i += 3) {
+        Friend f;
+        f.id = triples[i];
+        f.name = triples[i + 1];
+        f.picture = triples[i + 2];
+        f.invitable = social::isInvitableId(f.id);
+        f.selected = allSelected && f.invitable;
+        friends.push_back(std::move(f));
+    }
+    const bool full = friends.size() >= MAX_FRIENDS;
+    if (friends.size() != before) {
+        const std::size_t n = friends.size();
+        spacer->setContentSize({spacer->getContentSize().width, float(n) * kRowPitch - kRowMargin});
+        listView->refreshView();
+        updateRows(before);
     }
     if (!triples.empty()) showSelectAll();
     loadState = 2;
     if (loadingSpinner) loadingSpinner->setVisible(false);
     listView->refreshView();
 
+    if (full) {
+        // No more rows than that: paging stops here and the list says so.
+        static const std::string kFull = "Showing the first " + std::to_string(MAX_FRIENDS) + " friends";
+        showStatus(kFull.c_str());
+        return;
+    }
     if (!nextAddress().empty()) {
         runAction(engine::Sequence::create(engine::DelayTime::create(NEXT_PAGE_DELAY), engine::CallFunc::create([this] {
                                                loadState = 0;
@@ -254,8 +391,9 @@ void InviteFriendsNode::onPage(const std::vector<std::string>& items) {
 }
 
 void InviteFriendsNode::onPageFailed() {
-    // The rows that came stay; the spinner shows that no more came.
-    if (loadingSpinner) loadingSpinner->setVisible(true);
+    // The rows that came stay; the line says that no more came.
+    if (loadingSpinner) loadingSpinner->setVisible(false);
+    showStatus(friends.empty() ? kNoFriends : kNoMoreFriends);
 }
 
 void InviteFriendsNode::showSelectAll() {
@@ -264,15 +402,31 @@ void InviteFriendsNode::showSelectAll() {
 }
 
 void InviteFriendsNode::onItemTouchCallback(bool) {
-    allSelected = !friends.empty() &&
-                  std::all_of(friends.begin(), friends.end(), [](FriendNode* row) { return row->isSelected(); });
+    bool any = false, all = true;
+    for (const Friend& f : friends) {
+        if (!f.invitable) continue;
+        any = true;
+        all = all && f.selected;
+    }
+    allSelected = any && all;
     showSelectAll();
 }
 
+void InviteFriendsNode::toggleFriend(std::size_t index) {
+    if (index >= friends.size() || !friends[index].invitable) return;
+    if (FriendNode* row = rowOf(index)) {
+        row->onSelectFriendTouch();
+        return;
+    }
+    friends[index].selected = !friends[index].selected;
+    onItemTouchCallback(friends[index].selected);
+}
+
 void InviteFriendsNode::onSelectAllTouch() {
-    if (friends.empty()) return;
+    if (std::none_of(friends.begin(), friends.end(), [](const Friend& f) { return f.invitable; })) return;
     allSelected = !allSelected;
-    for (FriendNode* row : friends) row->setChoice(allSelected);
+    for (Friend& f : friends) f.selected = f.invitable && allSelected;
+    for (FriendNode* row : rows) row->setChoice(allSelected);
     showSelectAll();
 }
 
@@ -281,13 +435,14 @@ void InviteFriendsNode::onInvite() {
         const std::size_t end = std::min(friends.size(), start + INVITE_BLOCK);
         std::vector<std::string> ids;
         for (std::size_t i = start; i < end; ++i) {
-            if (friends[i]->isSelected()) ids.push_back(friends[i]->getFriendId());
+            if (friends[i].selected) ids.push_back(friends[i].id);
         }
         if (ids.empty()) continue;
         int sent = 0, dropped = 0;
         const std::string list = social::formatIdList(ids, &sent, &dropped);
         if (dropped > 0 && host::isHostDebug())
-            std::fprintf(stderr, "glimmora: %d friend id(s) with list characters left out of an invitation\n",
+            std::fprintf(stderr,
+                         "glimmora: %d friend id(s) that cannot be invited left out of an invitation\n",
                          dropped);
         if (sent == 0) continue;
         SocialManager::invite([sent](const ValueMap& result) {
