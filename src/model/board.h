@@ -186,6 +186,7 @@ public:
     float timeStepLeft = 0;       // remaining time of a temporary step interval
     float lockDelay = 2.0f;       // time a resting piece may still wait
     float idleTime = 0;           // time a resting piece has not been controlled
+    float restTime = 0;           // time the current piece has rested on the stack, all told
     float effectDelay = 0;        // wait before the next chained effect
     std::vector<CheckPoint> timedEffects;  // plain blocks waiting to vanish
     std::vector<CheckPoint> chainEffects;  // effects fired one by one, newest first

@@ -9,6 +9,9 @@
 namespace {
 constexpr float LOCK_DELAY = 2.0f;       // seconds a resting piece may wait
 constexpr float IDLE_LOCK_TIME = 0.3f;   // seconds without control before a resting piece locks
+// Seconds a piece may rest on the stack, all told, however long the player
+// holds the controls: held controls lengthen the wait but cannot stall a game.
+constexpr float MAX_REST_TIME = 2.0f;
 constexpr float EFFECT_START_DELAY = 0.2f;
 }  // namespace
 
@@ -51,7 +54,8 @@ void Board::step(float dt) {
                 const bool left = probeMove(-1, 0);
                 if (!down) {
                     stepTime = stepInterval;  // reach the lock test this frame
-                    if (!left && !right) {
+                    restTime += dt;
+                    if ((!left && !right) || restTime >= MAX_REST_TIME) {
                         lockDelay = 0;
                     } else if (controlTracking->isUserControlling()) {
                         lockDelay = LOCK_DELAY;
@@ -150,6 +154,7 @@ void Board::step(float dt) {
 
 void Board::lockPiece(bool gravity) {
     idleTime = 0;
+    restTime = 0;
     lockDelay = LOCK_DELAY;
     onMoveEnd();
     if (checkMatch(true)) {

@@ -99,8 +99,12 @@ void PlayScreen::placeControls() {
 }
 
 bool PlayScreen::isUserControlling() {
-    return (moveMenu && moveMenu->isTrackingTouch()) || (actionMenu && actionMenu->isTrackingTouch()) ||
-           !heldKeys.empty();
+    if ((moveMenu && moveMenu->isTrackingTouch()) || (actionMenu && actionMenu->isTrackingTouch()))
+        return true;
+    // Space drops at key-down, where a finger drops at its release: a Space
+    // still down is a finished drop, not a control held over the piece.
+    return std::any_of(heldKeys.begin(), heldKeys.end(),
+                       [](engine::KeyCode key) { return key != engine::KeyCode::KEY_SPACE; });
 }
 
 // ---------------------------------------------------------------- moves

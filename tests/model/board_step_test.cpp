@@ -81,16 +81,71 @@ TEST_F(Step, BoxedInPieceLocksOnTheNextFrame) {
     EXPECT_EQ(framesToLock(1.0f / 60), 1);
 }
 
-TEST_F(Step, HeldControlsKeepASlidingPieceFromLocking) {
+TEST_F(Step, HeldControlsLengthenTheWaitOfASlidingPiece) {
     board.setControlTracking(&hand);
     spawn(Element::O, 4, 0);
     hand.holding = true;
-    for (int i = 0; i < 600; ++i) board.step(1.0f / 60);  // 10 s
+    for (int i = 0; i < 60; ++i) board.step(1.0f / 60);  // 1 s: far past the 0.3 s of an idle piece
     EXPECT_EQ(board.state, Board::FALLING);
     hand.holding = false;
     const int frames = framesToLock(1.0f / 60);
     EXPECT_GE(frames, 18);  // 0.3 s without control
     EXPECT_LE(frames, 19);
+}
+
+// Whatever the player holds or does, a resting piece locks after 2 s on the
+// stack, all told: no game can be stalled.
+TEST_F(Step, AHeldControlNeverKeepsARestingPieceForEver) {
+    struct Play {
+        const char* what;
+        int every;  // frames between two actions; 0 for none
+        int dx, dy;
+        bool rotate;
+    };
+    const Play plays[] = {
+        {"held, nothing done", 0, 0, 0, false},
+        {"down held", 1, 0, -1, false},
+        {"left and right every other frame", 2, 1, 0, false},
+        {"rotating every other frame", 2, 0, 0, true},
+    };
+    board.setControlTracking(&hand);
+    for (const Play& p : plays) {
+        SCOPED_TRACE(p.what);
+        spawn(Element::T, 4, 0);
+        hand.holding = true;
+        int frames = 0, side = 1;
+        while (board.state == Board::FALLING && frames < 20000) {
+            if (p.every > 0 && frames % p.every == 0) {
+                if (p.rotate) board.rotateCurrentElement();
+                if (p.dx != 0 && board.moveCurrentElement(side * p.dx, 0)) side = -side;
+                if (p.dy != 0) board.moveCurrentElement(0, p.dy);
+            }
+            board.step(1.0f / 60);
+            ++frames;
+        }
+        EXPECT_NE(board.state, Board::FALLING) << "locked";
+        EXPECT_GE(frames, 119);
+        EXPECT_LE(frames, 121);  // 2 s
+        EXPECT_FLOAT_EQ(board.restTime, 0) << "the next piece starts with the whole wait";
+        for (int r = 0; r < board.rows; ++r)
+            for (int c = 0; c < board.cols; ++c) board.cellData[r][c].clear();
+    }
+}
+
+// The 2 s are counted over every rest of the piece: sliding off a ledge
+// and landing again does not start them over.
+TEST_F(Step, TheWaitOnTheStackCountsEveryRestOfThePiece) {
+    board.setControlTracking(&hand);
+    board.changeBaseStep(1.0f / 60);  // one row a frame once it slides off
+    board.paint(0, "XXXXX.....");
+    spawn(Element::O, 0, 1);  // resting on the ledge at columns 0-1
+    hand.holding = true;
+    for (int i = 0; i < 90; ++i) board.step(1.0f / 60);  // 1.5 s on the ledge
+    ASSERT_EQ(board.state, Board::FALLING);
+    for (int i = 0; i < 5; ++i) board.moveCurrentElement(1, 0);  // off the ledge: falls a row and rests
+    const int frames = framesToLock(1.0f / 60);
+    EXPECT_GE(frames, 28);
+    EXPECT_LE(frames, 32);  // the half second left, and the row it falls
 }
 
 TEST_F(Step, TemporaryIntervalKeepsFirstValueAndRestartsDuration) {

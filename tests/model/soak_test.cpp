@@ -43,13 +43,14 @@ TEST(Soak, RandomPlayKeepsTheBoardConsistent) {
     const bool wasFirst = GameConfig::IS_FIRST;
     GameConfig::IS_FIRST = false;
     Totals totals;
-    for (std::uint64_t seed = 1; seed <= 48; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 96; ++seed) {
         play(seed, 5000, seed % 3 == 0 ? 80 : 30, totals);
         if (HasFatalFailure()) break;
     }
     GameConfig::IS_FIRST = wasFirst;
     EXPECT_GE(totals.frames, 200000);
-    // The run must really exercise the rules, not idle. The bot is weak and
+    // The run must really exercise the rules, not idle (96 seeds, so that
+    // even the rare chocolate fires). The bot is weak and
     // rows rise at every dry lock once the countdown has run out, so games are short.
     EXPECT_GT(totals.locks, 1000);
     EXPECT_GT(totals.rows, 50);

@@ -1,6 +1,7 @@
 // The play controls through the real scene: hold-to-repeat ladders for a
 // finger and for a key, the hard drop and its bonus, pause, the back key.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/application.h"
@@ -132,6 +133,41 @@ TEST_F(PlayControls, HardDropBonusOncePerPieceAndNothingWithoutAFall) {
 }
 
 // Pause stops the model (no fall step, no timer) and the controls; resume goes on.
+// Keys held or tapped for 30 s never stop the dealing: a held control
+// lengthens a resting piece's wait only up to its bound, and Space is a
+// whole drop at key-down, as a finger's tap on the drop button is at its
+// release, so a Space still down holds nothing back.
+TEST_F(PlayControls, KeysHeldOrTappedKeepThePiecesComing) {
+    struct Keys {
+        const char* what;
+        engine::KeyCode key;
+        int every;      // frames from one press to the next; 0: held throughout
+        int minPieces;  // dealt in the 30 s (the fast ones top out after 7 or 8)
+    };
+    const Keys cases[] = {
+        {"space every 0.1 s", engine::KeyCode::KEY_SPACE, 6, 5},
+        {"down held", engine::KeyCode::KEY_DOWN_ARROW, 0, 5},
+        {"left held", engine::KeyCode::KEY_LEFT_ARROW, 0, 1},
+        {"up every other frame", engine::KeyCode::KEY_UP_ARROW, 2, 1},
+    };
+    for (const Keys& k : cases) {
+        SCOPED_TRACE(k.what);
+        director()->reset();
+        start(PlayScreen::CLASSIC);
+        if (k.every == 0) input()->keyPressed(k.key);
+        float longestRest = 0;  // seconds a piece rested on the stack
+        for (int f = 0; f < 30 * 60; ++f) {
+            if (k.every > 0 && f % k.every == 0) input()->keyPressed(k.key);
+            if (k.every > 0 && f % k.every == k.every / 2) input()->keyReleased(k.key);
+            step();
+            longestRest = std::max(longestRest, board()->restTime);
+        }
+        EXPECT_GE(board()->piecesDealt, k.minPieces);
+        EXPECT_LE(longestRest, 2.0f + kDt);
+        input()->keyReleased(k.key);
+    }
+}
+
 TEST_F(PlayControls, PauseFreezesTheModelAndResumeContinuesIt) {
     start(PlayScreen::TIME);
     BlockElement* piece = dotAtTop();
