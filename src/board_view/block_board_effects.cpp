@@ -105,9 +105,17 @@ void brickBreak(BlockBoard& board, const Board::EffectData& e) {
     burst(board.effectParent(), "particle/particle_ex.plist", at, e.delay, 1.5f);
 }
 
+// The brick appears when the delay has run (the border is built cell by cell).
 void brickBuild(BlockBoard& board, const Board::EffectData& e) {
     if (!board.check(e.row, e.col)) return;
-    board.fill(e.row, e.col, MapPoint::BRICK, "", true, FORM_COLOR::FORM_1);
+    const int row = e.row, col = e.col;
+    BlockBoard* owner = &board;  // the action runs on the board, so it dies with it
+    auto build = [owner, row, col] { owner->fill(row, col, MapPoint::BRICK, "", true, FORM_COLOR::FORM_1); };
+    if (e.delay <= 0) {
+        build();
+        return;
+    }
+    board.runAction(Sequence::create(DelayTime::create(e.delay), CallFunc::create(build)));
 }
 
 void mushroomCloud(BlockBoard& board, const Board::EffectData& e) {

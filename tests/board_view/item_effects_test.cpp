@@ -175,13 +175,44 @@ TEST_F(ItemEffectsTest, HolePunchesItsCellOnceWhenTheShotArrives) {
     EXPECT_EQ(board->clears.size(), 1u);
 }
 
-TEST_F(ItemEffectsTest, BrickBuildMakesABrickAtOnce) {
+// A border brick waits for its delay: nothing shows or changes before it,
+// one brick after it; with no delay it is there at once.
+TEST_F(ItemEffectsTest, BrickBuildMakesABrickAfterItsDelay) {
     effect(Kind::EFFECT_BRICK_BUILD, 8, 9, 0.1f);
+    EXPECT_EQ(board->cellData[8][9].type, MapPoint::NONE);
+    EXPECT_EQ(board->grid[8][9], nullptr);
+    EXPECT_TRUE(board->fills.empty());
+    run(0.1f - 1.0f / 60);
+    EXPECT_TRUE(board->fills.empty()) << "before the delay";
+    run(2.0f / 60);
     EXPECT_EQ(board->cellData[8][9].type, MapPoint::BRICK);
     ASSERT_NE(board->grid[8][9], nullptr);
     EXPECT_EQ(board->grid[8][9]->getColor(), engine::Color3B::BLACK);
     run(1.0f);
     EXPECT_EQ(board->fills.size(), 1u);
+
+    effect(Kind::EFFECT_BRICK_BUILD, 3, 0, 0);
+    EXPECT_EQ(board->cellData[3][0].type, MapPoint::BRICK);
+}
+
+// The model's border: every cell of the border columns becomes a brick,
+// only once the delay it asked for has run.
+TEST_F(ItemEffectsTest, ABuiltBorderAppearsAfterTheDelay) {
+    board->borderWidth = 1;
+    board->fillBlockBorder();
+    int bricks = 0;
+    auto countBricks = [&] {
+        bricks = 0;
+        for (int r = 0; r < board->rows; ++r)
+            for (int c = 0; c < board->cols; ++c) bricks += board->cellData[r][c].type == MapPoint::BRICK;
+    };
+    countBricks();
+    EXPECT_EQ(bricks, 0);
+    run(0.2f);
+    countBricks();
+    EXPECT_EQ(bricks, 2 * board->rows);
+    EXPECT_EQ(board->cellData[0][0].type, MapPoint::BRICK);
+    EXPECT_EQ(board->cellData[19][9].type, MapPoint::BRICK);
 }
 
 TEST_F(ItemEffectsTest, ChocolateFillsItsTargetAsItLandsBeforeTheModelMovesOn) {
