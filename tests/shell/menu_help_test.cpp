@@ -91,6 +91,41 @@ TEST_F(MenuHelpTest, AfterTheFirstLoopTheItemFallsAtItsPulsedSize) {
     EXPECT_TRUE(page->getItemSprite()->isVisible());
 }
 
+// The card is wide enough for its pages: the clip, the card less 120 units
+// a side, holds the whole page (its board and frame) and its title, at a
+// portrait, a phone-sized and a landscape window.
+TEST_F(MenuHelpTest, TheClipShowsWholePagesAtEveryWindowShape) {
+    auto worldBox = [](const engine::Node* n) {
+        const engine::Rect b = n->getBoundingBox();
+        const engine::Vec2 lo = n->getParent()->convertToWorldSpace(b.origin);
+        const engine::Vec2 hi =
+            n->getParent()->convertToWorldSpace(b.origin + engine::Vec2(b.size.width, b.size.height));
+        return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    };
+    for (auto [w, h] : {std::pair{480, 640}, {1080, 1920}, {1280, 720}}) {
+        SCOPED_TRACE(w);
+        shutDown();
+        launch(w, h);
+        MenuHelp* help = openHelp();
+        ASSERT_NE(help, nullptr);
+        const engine::ClippingRectangleNode* clipper = help->getClipper();
+        const engine::Rect r = clipper->getClippingRegion();
+        const engine::Vec2 lo = clipper->convertToWorldSpace(r.origin);
+        const engine::Vec2 hi =
+            clipper->convertToWorldSpace(r.origin + engine::Vec2(r.size.width, r.size.height));
+        MenuHelpItem* page = help->getCurrentPage();
+        ASSERT_NE(page, nullptr);
+        for (const engine::Node* part :
+             {static_cast<const engine::Node*>(page), static_cast<const engine::Node*>(page->getTitle())}) {
+            const engine::Rect box = worldBox(part);
+            EXPECT_GE(box.getMinX(), lo.x);
+            EXPECT_LE(box.getMaxX(), hi.x);
+            EXPECT_GE(box.getMinY(), lo.y);
+            EXPECT_LE(box.getMaxY(), hi.y);
+        }
+    }
+}
+
 TEST_F(MenuHelpTest, PagingStopsAtBothEndsAndEveryTurnKeepsOnePageShown) {
     launch();
     MenuHelp* help = openHelp();

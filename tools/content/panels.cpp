@@ -219,8 +219,10 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        cairo_fill(cr);
                    }});
 
-    // Help card (drawn at 1.4x).
-    out.push_back({"textures/guide/background.png", 520, 700, [](cairo_t* cr, double W, double H) {
+    // Help card (drawn at 1.4x). The help panel shows its pages inside the
+    // card less 120 units a side: 600 wide gives 840 - 240 = 600 units for a
+    // 570-unit page (its 520-unit board and frame).
+    out.push_back({"textures/guide/background.png", 600, 700, [](cairo_t* cr, double W, double H) {
                        card(cr, W, H, hex(0xe9f7ff), cyan, 56, 12);
                        ribbon(cr, W / 2, 58, W * 0.6, 72, cyan, "HOW TO");
                    }});
