@@ -32,8 +32,11 @@ using engine::Vec2;
 namespace {
 
 constexpr float ICON_STEP = 80;  // design units between two goal icons
-constexpr int ICONS_PER_ROW = 5;
+constexpr int ICONS_PER_ROW = 5;  // more only where a third row would be needed
+constexpr int ICON_ROWS = 2;      // rows the panel has room for above the heart
+constexpr float ICON_ROOM = 560;  // design units a row of icons may span
 constexpr float BAR_WIDTH = 385;
+constexpr float BAR_INSET = 5;        // the fill's margin inside the track, each end
 constexpr float SCORE_SCALE = 1.75f;  // the score's size once it has grown in
 constexpr float TEXT_ROOM = 0.75f;    // part of the panel's width the score and the best score may take
 
@@ -50,6 +53,19 @@ MyButton* panelButton(const std::string& file, const std::function<void()>& onAc
 }
 
 }  // namespace
+
+PlayScreen::GoalIconLayout PlayScreen::goalIconLayout(int icons) {
+    GoalIconLayout layout;
+    if (icons <= ICONS_PER_ROW * ICON_ROWS) return layout;
+    // Wider rows rather than a third one, drawn smaller once they pass the room.
+    layout.perRow = (icons + ICON_ROWS - 1) / ICON_ROWS;
+    const float span = float(layout.perRow) * ICON_STEP;
+    if (span > ICON_ROOM) {
+        layout.step = ICON_ROOM / float(layout.perRow);
+        layout.scale = layout.step / ICON_STEP;
+    }
+    return layout;
+}
 
 // Over the whole screen, also the bands of a layer drawn smaller.
 void PlayScreen::placeVeil() {
@@ -125,21 +141,18 @@ void PlayScreen::buildGameOverPanel() {
         reached.push_back(TargetItem::bagTarget[i]);
     }
     const int n = int(reached.size());
+    const GoalIconLayout icons = goalIconLayout(n);
     for (int j = 0; j < n; ++j) {
         engine::Sprite* frame = play::sprite("textures/nextGoal/board_item.png");
         engine::Sprite* picture = play::sprite("textures/" + reached[std::size_t(j)]->itemImage);
         picture->setPosition(Vec2(frame->getContentSize()) / 2);
         frame->addChild(picture);
-        int col = j, k = n;
-        if (n >= ICONS_PER_ROW && j < ICONS_PER_ROW) {
-            k = ICONS_PER_ROW;
-        } else if (n >= ICONS_PER_ROW) {
-            col = j % ICONS_PER_ROW;
-            k = n - ICONS_PER_ROW;
-        }
-        const float x = pw / 2 + (col - k / 2.0f + 0.5f) * ICON_STEP;
-        const float y = n < 6 ? 0.32f * ph : 0.35f * ph - float(j / ICONS_PER_ROW) * 100;
+        const int row = j / icons.perRow, col = j % icons.perRow;
+        const int k = std::min(icons.perRow, n - row * icons.perRow);  // icons in this row, centred
+        const float x = pw / 2 + (col - k / 2.0f + 0.5f) * icons.step;
+        const float y = n <= ICONS_PER_ROW ? 0.32f * ph : 0.35f * ph - float(row) * 100;
         frame->setPosition(x, y);
+        frame->setScale(icons.scale);
         frame->setVisible(false);
         panel->addChild(frame, 3);
         goalIcons.push_back(frame);
@@ -156,10 +169,13 @@ void PlayScreen::buildGameOverPanel() {
         engine::Scale9Sprite* fill =
             engine::Scale9Sprite::create("textures/gameOver/scroll_goal2.png", engine::Rect(20, 0, 20, 23));
         if (fill) {
-            const float goals = float(TargetItem::bagTarget.size());
-            fill->setContentSize(goals > 0 ? n * BAR_WIDTH / goals : 0, 23);
+            // Goal 0 is reached with the first point and never counts: the
+            // bar is full at the last goal.
+            const int goals = std::max(0, int(TargetItem::bagTarget.size()) - 1);
+            const float room = BAR_WIDTH - 2 * BAR_INSET;
+            fill->setContentSize(goals > 0 ? float(std::min(n, goals)) * room / float(goals) : 0, 23);
             fill->setAnchorPoint(Vec2(0, 0.5f));
-            fill->setPosition(5, 16);
+            fill->setPosition(BAR_INSET, 16);
             fill->setVisible(n > 0);
             track->addChild(fill);
         }
@@ -233,10 +249,11 @@ void PlayScreen::buildGameOverPanel() {
                 engine::CallFunc::create([this] {
                     for (std::size_t j = 0; j < goalIcons.size(); ++j) {
                         engine::Node* icon = goalIcons[j];
+                        const float rest = icon->getScale();
                         icon->setVisible(true);
                         icon->runAction(engine::Sequence::create(
                             engine::DelayTime::create(3.5f + 0.1f * float(j)),
-                            engine::ScaleTo::create(0.2f, 1.5f), engine::ScaleTo::create(0.2f, 1)));
+                            engine::ScaleTo::create(0.2f, 1.5f * rest), engine::ScaleTo::create(0.2f, rest)));
                     }
                 })));
         })));

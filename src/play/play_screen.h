@@ -170,6 +170,15 @@ public:
     engine::Node* getInviteButton() const { return inviteButton; }
     const std::vector<engine::Node*>& getGoalIcons() const { return goalIcons; }
 
+    // How the game-over panel lays out n goal icons: rows of perRow (the
+    // last one shorter, each centred), step units apart, drawn at scale.
+    struct GoalIconLayout {
+        int perRow = 5;
+        float step = 80;
+        float scale = 1;
+    };
+    static GoalIconLayout goalIconLayout(int icons);
+
     // Process-wide ad pacing (shared by every play scene).
     static TimeHelper* adStopwatch;
     static int gameOversSinceAd;

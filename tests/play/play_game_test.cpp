@@ -3,8 +3,12 @@
 // spent per game whichever way it ends.
 
 #include <functional>
+#include <map>
+#include <vector>
 
+#include "board_view/target_item.h"
 #include "engine/core/scene.h"
+#include "engine/render/scale9_sprite.h"
 #include "engine/files/file_utils.h"
 #include "engine/text/label.h"
 #include "host/desktop/leaderboard_service.h"
@@ -166,6 +170,75 @@ TEST_F(PlayGame, OneLifePerGameWhateverWayItEnds) {
         EXPECT_EQ(store().getIntegerForKey(Name::LIFE, -1), 5 - c.games);
     }
     SceneFlow::setMainMenuFactory(nullptr);
+}
+
+// The goals reached on the game-over panel: at most two rows of icons,
+// each centred on the panel, none beyond it, and the progress bar full at
+// the last goal.
+TEST_F(PlayGame, TheGameOverPanelLaysOutItsGoalsForAnyScore) {
+    struct Case {
+        int score;
+        int icons;
+        std::vector<int> rows;  // icons per row, top first
+    };
+    const Case cases[] = {
+        {5, 0, {}}, {100, 4, {4}}, {500, 6, {5, 1}}, {10000, 10, {5, 5}}, {20000, 11, {6, 5}}, {99999, 11, {6, 5}},
+    };
+    const int goals = int(TargetItem::bagTarget.size()) - 1;  // goal 0 never shows
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        director()->reset();
+        start(PlayScreen::SHOWER);
+        step();
+        board()->score = c.score;
+        board()->gameOver = true;
+        run(6);  // the panel is in and the icons have pulsed
+        ASSERT_TRUE(play->isGameOverShown());
+        const engine::Node* panel = play->getGameOverPanel();
+        const float pw = panel->getContentSize().width;
+        const std::vector<engine::Node*>& icons = play->getGoalIcons();
+        ASSERT_EQ(int(icons.size()), c.icons);
+        std::map<float, std::vector<const engine::Node*>, std::greater<float>> rows;
+        for (const engine::Node* icon : icons) rows[icon->getPositionY()].push_back(icon);
+        std::vector<int> counts;
+        for (const auto& [y, row] : rows) {
+            counts.push_back(int(row.size()));
+            float sum = 0;
+            for (const engine::Node* icon : row) {
+                sum += icon->getPositionX();
+                const engine::Rect box = icon->getBoundingBox();
+                EXPECT_GE(box.getMinX(), 0);
+                EXPECT_LE(box.getMaxX(), pw);
+            }
+            EXPECT_NEAR(sum / float(row.size()), pw / 2, 0.5f) << "row at " << y << " is centred";
+        }
+        EXPECT_EQ(counts, c.rows);
+
+        // The bar: a track with one fill inside it, the fill's share the goals' share.
+        const engine::Scale9Sprite* fill = nullptr;
+        const engine::Node* track = nullptr;
+        for (const engine::Node* child : panel->getChildren()) {
+            if (!dynamic_cast<const engine::Scale9Sprite*>(child) || child->getChildrenCount() != 1) continue;
+            track = child;
+            fill = dynamic_cast<const engine::Scale9Sprite*>(child->getChildren()[0]);
+        }
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->isVisible(), c.icons > 0);
+        const float inside = track->getContentSize().width - 2 * fill->getPositionX();
+        EXPECT_NEAR(fill->getContentSize().width, inside * float(c.icons) / float(goals), 0.01f);
+    }
+}
+
+// However many goals a table held, the icons take two rows at most, each
+// within the panel's room.
+TEST(GameOverGoalIcons, AnyCountFitsInTwoRows) {
+    for (int n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const PlayScreen::GoalIconLayout layout = PlayScreen::goalIconLayout(n);
+        EXPECT_LE((n + layout.perRow - 1) / layout.perRow, 2);
+        EXPECT_LE(float(layout.perRow) * layout.step, 560.5f);
+        EXPECT_FLOAT_EQ(layout.scale * 80, layout.step);
+    }
 }
 
 }  // namespace
