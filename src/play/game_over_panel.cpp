@@ -99,13 +99,12 @@ void PlayScreen::buildGameOverPanel() {
             openNoLifePopUp(this);
             return;
         }
-        leaveScene(timeHelper, createScene(SHOWER));
+        leaveScene(timeHelper, [] { return createScene(SHOWER); });
         GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
                                           AnalyticsEvent::USER_LABEL_REPLAY, 1);
     });
-    MyButton* menu = panelButton("textures/gameOver/button_menu.png", [this] {
-        if (engine::Scene* target = SceneFlow::createMainMenuScene()) leaveScene(timeHelper, target);
-    });
+    MyButton* menu = panelButton("textures/gameOver/button_menu.png",
+                                 [this] { leaveScene(timeHelper, SceneFlow::createMainMenuScene); });
     MyButton* invite = panelButton("textures/gameOver/Invite_gameover.png", [this] {
         if (!SceneFlow::hasInvitePanel()) return;
         AdsManager::showAds(false);

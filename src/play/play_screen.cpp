@@ -98,7 +98,7 @@ bool PlayScreen::initPlay() {
     timeHelper = TimeHelper::create();
     timeHelper->retain();
     LivesClock::catchUpForPlay(timeHelper);
-    schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::PLAY_TICK_KEY);
+    startLivesTick();
 
     buildDisplay();
     buildPanels();
@@ -533,12 +533,22 @@ void PlayScreen::endOfGame() {
 
 // ---------------------------------------------------------------- leaving
 
-void PlayScreen::leaveScene(TimeHelper* clock, engine::Scene* target) {
-    if (!target) return;
+void PlayScreen::startLivesTick() {
+    schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::PLAY_TICK_KEY);
+}
+
+bool PlayScreen::leaveScene(TimeHelper* clock, const std::function<engine::Scene*()>& makeTarget) {
     saveOnExit = false;
     LivesClock::saveOnLeave(clock);
     unschedule(LivesClock::PLAY_TICK_KEY);
+    engine::Scene* target = makeTarget ? makeTarget() : nullptr;
+    if (!target) {
+        saveOnExit = true;
+        startLivesTick();
+        return false;
+    }
     engine::Director::getInstance()->replaceScene(target);
+    return true;
 }
 
 void PlayScreen::newGameFromPause() {
@@ -550,14 +560,12 @@ void PlayScreen::newGameFromPause() {
         return;
     }
     TimeHelper* clock = TimeHelper::create();  // autoreleased: released after this frame
-    leaveScene(clock, createScene(SHOWER));
+    leaveScene(clock, [] { return createScene(SHOWER); });
 }
 
 void PlayScreen::mainMenuFromPause() {
-    engine::Scene* menu = SceneFlow::createMainMenuScene();
-    if (!menu) return;  // no main menu installed
-    TimeHelper* clock = TimeHelper::create();
-    leaveScene(clock, menu);
+    // Without a main menu installed the game stays paused.
+    leaveScene(TimeHelper::create(), SceneFlow::createMainMenuScene);
 }
 
 void PlayScreen::openNoLifePopUp(engine::Node* parent) {

@@ -88,9 +88,11 @@ public:
     // The lives countdown under the heart: "14:05", "FULL !", or current
     // while the clock is idle.
     static std::string lifeCountdownText(const std::string& current);
-    // Replaces the scene (the menu's or a new SHOWER game) after saving the
-    // lives stamp from clock.
-    void leaveScene(TimeHelper* clock, engine::Scene* target);
+    // Saves the lives stamp from clock, then builds the next scene (the
+    // menu's or a new SHOWER game) and replaces this one with it: the next
+    // scene's catch-up measures from the stamp just saved. False, with the
+    // game and its clock left running, when makeTarget gives no scene.
+    bool leaveScene(TimeHelper* clock, const std::function<engine::Scene*()>& makeTarget);
     // Pause-panel actions (the panel calls these).
     void newGameFromPause();
     void mainMenuFromPause();
@@ -214,6 +216,7 @@ private:
     void setScoreText();
     void setRiseCounterText(int count);
 
+    void startLivesTick();
     void drive(float dt);
     void dealShowerItems(BlockElement* piece);
     void dealShowerRow();

@@ -8,6 +8,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture_cache.h"
 #include "model/board.h"
+#include "play/menu_node.h"
 #include "shell/menu_setting.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
@@ -93,6 +94,64 @@ TEST_F(GameFlowTest, MenuPlayGameOverReplayMenu) {
     restart(left - 65 + 10);
     expectMenuShows(4, "14:50");
     EXPECT_EQ(stored(Name::LIFE), 4);
+}
+
+// Every way out of a play scene stores the lives stamp before the next
+// scene is built: that scene's catch-up then measures nothing twice, and the
+// countdown goes on from where the game left it.
+TEST_F(GameFlowTest, LeavingAGameKeepsTheLivesCountdownWhereItWas) {
+    struct Way {
+        const char* what;
+        bool fromPause;    // else from the game-over panel
+        bool toMenu;       // else a new game
+    };
+    const Way ways[] = {
+        {"game over, replay", false, false},
+        {"game over, menu", false, true},
+        {"pause, new game", true, false},
+        {"pause, menu", true, true},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        shutDown();
+        openStoreBefore();
+        storeBefore(Name::LIFE, 3);
+        storeBefore(Name::GLIMMORA_PLAYS, 5);
+        storeBefore(Name::TIME_LEFT, 600);
+        storeBefore(Name::LAST_TIME, stampNow());
+        launch();
+        tap(menu()->getPlayButton());
+        step();
+        ASSERT_NE(play(), nullptr);
+        live(60);  // the game, not topped out yet
+        if (w.fromPause) {
+            key(engine::KeyCode::KEY_P);
+        } else {
+            play()->getBoard()->gameOver = true;
+        }
+        live(20);  // the panel
+        PlayScreen* game = play();
+        ASSERT_EQ(game->getMenuNode()->isShown(), w.fromPause);
+        ASSERT_EQ(game->isGameOverShown(), !w.fromPause);
+        const int left = GameConfig::TIME_LEFT;
+        ASSERT_LT(left, 600);
+        if (w.fromPause) {
+            MenuNode* pause = game->getMenuNode();
+            tap(w.toMenu ? pause->getMenuButton() : pause->getNewGameButton());
+        } else {
+            tap(w.toMenu ? game->getOverMenuButton() : game->getReplayButton());
+        }
+        EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
+        EXPECT_EQ(stored(Name::TIME_LEFT), left);
+        live(1);
+        if (w.toMenu) {
+            ASSERT_NE(menu(), nullptr);
+        } else {
+            ASSERT_NE(play(), nullptr);
+            EXPECT_NE(play(), game);
+        }
+        EXPECT_NEAR(GameConfig::TIME_LEFT, left - 1, 1) << "the next scene counts on from the panel";
+    }
 }
 
 TEST_F(GameFlowTest, ReplayWithNoLifeLeftOpensThePopUpOverTheGame) {
