@@ -15,10 +15,10 @@
 #include "progress/lives_clock.h"
 #include "progress/lives_text.h"
 #include "progress/time_helper.h"
+#include "shell/game_start.h"
 #include "shell/menu_prefetch.h"
 #include "shell/menu_setting.h"
 #include "widgets/effect_button.h"
-#include "widgets/popup_nolife.h"
 #include "widgets/scene_flow.h"
 
 namespace {
@@ -149,16 +149,10 @@ void MenuScreen::buildButtons() {
 }
 
 void MenuScreen::play() {
-    if (!LivesClock::hasLifeToStart()) {
-        if (PopUpNolife* popUp = PopUpNolife::create()) addChild(popUp);
-        return;
-    }
     if (playPressed) return;
+    if (!GameStart::start(this, timeHelper, LivesClock::MENU_TICK_KEY, PlayScreen::SHOWER)) return;
     playPressed = true;
     saveOnExit = false;
-    LivesClock::saveOnLeave(timeHelper);
-    unschedule(LivesClock::MENU_TICK_KEY);
-    engine::Director::getInstance()->replaceScene(PlayScreen::createScene(PlayScreen::SHOWER));
     GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
                                       AnalyticsEvent::USER_LABEL_NEW_GAME, 1);
     GoogleAnalyticsManager::sendScreenName(AnalyticsEvent::SCREEN_PLAY);

@@ -1,25 +1,27 @@
 #include "shell/mode_screen.h"
 
+#include <functional>
+
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/menu/menu.h"
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
 #include "play/play_screen.h"
+#include "progress/lives_clock.h"
+#include "progress/time_helper.h"
+#include "shell/game_start.h"
+#include "shell/menu_screen.h"
 #include "widgets/game_custom_button.h"
 
 namespace {
 
-GameCustomButton* modeButton(const char* file, PlayScreen::Mode mode) {
+GameCustomButton* modeButton(const char* file, const std::function<void()>& onActivate) {
     engine::Sprite* normal = engine::Sprite::create(file);
     engine::Sprite* selected = engine::Sprite::create(file);
     if (!normal || !selected) return nullptr;
     return GameCustomButton::create(
-        normal, selected,
-        [mode](engine::Ref*) {
-            engine::Director::getInstance()->replaceScene(PlayScreen::createScene(mode));
-        },
-        nullptr, nullptr, 1.0f, false);
+        normal, selected, [onActivate](engine::Ref*) { onActivate(); }, nullptr, nullptr, 1.0f, false);
 }
 
 float heightOf(const engine::Node* n) { return n ? n->getBoundingBox().size.height : 0; }
@@ -42,8 +44,34 @@ ModeScreen* ModeScreen::create() {
     return layer;
 }
 
+ModeScreen* ModeScreen::findRunning() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<ModeScreen*>(scene->getChildByName(LAYER_NAME)) : nullptr;
+}
+
+ModeScreen::~ModeScreen() {
+    if (timeHelper) {
+        if (saveOnExit) LivesClock::saveOnClose(timeHelper);
+        timeHelper->release();
+    }
+}
+
 bool ModeScreen::init() {
     if (!Layer::init()) return false;
+    // The scene it replaces runs the lives clock already (the main menu):
+    // the countdown carries on with that stopwatch. Built alone, it catches
+    // up from the store as the menu does.
+    MenuScreen* mainMenu = MenuScreen::findRunning();
+    if (mainMenu && mainMenu->getTimeHelper()) {
+        timeHelper = mainMenu->getTimeHelper();
+        timeHelper->retain();
+    } else {
+        timeHelper = TimeHelper::create();
+        timeHelper->retain();
+        LivesClock::catchUpForMenu(timeHelper);
+    }
+    LivesClock::tick(timeHelper);  // the countdown is current before the replaced scene saves it
+    schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::MENU_TICK_KEY);
     background = engine::Scale9Sprite::create("textures/mode/background.png");
     if (background) {
         background->setInsets(40, 40, 40, 40);
@@ -53,9 +81,10 @@ bool ModeScreen::init() {
     title = engine::Sprite::create("textures/mode/image1.png");
     if (title) addChild(title);
 
-    classicButton = modeButton("textures/mode/button_classic.png", PlayScreen::CLASSIC);
-    timeButton = modeButton("textures/mode/button_time.png", PlayScreen::TIME);
-    showerButton = modeButton("textures/mode/button_shower.png", PlayScreen::SHOWER);
+    classicButton =
+        modeButton("textures/mode/button_classic.png", [this] { startGame(PlayScreen::CLASSIC); });
+    timeButton = modeButton("textures/mode/button_time.png", [this] { startGame(PlayScreen::TIME); });
+    showerButton = modeButton("textures/mode/button_shower.png", [this] { startGame(PlayScreen::SHOWER); });
     std::vector<engine::MenuItem*> items;
     for (GameCustomButton* b : {classicButton, timeButton, showerButton})
         if (b) items.push_back(b);
@@ -64,6 +93,14 @@ bool ModeScreen::init() {
     addChild(menu);
     placeNodes();
     return true;
+}
+
+void ModeScreen::startGame(int mode) {
+    if (gameStarted) return;
+    if (!GameStart::start(this, timeHelper, LivesClock::MENU_TICK_KEY, static_cast<PlayScreen::Mode>(mode)))
+        return;
+    gameStarted = true;
+    saveOnExit = false;
 }
 
 void ModeScreen::placeNodes() {

@@ -1,7 +1,11 @@
 #pragma once
 // The mode-selection scene: classic, time and shower, each starting a play
 // scene in that mode. No button of the game leads here; the desktop program
-// opens it with --mode-select for testing.
+// opens it with --mode-select for testing. It runs the lives clock as the
+// main menu does, and its buttons start a game the way the menu's Play does.
+//
+// Ownership: the layer retains its lives stopwatch; destroyed without a game
+// started (the program closing) it saves the clock.
 
 #include "engine/core/layer.h"
 
@@ -11,6 +15,7 @@ class Scene;
 class Sprite;
 }  // namespace engine
 class GameCustomButton;
+class TimeHelper;
 
 class ModeScreen : public engine::Layer {
 public:
@@ -20,13 +25,18 @@ public:
 
     static engine::Scene* createScene();
     static ModeScreen* create();
+    static ModeScreen* findRunning();
+    ~ModeScreen() override;
     bool init() override;
+    // A button's handler: a game of mode, or the no-life pop-up.
+    void startGame(int mode);
     // The window was resized: the column stays centred, the background fills the screen.
     void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     GameCustomButton* getClassicButton() const { return classicButton; }
     GameCustomButton* getTimeButton() const { return timeButton; }
     GameCustomButton* getShowerButton() const { return showerButton; }
+    TimeHelper* getTimeHelper() const { return timeHelper; }
 
 protected:
     ModeScreen() = default;
@@ -39,4 +49,7 @@ private:
     GameCustomButton* classicButton = nullptr;
     GameCustomButton* timeButton = nullptr;
     GameCustomButton* showerButton = nullptr;
+    TimeHelper* timeHelper = nullptr;  // retained
+    bool saveOnExit = true;
+    bool gameStarted = false;
 };

@@ -12,6 +12,7 @@
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
+#include "widgets/popup_nolife.h"
 
 namespace {
 
@@ -201,6 +202,85 @@ TEST_F(GameAppTest, TheModeSceneOpensOnlyWhenAskedAndEachButtonStartsItsMode) {
         ASSERT_NE(play(), nullptr);
         EXPECT_EQ(play()->getMode(), mode);
     }
+}
+
+// The mode scene starts a game as the main menu's Play does: with no life
+// left every mode button opens the no-life pop-up instead.
+TEST_F(GameAppTest, TheModeSceneNeedsALifeForEveryMode) {
+    for (PlayScreen::Mode mode : {PlayScreen::CLASSIC, PlayScreen::TIME, PlayScreen::SHOWER}) {
+        SCOPED_TRACE(int(mode));
+        shutDown();
+        openStoreBefore();
+        storeBefore(Name::LIFE, 0);
+        storeBefore(Name::GLIMMORA_PLAYS, 5);
+        storeBefore(Name::LAST_TIME, stampNow());
+        launch();
+        GameApp::runModeScene();
+        step();
+        ModeScreen* layer = ModeScreen::findRunning();
+        ASSERT_NE(layer, nullptr);
+        GameCustomButton* buttons[] = {nullptr, layer->getClassicButton(), layer->getTimeButton(),
+                                       layer->getShowerButton()};
+        tap(buttons[mode]);
+        step();
+        EXPECT_EQ(play(), nullptr) << "no game without a life";
+        EXPECT_EQ(ModeScreen::findRunning(), layer);
+        int popUps = 0;
+        for (engine::Node* child : layer->getChildren()) popUps += dynamic_cast<PopUpNolife*>(child) != nullptr;
+        EXPECT_EQ(popUps, 1);
+        EXPECT_EQ(stored(Name::LIFE), 0);
+        EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 5) << "no game counted";
+    }
+}
+
+// Opened at start-up as --mode-select opens it (before any frame), the mode
+// scene carries the lives countdown on: nothing earned while away is
+// credited twice, the stamp is stored before the game is built, and the
+// game counts on from there.
+TEST_F(GameAppTest, TheModeSceneKeepsTheLivesClockAndStoresItsStampBeforeTheGame) {
+    openStoreBefore();
+    storeBefore(Name::LIFE, 3);
+    storeBefore(Name::GLIMMORA_PLAYS, 5);
+    storeBefore(Name::TIME_LEFT, 100);
+    storeBefore(Name::LAST_TIME, stampNow());
+    advanceSeconds(300);  // one life due after 100 s, then 200 s into the next
+    director()->setFrameSize(480, 640);
+    app = std::make_unique<GameApp>();
+    ASSERT_TRUE(app->launch());
+    GameApp::runModeScene();
+    step(2);
+    ASSERT_NE(ModeScreen::findRunning(), nullptr);
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
+    EXPECT_EQ(stored(Name::LIFE), 4);
+    EXPECT_EQ(GameConfig::TIME_LEFT, 700);
+
+    live(30);
+    EXPECT_EQ(GameConfig::TIME_LEFT, 670) << "the countdown runs on the mode scene";
+    tap(ModeScreen::findRunning()->getTimeButton());
+    EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
+    EXPECT_EQ(stored(Name::TIME_LEFT), 670);
+    live(10);
+    ASSERT_NE(play(), nullptr);
+    EXPECT_EQ(play()->getMode(), PlayScreen::TIME);
+    EXPECT_NEAR(GameConfig::TIME_LEFT, 660, 1);
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
+}
+
+// Closing the program on the mode scene saves the clock as the menu does.
+TEST_F(GameAppTest, ClosingOnTheModeSceneSavesTheLivesClock) {
+    openStoreBefore();
+    storeBefore(Name::LIFE, 3);
+    storeBefore(Name::GLIMMORA_PLAYS, 5);
+    storeBefore(Name::TIME_LEFT, 600);
+    storeBefore(Name::LAST_TIME, stampNow());
+    launch();
+    GameApp::runModeScene();
+    step();
+    live(30);
+    restart(60);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(menu()->getTimeLabel()->getString(), "08:30");  // 600 - 30 - 60 s
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 3);
 }
 
 TEST_F(GameAppTest, TheModeButtonsStandInAColumnAroundTheCentre) {
