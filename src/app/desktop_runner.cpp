@@ -21,6 +21,7 @@
 #include "engine/files/file_utils.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/system/message_box.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
@@ -403,6 +404,9 @@ int runDesktop(const Options& given) {
     session.report();  // after the scenes went: an abandoned game has paid its life
     host::setHostBackend(nullptr);
     closeSaves();
+    // The texture cache lives on past the run; its decoding thread does not
+    // (it would read the files' root while the process ends).
+    engine::TextureCache::getInstance()->stopWorker();
     return rc;
 }
 
