@@ -63,6 +63,7 @@
 #include "app/command_line.h"
 #include "app/desktop_runner.h"
 #include "app/start_scene.h"
+#include "engine/sound/audio_engine.h"
 
 int main(int argc, char** argv) {
     app::Options options;
@@ -80,5 +81,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     app::prepareApplication(options);
-    return app::runDesktop(options);
+    const int rc = app::runDesktop(options);
+    // The sound device and what was loaded for it go before the process
+    // does (the engine's audio is a static that would drop them unfreed).
+    engine::AudioEngine::getInstance()->close();
+    return rc;
 }

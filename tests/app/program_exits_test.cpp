@@ -406,9 +406,14 @@ TEST_F(ProgramTest, AReplayedSizeLargerThanTheSurfaceIsScaledIntoIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.renderer);
         fs::remove(shot);
+        std::vector<EnvChange> env = x.env();
+        // The GL stack loaded for the GPU renderer leaks on its own at exit
+        // (in the sanitizer builds' leak check); the program's leaks show in
+        // the software rows.
+        if (std::string(c.renderer) == "gpu") env.push_back({"ASAN_OPTIONS", std::string("detect_leaks=0")});
         const Exit w = run({"--script", (dir / c.script).string(), "--renderer", c.renderer, "--screenshot",
                             shot.string()},
-                           x.env());
+                           env);
         EXPECT_EQ(w.status, 0) << w.err;
         EXPECT_EQ(w.err.find("X Error"), std::string::npos) << w.err;
         EXPECT_NE(w.summary(), "") << w.out;
