@@ -276,8 +276,8 @@ int runWindow(const Options& o, InputSession& session) {
     if (session.replaying() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
         (size.width > usable.w || size.height > usable.h))
         size = fitShape(size.width, size.height, usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow("Glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                          size.height, flags);
+    SDL_Window* window = SDL_CreateWindow("Glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          size.width, size.height, flags);
     if (!window) {
         std::fprintf(stderr, "glimmora: cannot open a window (%s); run with --headless to draw offscreen\n",
                      SDL_GetError());
@@ -375,7 +375,9 @@ int runDesktop(const Options& given) {
     if (!given.contentDir.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(given.contentDir, ec)) {
-            std::fprintf(stderr, "glimmora: no content folder '%s' (--content names the folder of textures, sounds and fonts)\n",
+            std::fprintf(stderr,
+                         "glimmora: no content folder '%s' (--content names the folder of textures, sounds "
+                         "and fonts)\n",
                          given.contentDir.c_str());
             return 2;
         }

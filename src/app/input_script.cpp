@@ -135,7 +135,8 @@ public:
     bool event(const std::vector<std::string>& w, long lastFrame) {
         ScriptEvent e;
         if (!number(w[0], e.frame) || e.frame < 0 || e.frame > kMaxScriptFrames)
-            return fail("a frame number from 0 to " + std::to_string(kMaxScriptFrames) + " at the start of an event");
+            return fail("a frame number from 0 to " + std::to_string(kMaxScriptFrames) +
+                        " at the start of an event");
         if (e.frame < lastFrame) return fail("a frame number >= " + std::to_string(lastFrame) + " (frames never go back)");
         if (w.size() < 2) return fail("an event kind after the frame number");
         const std::string& k = w[1];
@@ -208,7 +209,8 @@ bool parseInputScript(const std::string& text, const std::string& name, InputScr
     long lastFrame = 0;
     auto failAt = [&](const std::string& got) {
         std::string shown = got.size() > 80 ? got.substr(0, 77) + "..." : got;
-        error = name + ":" + std::to_string(number) + ": expected " + expected + ", got '" + visible(shown) + "'";
+        error =
+            name + ":" + std::to_string(number) + ": expected " + expected + ", got '" + visible(shown) + "'";
         return false;
     };
     while (std::getline(in, line)) {

@@ -40,8 +40,8 @@
 
 namespace app {
 
-inline constexpr long kMaxScriptBytes = 64L << 20;            // 64 MiB: hours of recorded touches
-inline constexpr long kMaxScriptFrames = 100000000;           // about 19 days at 60 frames a second
+inline constexpr long kMaxScriptBytes = 64L << 20;                  // 64 MiB: hours of recorded touches
+inline constexpr long kMaxScriptFrames = 100000000;                 // about 19 days at 60 frames a second
 inline constexpr std::int64_t kMaxScriptClockMs = 253402300799999;  // the last millisecond of year 9999
 
 struct ScriptEvent {

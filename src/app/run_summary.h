@@ -36,8 +36,8 @@ public:
 
 private:
     const void* lastPlay_ = nullptr;
-    bool inGame_ = false;        // a game ran at the last frame observed
-    std::uint64_t counts_ = 0;   // its hash before the lives
+    bool inGame_ = false;       // a game ran at the last frame observed
+    std::uint64_t counts_ = 0;  // its hash before the lives
 };
 
 }  // namespace app

@@ -18,7 +18,8 @@ MenuPicturePrefetch::MenuPicturePrefetch() : image_(new engine::Image()) {
     if (!g_alive) g_alive = this;
     const std::string path = engine::FileUtils::getInstance().fullPathForFilename(kBackground);
     // Decoding only: the image's count is touched on the main thread, after the join.
-    worker_ = std::thread([image = image_, path, &decoded = decoded_] { decoded = image->initWithImageFile(path); });
+    worker_ = std::thread(
+        [image = image_, path, &decoded = decoded_] { decoded = image->initWithImageFile(path); });
 }
 
 MenuPicturePrefetch::~MenuPicturePrefetch() {

@@ -168,7 +168,8 @@ TEST(InputScript, ABadLineIsNamedWithItsNumberAndWhatWasExpected) {
 }
 
 TEST(InputScript, TheLargestFramesAndAByteOrderMarkAreAccepted) {
-    const std::string text = std::string("\xEF\xBB\xBF") + kHeader + "100000000 key-down left\nend 100000000\n";
+    const std::string text =
+        std::string("\xEF\xBB\xBF") + kHeader + "100000000 key-down left\nend 100000000\n";
     InputScript s;
     std::string error;
     ASSERT_TRUE(app::parseInputScript(text, "saved-by-an-editor.script", s, error)) << error;

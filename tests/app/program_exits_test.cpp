@@ -222,7 +222,8 @@ protected:
                 {"SDL_AUDIODRIVER", std::string("dummy")}};
     }
 
-    Exit run(const std::vector<std::string>& args, std::vector<EnvChange> extra = {}, const fs::path& cwd = {}) {
+    Exit run(const std::vector<std::string>& args, std::vector<EnvChange> extra = {},
+             const fs::path& cwd = {}) {
         std::vector<EnvChange> env = baseEnv();
         env.insert(env.end(), extra.begin(), extra.end());
         return Process(dir, args, env, cwd).wait();
@@ -261,14 +262,30 @@ TEST_F(ProgramTest, AnEarlyExitEndsWithItsOwnStatusAndOneLine) {
     const Case cases[] = {
         {"no display", {"--frames", "3"}, kNoDisplay, 1, "no display to open a window on"},
         {"an empty video driver", {"--frames", "3"}, emptyDriver, 1, "run with --headless"},
-        {"a bad script", {"--headless", "--script", (dir / "bad.script").string()}, {}, 2,
+        {"a bad script",
+         {"--headless", "--script", (dir / "bad.script").string()},
+         {},
+         2,
          (dir / "bad.script").string() + ":3: expected an event kind"},
-        {"a bad script in a window", {"--script", (dir / "bad.script").string()}, kNoDisplay, 2,
+        {"a bad script in a window",
+         {"--script", (dir / "bad.script").string()},
+         kNoDisplay,
+         2,
          (dir / "bad.script").string() + ":3: expected"},
-        {"an unwritable record path", {"--headless", "--record", record}, {}, 2, "cannot write the recording"},
-        {"a missing content folder", {"--headless", "--content", (dir / "nothing-here").string()}, {}, 2,
+        {"an unwritable record path",
+         {"--headless", "--record", record},
+         {},
+         2,
+         "cannot write the recording"},
+        {"a missing content folder",
+         {"--headless", "--content", (dir / "nothing-here").string()},
+         {},
+         2,
          "no content folder '" + (dir / "nothing-here").string() + "'"},
-        {"a missing relative content folder", {"--headless", "--content", "nothing-here"}, {}, 2,
+        {"a missing relative content folder",
+         {"--headless", "--content", "nothing-here"},
+         {},
+         2,
          "no content folder 'nothing-here'"},
     };
     for (const Case& c : cases) {
@@ -310,7 +327,9 @@ TEST_F(ProgramTest, ARelativeDataFolderKeepsTheProgress) {
     const Case cases[] = {
         {"--data-dir", {"--data-dir", "reldata"}, {}, "reldata"},
         {"a relative XDG_DATA_HOME", {}, {{"XDG_DATA_HOME", std::string("relxdg")}}, "relxdg/glimmora"},
-        {"neither XDG_DATA_HOME nor HOME", {}, {{"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}},
+        {"neither XDG_DATA_HOME nor HOME",
+         {},
+         {{"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}},
          "glimmora-data"},
     };
     int index = 0;
@@ -363,7 +382,9 @@ TEST_F(ProgramTest, AStopSignalClosesAHeadlessRunInOrder) {
 
 TEST_F(ProgramTest, AReplayStoppedBySignalRemovesItsTemporaryFolder) {
     const fs::path script = dir / "long.script";
-    write(script, "glimmora-script 1\nseed 3\nwindow 480x640\nstart play shower\nclock 1766580000000\nend 100000000\n");
+    write(
+        script,
+        "glimmora-script 1\nseed 3\nwindow 480x640\nstart play shower\nclock 1766580000000\nend 100000000\n");
     Process p(dir, {"--headless", "--script", script.string()}, baseEnv());
     ASSERT_TRUE(waitFor([&] {
         for (const auto& entry : fs::directory_iterator(dir / "tmp"))
@@ -382,11 +403,14 @@ TEST_F(ProgramTest, AReplayStoppedBySignalRemovesItsTemporaryFolder) {
 // as --window is (shape kept); in a window they are scaled into the window.
 TEST_F(ProgramTest, AReplayedSizeLargerThanTheSurfaceIsScaledIntoIt) {
     const std::string header = "glimmora-script 1\nseed 3\nstart play classic\nclock 1766580000000\n";
-    write(dir / "grow.script", header + "window 480x640\n10 resize 2000 3000\n20 resize 16384 16384\n30 resize 16384 8192\nend 40\n");
+    write(dir / "grow.script",
+          header +
+              "window 480x640\n10 resize 2000 3000\n20 resize 16384 16384\n30 resize 16384 8192\nend 40\n");
     write(dir / "huge.script", header + "window 4000x6000\nend 20\n");
     const fs::path shot = dir / "shot.png";
 
-    const Exit headless = run({"--headless", "--script", (dir / "grow.script").string(), "--screenshot", shot.string()});
+    const Exit headless =
+        run({"--headless", "--script", (dir / "grow.script").string(), "--screenshot", shot.string()});
     EXPECT_EQ(headless.status, 0) << headless.err;
     EXPECT_NE(headless.summary(), "");
     EXPECT_EQ(pngSize(shot), std::make_pair(4096, 2048));
@@ -411,9 +435,9 @@ TEST_F(ProgramTest, AReplayedSizeLargerThanTheSurfaceIsScaledIntoIt) {
         // (in the sanitizer builds' leak check); the program's leaks show in
         // the software rows.
         if (std::string(c.renderer) == "gpu") env.push_back({"ASAN_OPTIONS", std::string("detect_leaks=0")});
-        const Exit w = run({"--script", (dir / c.script).string(), "--renderer", c.renderer, "--screenshot",
-                            shot.string()},
-                           env);
+        const Exit w = run(
+            {"--script", (dir / c.script).string(), "--renderer", c.renderer, "--screenshot", shot.string()},
+            env);
         EXPECT_EQ(w.status, 0) << w.err;
         EXPECT_EQ(w.err.find("X Error"), std::string::npos) << w.err;
         EXPECT_NE(w.summary(), "") << w.out;
