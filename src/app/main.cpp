@@ -40,7 +40,7 @@
 //       under a once_flag, never unloaded; any thread.
 //   Small tables on the main thread: the current renderer, the finger ids
 //       and mouse state of sdl_input, the skeleton data cache, the headless
-//       switch (an atomic).
+//       switch (an atomic), the first-frame trace flag of desktop_runner.
 //
 // Game state (model, progress, audio, widgets, host):
 //   GameConfig's counters (model/game_config: lives, times, switches)

@@ -212,8 +212,8 @@ TEST_F(ReplayTest, ABadScriptStopsWithItsLineAndExitCodeTwo) {
 }
 
 TEST_F(ReplayTest, ASignalToStopEndsTheRunAsItsLastFrameWould) {
-    // SDL keeps both signals for itself once its event queue is up (the
-    // dummy sound device brings it up headless, as a real one would).
+    // The program takes both signals itself, with or without a sound device
+    // (here the dummy one, which brings SDL's event queue up headless).
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
