@@ -6,11 +6,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/input_session.h"
 #include "app/renderer_choice.h"
 #include "app/start_scene.h"
+#include "app/stop_signals.h"
 #include "base/random.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
@@ -18,9 +21,11 @@
 #include "engine/files/file_utils.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/system/message_box.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
+#include "shell/menu_prefetch.h"
 #include "shell/saves_start.h"
 
 namespace app {
@@ -78,15 +83,6 @@ int finish(const Options& o) {
     return rc;
 }
 
-// SDL turns SIGINT and SIGTERM into a quit event, which only a pump of the
-// event queue lets through: without one, a headless run could not be
-// stopped but by SIGKILL (losing what its scenes save on the way out).
-bool quitAsked() {
-    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
-    SDL_PumpEvents();
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
-}
-
 int runHeadless(const Options& o, InputSession& session) {
     engine::Director* d = engine::Director::getInstance();
     const PixelSize size = headlessSurfaceSize(o.windowWidth, o.windowHeight);
@@ -100,6 +96,11 @@ int runHeadless(const Options& o, InputSession& session) {
         return 1;
     }
     d->setRenderer(std::move(renderer));
+    // A scripted resize is capped as the surface is.
+    session.setFrameSizer([](int w, int h) {
+        const PixelSize s = headlessSurfaceSize(w, h);
+        engine::Director::getInstance()->setFrameSize(s.width, s.height);
+    });
     startScenes(o);
     session.attach();
     const long frames = session.replaying() ? session.frameLimit(o.frames) : (o.frames < 0 ? 60 : o.frames);
@@ -108,7 +109,7 @@ int runHeadless(const Options& o, InputSession& session) {
     // loop that never sleeps runs hotter caches and clocks).
     const bool paced = std::getenv("GLIMMORA_PACE_HEADLESS") != nullptr;
     for (long i = 0; i < frames && !d->isEnded(); ++i) {
-        if (quitAsked()) break;
+        if (StopSignals::requested()) break;
         if (!session.active()) {
             const Uint64 start = SDL_GetPerformanceCounter();
             d->step(float(kFrameInterval));
@@ -132,8 +133,10 @@ int runHeadless(const Options& o, InputSession& session) {
 // Starts SDL video on a driver that shows something. Left to itself SDL
 // falls back to its invisible "offscreen" driver when there is no display,
 // and the game would run unseen for ever; an SDL_VIDEODRIVER set by the user
-// is taken as it stands.
+// is taken as it stands (set but empty, as not set).
 bool startVideo() {
+    // SDL would take an empty one as "try every driver", down to its invisible one.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && !*driver) unsetenv("SDL_VIDEODRIVER");
     if (!std::getenv("SDL_VIDEODRIVER")) {
         // Wayland cannot be reached without a runtime directory (and its
         // library would print two lines of its own trying).
@@ -201,11 +204,33 @@ void enterForeground(Uint64& lastFrameCounter) {
     lastFrameCounter = SDL_GetPerformanceCounter();  // the stopped time is not a frame
 }
 
-void handleWindowEvent(const SDL_Event& e, SDL_Window* window, Uint64& lastFrameCounter) {
+// A replay draws the frame size its script asks for, scaled (shape kept)
+// into the real window: the window cannot be trusted to take any size, and
+// the frame may never be larger than what the window shows.
+void fitReplayFrame(SDL_Window* window, int askedW, int askedH) {
+    engine::Director* d = engine::Director::getInstance();
+    engine::Renderer* r = d->getRenderer();
+    int w = 0, h = 0;
+    if (r->usesRasterizer()) {
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+    } else {
+        w = r->getOutputWidth();
+        h = r->getOutputHeight();
+    }
+    const PixelSize s = fitShape(askedW, askedH, w, h);
+    d->setFrameSize(s.width, s.height);
+}
+
+void handleWindowEvent(const SDL_Event& e, SDL_Window* window, Uint64& lastFrameCounter,
+                       const InputSession& session) {
     engine::Director* d = engine::Director::getInstance();
     switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            followWindowSize(window);
+            if (session.replaying()) {
+                fitReplayFrame(window, session.frameWidth(), session.frameHeight());
+            } else {
+                followWindowSize(window);
+            }
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             d->setNeedsRedraw();
@@ -245,8 +270,14 @@ int runWindow(const Options& o, InputSession& session) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (kind == RendererKind::GPU) flags |= SDL_WINDOW_OPENGL;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    PixelSize size{o.windowWidth, o.windowHeight};
+    SDL_Rect usable;
+    // A replay's window is made no larger than the screen offers; its frames are scaled into it.
+    if (session.replaying() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (size.width > usable.w || size.height > usable.h))
+        size = fitShape(size.width, size.height, usable.w, usable.h);
     SDL_Window* window = SDL_CreateWindow("Glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          o.windowWidth, o.windowHeight, flags);
+                                          size.width, size.height, flags);
     if (!window) {
         std::fprintf(stderr, "glimmora: cannot open a window (%s); run with --headless to draw offscreen\n",
                      SDL_GetError());
@@ -264,6 +295,10 @@ int runWindow(const Options& o, InputSession& session) {
         return 1;
     }
     d->setRenderer(std::move(renderer));
+    if (session.replaying()) {
+        session.setFrameSizer([window](int w, int h) { fitReplayFrame(window, w, h); });
+        fitReplayFrame(window, session.frameWidth(), session.frameHeight());
+    }
     startScenes(o);
     session.attach();
 
@@ -272,11 +307,15 @@ int runWindow(const Options& o, InputSession& session) {
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     while (!d->isEnded() && (limit < 0 || frames < limit)) {
+        if (StopSignals::requested()) {
+            d->end();  // as a window close
+            break;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) d->end();
             if (!session.takeWindowEvent(e)) continue;  // a replay's input comes from its script
-            if (e.type == SDL_WINDOWEVENT) handleWindowEvent(e, window, last);
+            if (e.type == SDL_WINDOWEVENT) handleWindowEvent(e, window, last, session);
             engine::dispatchSdlEvent(e);
         }
         if (session.active()) {
@@ -307,6 +346,7 @@ int runWindow(const Options& o, InputSession& session) {
         if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000));
     }
     session.finish();
+    session.setFrameSizer({});  // it holds the window
     const int rc = finish(o);
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -314,6 +354,13 @@ int runWindow(const Options& o, InputSession& session) {
 }
 
 }  // namespace
+
+PixelSize fitShape(int widthPx, int heightPx, int boxW, int boxH) {
+    const int w = std::max(1, widthPx), h = std::max(1, heightPx);
+    const int bw = std::max(1, boxW), bh = std::max(1, boxH);
+    const double k = std::min(double(bw) / double(w), double(bh) / double(h));
+    return {std::clamp(int(w * k + 0.5), 1, bw), std::clamp(int(h * k + 0.5), 1, bh)};
+}
 
 PixelSize headlessSurfaceSize(int widthPx, int heightPx) {
     const int w = std::max(1, widthPx), h = std::max(1, heightPx);
@@ -324,6 +371,17 @@ PixelSize headlessSurfaceSize(int widthPx, int heightPx) {
 }
 
 int runDesktop(const Options& given) {
+    StopSignals stopSignals;  // from here on TERM, INT and HUP close the run in order
+    if (!given.contentDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(given.contentDir, ec)) {
+            std::fprintf(stderr,
+                         "glimmora: no content folder '%s' (--content names the folder of textures, sounds "
+                         "and fonts)\n",
+                         given.contentDir.c_str());
+            return 2;
+        }
+    }
     InputSession session;  // outlives the saves: a replay's temporary folder goes last
     Options o;
     std::string error;
@@ -332,6 +390,9 @@ int runDesktop(const Options& given) {
         return 2;
     }
     configureEngine(o);
+    // The menu's background decodes while the saves and the window open.
+    std::optional<MenuPicturePrefetch> prefetch;
+    if (!o.gallery && engine::Application::getInstance()) prefetch.emplace();
     session.beforeSaves();
     openSaves();  // the store, lives and audio, before the first scene
     session.afterSaves();
@@ -342,8 +403,12 @@ int runDesktop(const Options& given) {
     hostOptions.friendsUrl = o.friendsUrl;
     auto hostServices = host::desktop::installDesktopHost(hostOptions);
     const int rc = o.headless ? runHeadless(o, session) : runWindow(o, session);
+    session.report();  // after the scenes went: an abandoned game has paid its life
     host::setHostBackend(nullptr);
     closeSaves();
+    // The texture cache lives on past the run; its decoding thread does not
+    // (it would read the files' root while the process ends).
+    engine::TextureCache::getInstance()->stopWorker();
     return rc;
 }
 

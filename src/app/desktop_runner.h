@@ -15,6 +15,10 @@ inline constexpr int kMaxHeadlessSide = 4096;
 struct PixelSize {
     int width = 0, height = 0;
 };
+// widthPx × heightPx scaled (up or down, shape kept) to the largest size
+// that fits boxW × boxH.
+PixelSize fitShape(int widthPx, int heightPx, int boxW, int boxH);
+
 // The asked size, scaled down (shape kept) so no side exceeds kMaxHeadlessSide.
 PixelSize headlessSurfaceSize(int widthPx, int heightPx);
 

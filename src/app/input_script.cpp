@@ -1,5 +1,6 @@
 #include "app/input_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -39,6 +40,24 @@ bool number(const std::string& s, T& out) {
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Control bytes (which would not show, or would move the cursor) written as \xNN.
+std::string visible(const std::string& s) {
+    std::string t;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c != 0x7F) {
+            t.push_back(char(c));
+        } else {
+            static const char hex[] = "0123456789abcdef";
+            t += "\\x";
+            t.push_back(hex[c >> 4]);
+            t.push_back(hex[c & 15]);
+        }
+    }
+    return t;
 }
 
 bool coordinate(const std::string& s, float& out) {
@@ -100,8 +119,9 @@ public:
                 return fail("'start menu', 'start mode-select' or 'start play classic|time|shower'");
             }
         } else if (k == "clock") {
-            if (w.size() != 2 || !number(w[1], s.clockMs) || s.clockMs < 0)
-                return fail("'clock MS' with milliseconds since the epoch");
+            if (w.size() != 2 || !number(w[1], s.clockMs) || s.clockMs < 0 || s.clockMs > kMaxScriptClockMs)
+                return fail("'clock MS' with milliseconds since the epoch (at most " +
+                            std::to_string(kMaxScriptClockMs) + ")");
         } else if (k == "store") {
             std::int64_t v = 0;
             if (w.size() != 3 || !storeKeyOk(w[1]) || !number(w[2], v)) return fail("'store KEY INTEGER'");
@@ -114,7 +134,9 @@ public:
 
     bool event(const std::vector<std::string>& w, long lastFrame) {
         ScriptEvent e;
-        if (!number(w[0], e.frame) || e.frame < 0) return fail("a frame number >= 0 at the start of an event");
+        if (!number(w[0], e.frame) || e.frame < 0 || e.frame > kMaxScriptFrames)
+            return fail("a frame number from 0 to " + std::to_string(kMaxScriptFrames) +
+                        " at the start of an event");
         if (e.frame < lastFrame) return fail("a frame number >= " + std::to_string(lastFrame) + " (frames never go back)");
         if (w.size() < 2) return fail("an event kind after the frame number");
         const std::string& k = w[1];
@@ -187,11 +209,13 @@ bool parseInputScript(const std::string& text, const std::string& name, InputScr
     long lastFrame = 0;
     auto failAt = [&](const std::string& got) {
         std::string shown = got.size() > 80 ? got.substr(0, 77) + "..." : got;
-        error = name + ":" + std::to_string(number) + ": expected " + expected + ", got '" + shown + "'";
+        error =
+            name + ":" + std::to_string(number) + ": expected " + expected + ", got '" + visible(shown) + "'";
         return false;
     };
     while (std::getline(in, line)) {
         ++number;
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, sizeof kByteOrderMark - 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::vector<std::string> w = split(line);
         if (w.empty() || w[0][0] == '#') continue;
@@ -204,8 +228,11 @@ bool parseInputScript(const std::string& text, const std::string& name, InputScr
         }
         if (sawEnd) return parser.fail("nothing after the 'end' line"), failAt(line);
         if (w[0] == "end") {
-            if (w.size() != 2 || !app::number(w[1], out.endFrame) || out.endFrame < lastFrame)
-                return parser.fail("'end FRAMES' with FRAMES >= " + std::to_string(lastFrame)), failAt(line);
+            if (w.size() != 2 || !app::number(w[1], out.endFrame) || out.endFrame < lastFrame ||
+                out.endFrame > kMaxScriptFrames)
+                return parser.fail("'end FRAMES' with FRAMES from " + std::to_string(lastFrame) + " to " +
+                                   std::to_string(kMaxScriptFrames)),
+                       failAt(line);
             sawEnd = true;
             continue;
         }
@@ -240,13 +267,23 @@ bool readInputScript(const std::string& path, InputScript& out, std::string& err
         error = path + ": cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
+    // Read to one byte past the bound at most: a device or a pipe may have no end.
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= std::size_t(kMaxScriptBytes) && file.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, std::size_t(file.gcount()));
     if (file.bad()) {
         error = path + ": cannot be read";
         return false;
     }
-    return parseInputScript(text.str(), path, out, error);
+    if (text.size() > std::size_t(kMaxScriptBytes)) {
+        text.resize(std::size_t(kMaxScriptBytes) + 1);
+        const long line = 1 + long(std::count(text.begin(), text.end() - 1, '\n'));
+        error = path + ":" + std::to_string(line) + ": expected a script of at most " +
+                std::to_string(kMaxScriptBytes >> 20) + " MiB, got more";
+        return false;
+    }
+    return parseInputScript(text, path, out, error);
 }
 
 std::string formatScriptHeader(const InputScript& s) {

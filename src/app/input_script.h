@@ -24,7 +24,12 @@
 // An event line is delivered before the frame with its number is stepped
 // (after that many steps). Blank lines and lines starting with '#' are
 // skipped. Frames never go back; "end" (optional: without it the replay runs
-// one second past the last event) is the last line.
+// one second past the last event) is the last line. A UTF-8 byte-order mark
+// at the start is skipped.
+//
+// Bounds: a script is at most kMaxScriptBytes long, frame numbers (and end)
+// at most kMaxScriptFrames (as --frames), the clock at most kMaxScriptClockMs,
+// sizes 1 to 16384 pixels a side (headless draws at most 4096 a side).
 
 #include <cstdint>
 #include <string>
@@ -34,6 +39,10 @@
 #include "engine/input/key_code.h"
 
 namespace app {
+
+inline constexpr long kMaxScriptBytes = 64L << 20;                  // 64 MiB: hours of recorded touches
+inline constexpr long kMaxScriptFrames = 100000000;                 // about 19 days at 60 frames a second
+inline constexpr std::int64_t kMaxScriptClockMs = 253402300799999;  // the last millisecond of year 9999
 
 struct ScriptEvent {
     enum class Kind { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, TOUCH_CANCEL, KEY_DOWN, KEY_UP, FOCUS_LOST, FOCUS_GAINED, RESIZE };

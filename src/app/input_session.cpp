@@ -110,6 +110,8 @@ bool InputSession::load(const Options& given, Options& effective, std::string& e
         effective.seed = script_.seed;
         effective.windowWidth = script_.windowWidth;
         effective.windowHeight = script_.windowHeight;
+        frameWidth_ = script_.windowWidth;
+        frameHeight_ = script_.windowHeight;
         effective.modeSelect = script_.start == "mode-select";
         effective.playMode = playModeOf(script_.start);
         if (given.dataDir.empty()) {
@@ -267,7 +269,15 @@ void InputSession::deliver(const ScriptEvent& e) {
             if (application) application->enterForeground();
             d->startAnimation();
             break;
-        case Kind::RESIZE: d->setFrameSize(e.width, e.height); break;
+        case Kind::RESIZE:
+            frameWidth_ = e.width;
+            frameHeight_ = e.height;
+            if (frameSizer_) {
+                frameSizer_(e.width, e.height);
+            } else {
+                d->setFrameSize(e.width, e.height);
+            }
+            break;
     }
 }
 
@@ -354,6 +364,12 @@ void InputSession::finish() {
             out_ = nullptr;
         }
     }
+}
+
+void InputSession::report() {
+    if (!active() || reported_) return;
+    reported_ = true;
+    summary_.settle();
     std::printf("%s\n", summary_.line().c_str());
     std::fflush(stdout);
 }

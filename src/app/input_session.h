@@ -74,8 +74,18 @@ public:
     // loop must not act on during a replay (the user's input and focus).
     bool takeWindowEvent(const SDL_Event& event);
 
-    // Ends: the last events, the end line, the summary line, the temporary folder.
+    // The loop ends: the last events and the recording's end line.
     void finish();
+    // The scenes are gone (an abandoned game paid its life): the summary line.
+    void report();
+
+    // A replay's frame size as its script asks it now (the window line, then
+    // each resize), in pixels.
+    int frameWidth() const { return frameWidth_; }
+    int frameHeight() const { return frameHeight_; }
+    // Who applies a scripted size to the frame (the loop fits it to its
+    // surface or window); without one the size is set as it stands.
+    void setFrameSizer(std::function<void(int width, int height)> sizer) { frameSizer_ = std::move(sizer); }
 
     // Tools (glimmora-sim) run code around every frame of the real loop.
     static void setFrameHooks(std::function<void()> before, std::function<void()> after);
@@ -90,6 +100,9 @@ private:
     bool replaying_ = false;
     bool recording_ = false;
     bool finished_ = false;
+    bool reported_ = false;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    std::function<void(int, int)> frameSizer_;
     InputScript script_;
     std::size_t next_ = 0;  // next event to deliver
     std::string recordPath_;

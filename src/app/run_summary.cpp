@@ -28,9 +28,8 @@ const char* modeName(PlayScreen::Mode m) {
     return "unknown";
 }
 
-}  // namespace
-
-std::uint64_t boardHash(const Board& board, int score, int pieces, int rows, int lives) {
+// The hash of everything but the lives, which are added last.
+std::uint64_t countsHash(const Board& board, int score, int pieces, int rows) {
     Fnv f;
     f.add(board.rows);
     f.add(board.cols);
@@ -39,8 +38,20 @@ std::uint64_t boardHash(const Board& board, int score, int pieces, int rows, int
     f.add(score);
     f.add(pieces);
     f.add(rows);
+    return f.h;
+}
+
+std::uint64_t withLives(std::uint64_t counts, int lives) {
+    Fnv f;
+    f.h = counts;
     f.add(lives);
     return f.h;
+}
+
+}  // namespace
+
+std::uint64_t boardHash(const Board& board, int score, int pieces, int rows, int lives) {
+    return withLives(countsHash(board, score, pieces, rows), lives);
 }
 
 void RunSummary::observe(long frameCount) {
@@ -48,6 +59,7 @@ void RunSummary::observe(long frameCount) {
     lives = GameConfig::CURRENT_LIFE;
     PlayScreen* play = PlayScreen::findRunning();
     BlockBoard* board = play ? play->getBoard() : nullptr;
+    inGame_ = board != nullptr;
     if (!board) {
         if (games == 0) hash = 0;
         return;
@@ -58,7 +70,13 @@ void RunSummary::observe(long frameCount) {
     pieces = board->piecesDealt;
     rows = board->rowsRemoved();
     score = board->getScore();
-    hash = boardHash(*board, score, pieces, rows, lives);
+    counts_ = countsHash(*board, score, pieces, rows);
+    hash = withLives(counts_, lives);
+}
+
+void RunSummary::settle() {
+    lives = GameConfig::CURRENT_LIFE;
+    if (inGame_) hash = withLives(counts_, lives);  // the game left running paid as it went
 }
 
 std::string RunSummary::line() const {

@@ -19,6 +19,10 @@ class RunSummary {
 public:
     // After a frame: follows the running play scene, if any.
     void observe(long frames);
+    // After the scenes went: the lives as they stand now (a game still
+    // running at the end has paid its life by then), and the hash of a game
+    // that was running with them.
+    void settle();
     std::string line() const;
 
     std::string mode = "menu";  // classic, time, shower; menu when no game was played
@@ -32,6 +36,8 @@ public:
 
 private:
     const void* lastPlay_ = nullptr;
+    bool inGame_ = false;       // a game ran at the last frame observed
+    std::uint64_t counts_ = 0;  // its hash before the lives
 };
 
 }  // namespace app

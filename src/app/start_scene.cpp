@@ -3,20 +3,15 @@
 #include "app/gallery/gallery.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
-#include "engine/files/file_utils.h"
 #include "play/play_screen.h"
 #include "shell/game_app.h"
 #include "shell/library_start.h"
-#include "shell/menu_prefetch.h"
 
 namespace app {
 
 void prepareApplication(const Options& o) {
     if (o.gallery) return;
     glimmora_start(nullptr);
-    // The menu's background decodes while the window opens.
-    if (!o.contentDir.empty()) engine::FileUtils::getInstance().setContentRoot(o.contentDir);
-    prefetchMenuPictures();
 }
 
 bool startFirstScene(const Options& o) {

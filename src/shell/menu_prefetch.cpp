@@ -1,7 +1,5 @@
 #include "shell/menu_prefetch.h"
 
-#include <thread>
-
 #include "engine/files/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
@@ -11,39 +9,38 @@ namespace {
 
 constexpr const char* kBackground = "textures/menu/background.png";
 
-struct Prefetch {
-    std::thread worker;
-    engine::Image* image = nullptr;  // owned until collected
-    bool decoded = false;
-};
-
-Prefetch& prefetch() {
-    static Prefetch p;
-    return p;
-}
+// The prefetch alive (main thread only): how the menu finds it.
+MenuPicturePrefetch* g_alive = nullptr;
 
 }  // namespace
 
-void prefetchMenuPictures() {
-    Prefetch& p = prefetch();
-    if (p.worker.joinable() || p.image) return;
-    p.image = new engine::Image();
+MenuPicturePrefetch::MenuPicturePrefetch() : image_(new engine::Image()) {
+    if (!g_alive) g_alive = this;
     const std::string path = engine::FileUtils::getInstance().fullPathForFilename(kBackground);
     // Decoding only: the image's count is touched on the main thread, after the join.
-    p.worker = std::thread(
-        [image = p.image, path, &decoded = p.decoded] { decoded = image->initWithImageFile(path); });
+    worker_ = std::thread(
+        [image = image_, path, &decoded = decoded_] { decoded = image->initWithImageFile(path); });
+}
+
+MenuPicturePrefetch::~MenuPicturePrefetch() {
+    if (worker_.joinable()) worker_.join();
+    if (image_) image_->release();
+    if (g_alive == this) g_alive = nullptr;
+}
+
+void MenuPicturePrefetch::collect() {
+    if (!worker_.joinable()) return;
+    worker_.join();
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    // A failed decode is left to the ordinary load, which reports it.
+    if (decoded_ && !cache->getTextureForKey(kBackground)) {
+        if (engine::Texture2D* tex = cache->addImage(image_, kBackground)) tex->setSourceFile(kBackground);
+    }
+    image_->release();
+    image_ = nullptr;
+    decoded_ = false;
 }
 
 void collectMenuPictures() {
-    Prefetch& p = prefetch();
-    if (!p.worker.joinable()) return;
-    p.worker.join();
-    engine::TextureCache* cache = engine::TextureCache::getInstance();
-    // A failed decode is left to the ordinary load, which reports it.
-    if (p.decoded && !cache->getTextureForKey(kBackground)) {
-        if (engine::Texture2D* tex = cache->addImage(p.image, kBackground)) tex->setSourceFile(kBackground);
-    }
-    p.image->release();
-    p.image = nullptr;
-    p.decoded = false;
+    if (g_alive) g_alive->collect();
 }

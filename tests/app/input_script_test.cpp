@@ -141,10 +141,18 @@ TEST(InputScript, ABadLineIsNamedWithItsNumberAndWhatWasExpected) {
         {"5 resize 10\n", 8, "'FRAME resize WIDTH HEIGHT'"},
         {"5 jump\n", 8, "an event kind"},
         {"5\n", 8, "an event kind after the frame number"},
-        {"-5 key-down left\n", 8, "a frame number >= 0"},
+        {"-5 key-down left\n", 8, "a frame number from 0 to 100000000"},
+        // Bounded, so a replay ends and its arithmetic stays in range.
+        {"1000000000000000000 key-down left\n", 8, "a frame number from 0 to 100000000"},
+        {"100000001 key-down left\n", 8, "a frame number from 0 to 100000000"},
+        {"end 1000000000000\n", 8, "'end FRAMES' with FRAMES from 0 to 100000000"},
+        {"clock 9223372036854775807\n", 8, "'clock MS' with milliseconds since the epoch (at most"},
+        {"5 resize 16385 100\n", 8, "(1 to 16384)"},
+        // Control bytes are shown, not sent to the terminal.
+        {"sed\x01 3\x1b[2J\n", 8, "got 'sed\\x01 3\\x1b[2J'"},
         {"9 key-down left\n8 key-up left\n", 9, "a frame number >= 9 (frames never go back)"},
         {"9 key-down left\nseed 4\n", 9, "header lines come before the events"},
-        {"9 key-down left\nend 3\n", 9, "'end FRAMES' with FRAMES >= 9"},
+        {"9 key-down left\nend 3\n", 9, "'end FRAMES' with FRAMES from 9 to"},
         {"end 10\n11 key-down left\n", 9, "nothing after the 'end' line"},
         {"end\n", 8, "'end FRAMES'"},
     };
@@ -157,6 +165,27 @@ TEST(InputScript, ABadLineIsNamedWithItsNumberAndWhatWasExpected) {
         EXPECT_EQ(error.rfind(where, 0), 0u) << c.text << " -> " << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+TEST(InputScript, TheLargestFramesAndAByteOrderMarkAreAccepted) {
+    const std::string text =
+        std::string("\xEF\xBB\xBF") + kHeader + "100000000 key-down left\nend 100000000\n";
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(app::parseInputScript(text, "saved-by-an-editor.script", s, error)) << error;
+    EXPECT_EQ(s.seed, 42u);
+    EXPECT_EQ(app::scriptLastFrame(s), 100000000);
+    // Only at the very start: elsewhere it is a stray character, shown as it is.
+    EXPECT_FALSE(app::parseInputScript(std::string(kHeader) + "\xEF\xBB\xBFseed 3\n", "x", s, error));
+    EXPECT_NE(error.find("x:8: expected"), std::string::npos) << error;
+}
+
+TEST(InputScript, AFileWithNoEndIsReadOnlyUpToTheBound) {
+    // A device that never ends: the read stops one byte past the bound.
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(app::readInputScript("/dev/zero", s, error));
+    EXPECT_EQ(error, "/dev/zero:1: expected a script of at most 64 MiB, got more");
 }
 
 TEST(InputScript, AFileThatCannotBeReadIsAnError) {

@@ -156,7 +156,9 @@ TEST_F(ReplayTest, AReplayLeavesTheSavesAloneUnlessGivenADataDir) {
           "store life 2\nstore last_time " + std::to_string(stamp) + "\nstore time_left 900\nstore Glimmora_Plays 4\nend 120\n");
     const Output replay = run({"--headless", "--script", script.string()});
     ASSERT_EQ(replay.code, 0) << replay.err;
-    EXPECT_EQ(replay.field("lives"), 2);  // the script's stored values were used
+    // The script's stored values were used: its two lives, less the one the
+    // game left running at the end pays.
+    EXPECT_EQ(replay.field("lives"), 1);
     EXPECT_FALSE(fs::exists(dir / "xdg" / "glimmora")) << "the player's saves folder was touched";
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the replay's temporary saves were left behind";
 
@@ -164,7 +166,7 @@ TEST_F(ReplayTest, AReplayLeavesTheSavesAloneUnlessGivenADataDir) {
     const Output kept = run({"--headless", "--script", script.string(), "--data-dir", saves.string()});
     ASSERT_EQ(kept.code, 0) << kept.err;
     EXPECT_TRUE(fs::exists(saves / "glimmora.sqlite"));
-    EXPECT_EQ(kept.field("lives"), 5);  // that folder's own (fresh) values, not the script's
+    EXPECT_EQ(kept.field("lives"), 4);  // that folder's own (fresh) values, not the script's
 }
 
 TEST_F(ReplayTest, AFocusLossInTheScriptPausesTheGameAsItDid) {
@@ -210,8 +212,8 @@ TEST_F(ReplayTest, ABadScriptStopsWithItsLineAndExitCodeTwo) {
 }
 
 TEST_F(ReplayTest, ASignalToStopEndsTheRunAsItsLastFrameWould) {
-    // SDL keeps both signals for itself once its event queue is up (the
-    // dummy sound device brings it up headless, as a real one would).
+    // The program takes both signals itself, with or without a sound device
+    // (here the dummy one, which brings SDL's event queue up headless).
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);

@@ -74,6 +74,25 @@ TEST(WindowFaults, TheHeadlessSurfaceIsCappedKeepingItsShape) {
     }
 }
 
+// A replay's sizes in a window: never larger than the window (the frame is
+// shown through the window's surface), shape kept, scaled up as well as down.
+TEST(WindowFaults, AScriptedSizeIsFittedIntoTheWindow) {
+    struct Case {
+        int w, h, boxW, boxH, wantW, wantH;
+    };
+    const Case cases[] = {
+        {480, 640, 480, 640, 480, 640},    {2000, 3000, 480, 640, 427, 640},
+        {16384, 8192, 480, 640, 480, 240}, {16384, 16384, 480, 640, 480, 480},
+        {320, 480, 480, 640, 427, 640},    {1, 16384, 480, 640, 1, 640},
+        {16384, 1, 480, 640, 480, 1},      {4000, 6000, 1024, 768, 512, 768},
+    };
+    for (const Case& c : cases) {
+        const app::PixelSize s = app::fitShape(c.w, c.h, c.boxW, c.boxH);
+        EXPECT_EQ(s.width, c.wantW) << c.w << "x" << c.h << " in " << c.boxW << "x" << c.boxH;
+        EXPECT_EQ(s.height, c.wantH) << c.w << "x" << c.h << " in " << c.boxW << "x" << c.boxH;
+    }
+}
+
 TEST(WindowFaults, AHugeHeadlessWindowIsDrawnOnACappedSurface) {
     app::Options o;
     o.headless = true;

@@ -18,9 +18,19 @@ std::string withSlash(std::string dir) {
 std::string defaultWritablePath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(xdg) + "glimmora/";
     if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/glimmora/";
-    return "./glimmora-data/";
+    return "glimmora-data/";
 }
 }  // namespace
+
+// The one place a folder name given relative to the working directory
+// becomes absolute: every name joined to it later is then absolute too, and
+// passes through fullPathForFilename unchanged however often it is resolved.
+std::string FileUtils::absoluteFolder(const std::string& dir) {
+    if (dir.empty()) return dir;
+    std::error_code ec;
+    const fs::path abs = fs::absolute(fs::path(dir), ec);
+    return withSlash(ec ? dir : abs.lexically_normal().string());
+}
 
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
@@ -29,18 +39,18 @@ FileUtils& FileUtils::getInstance() {
 
 FileUtils::FileUtils() {
 #ifdef GLIMMORA_DEFAULT_CONTENT_DIR
-    contentRoot_ = withSlash(GLIMMORA_DEFAULT_CONTENT_DIR);
+    contentRoot_ = absoluteFolder(GLIMMORA_DEFAULT_CONTENT_DIR);
 #else
-    contentRoot_ = "content/";
+    contentRoot_ = absoluteFolder("content");
 #endif
 }
 
-void FileUtils::setContentRoot(const std::string& dir) { contentRoot_ = withSlash(dir); }
+void FileUtils::setContentRoot(const std::string& dir) { contentRoot_ = absoluteFolder(dir); }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = absoluteFolder(dir); }
 
 std::string FileUtils::getWritablePath() {
-    if (writablePath_.empty()) writablePath_ = defaultWritablePath();
+    if (writablePath_.empty()) writablePath_ = absoluteFolder(defaultWritablePath());
     createDirectory(writablePath_);
     return writablePath_;
 }

@@ -12,12 +12,14 @@ class FileUtils {
 public:
     static FileUtils& getInstance();
 
-    // Content root; relative names are looked up below it.
+    // Content root; relative names are looked up below it. A relative root
+    // is taken from the working directory at the call and kept absolute.
     void setContentRoot(const std::string& dir);
     const std::string& getContentRoot() const { return contentRoot_; }
 
     // Writable directory, always ending in '/'. Defaults to
-    // $XDG_DATA_HOME/glimmora/ (or ~/.local/share/glimmora/); created on demand.
+    // $XDG_DATA_HOME/glimmora/ (or ~/.local/share/glimmora/, else
+    // ./glimmora-data/); created on demand. Kept absolute, as the root is.
     void setWritablePath(const std::string& dir);
     std::string getWritablePath();
 
@@ -32,6 +34,9 @@ public:
     // Whole-file read; false (and empty out) when it cannot be read.
     bool getDataFromFile(const std::string& path, std::vector<std::uint8_t>& out) const;
     std::string getStringFromFile(const std::string& path) const;
+
+    // dir made absolute against the working directory, ending in '/' ("" stays "").
+    static std::string absoluteFolder(const std::string& dir);
 
 private:
     FileUtils();

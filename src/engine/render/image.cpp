@@ -29,10 +29,10 @@ bool Image::fail(const std::string& why) {
 
 bool Image::initWithImageFile(const std::string& path) {
     std::vector<std::uint8_t> data;
+    // Each call resolves the name against the content root itself.
     const FileUtils& fu = FileUtils::getInstance();
-    const std::string full = fu.fullPathForFilename(path);
-    if (!fu.isFileExist(full)) return fail("no such file");
-    if (!fu.getDataFromFile(full, data)) return fail("file cannot be read");
+    if (!fu.isFileExist(path)) return fail("no such file");
+    if (!fu.getDataFromFile(path, data)) return fail("file cannot be read");
     if (data.empty()) return fail("empty file");
     return initWithImageData(data.data(), data.size());
 }
