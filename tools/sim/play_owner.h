@@ -3,7 +3,7 @@
 // the next piece after the model has rested 0.3 s, applies the grid changes
 // that effects leave to the owner (holes, bricks, chocolate) when their
 // animations would end, keeps the score, and drives a simple random bot.
-// Shared by the soak and determinism tests and the glimmora-sim runner.
+// Shared by the glimmora-sim runner and the model soak and determinism tests.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,79 @@
+// The sounds the rules model asks for reach the audio manager: which effect,
+// and on which frame of a seeded game.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "audio/recording_playback.h"
+#include "base/random.h"
+#include "model/game_config.h"
+#include "play_owner.h"
+
+namespace {
+
+struct Heard {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over "frame path;" in order
+    std::map<std::string, int> counts;             // by file name
+};
+
+// Plays seeded bot games for `frames` frames in all and hears every effect.
+Heard hearSeededGames(std::uint64_t seed, long frames, bool firstGame) {
+    RecordingPlayback playback;
+    AudioManager::getInstance()->setPlayback(&playback);
+    const bool wasSound = GameConfig::IS_SOUND, wasFirst = GameConfig::IS_FIRST;
+    GameConfig::IS_SOUND = true;
+    GameConfig::IS_FIRST = firstGame;
+    glimmora::sharedRandom().setSeed(seed);
+    Heard heard;
+    long frame = 0;
+    for (std::uint64_t game = 0; frame < frames; ++game) {
+        PlayOwner owner(seed * 31 + game);
+        owner.itemPercent = 60;
+        for (; frame < frames && !owner.gameOver; ++frame) {
+            const std::size_t before = playback.effects.size();
+            owner.frame(1.0f / 60);
+            for (std::size_t i = before; i < playback.effects.size(); ++i) {
+                const std::string& path = playback.effects[i];
+                for (char c : std::to_string(frame) + " " + path + ";") {
+                    heard.hash ^= static_cast<unsigned char>(c);
+                    heard.hash *= 1099511628211ull;
+                }
+                ++heard.counts[path.substr(path.rfind('/') + 1)];
+            }
+        }
+        EXPECT_EQ(owner.failure(), "");
+    }
+    GameConfig::IS_SOUND = wasSound;
+    GameConfig::IS_FIRST = wasFirst;
+    AudioManager::getInstance()->setPlayback(nullptr);
+    return heard;
+}
+
+}  // namespace
+
+// The figures were taken from these games when the model still called the
+// audio manager itself: the sound interface between them must not change a
+// single effect or the frame it is heard on. Between them the two runs hear
+// every sound the model asks for.
+TEST(BoardSounds, SeededGamesSoundOnTheSameFrames) {
+    const Heard normal = hearSeededGames(7, 300000, false);
+    EXPECT_EQ(normal.counts, (std::map<std::string, int>{{"Item_down5.mp3", 2},
+                                                         {"Item_left_right.mp3", 11},
+                                                         {"eat_multi.mp3", 5},
+                                                         {"eat_score.mp3", 175},
+                                                         {"mush_room.mp3", 2},
+                                                         {"random_hole.mp3", 9},
+                                                         {"up.mp3", 1083}}));
+    EXPECT_EQ(normal.hash, 0xccf6a90de44fe75dull);
+
+    // The guided first game clears its rows with the fly-to-top sound.
+    const Heard guided = hearSeededGames(7, 30000, true);
+    EXPECT_EQ(guided.counts,
+              (std::map<std::string, int>{
+                  {"eat_score.mp3", 2}, {"flytotop.mp3", 2}, {"mush_room.mp3", 1}, {"up.mp3", 1}}));
+    EXPECT_EQ(guided.hash, 0xf92e7237274b955bull);
+}
