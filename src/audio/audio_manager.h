@@ -2,13 +2,16 @@
 // The process-wide player of music and effects. It obeys the two switches
 // GameConfig::IS_MUSIC and GameConfig::IS_SOUND and plays through an
 // AudioPlayback the application installs (silent until one is set).
+// It is also the rules model's sound sink: created, it installs itself as
+// the process's BoardSounds and plays each board sound as its effect.
 // Main thread only.
 
 #include "audio/audio_names.h"
 #include "audio/audio_playback.h"
 #include "engine/base/ref.h"
+#include "model/board_sounds.h"
 
-class AudioManager : public engine::Ref {
+class AudioManager : public engine::Ref, private BoardSounds {
 public:
     // Created on first use and kept for the life of the process.
     static AudioManager* getInstance();
@@ -30,7 +33,11 @@ public:
     void preloadMusic();  // MUSIC_MENU, then MUSIC_PLAY
     void preloadSound();  // the preloaded effects, in table order
 
+    // The effect a board sound plays.
+    static const SoundName& soundFor(BoardSound sound);
+
 private:
-    AudioManager() = default;
+    AudioManager();
+    void playBoardSound(BoardSound sound) override;
     AudioPlayback* playback_ = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "audio/audio_manager.h"
+#include "model/board_sounds.h"
 #include "model/game_config.h"
 #include "model/level_unlock_item.h"
 #include "model/row_up.h"
@@ -191,7 +191,7 @@ bool Board::checkMatch(bool force) {
         lastClearCount = count;
         if (count > 0) {
             addRowDelay(count, rowSum);
-            AudioManager::getInstance()->playSound(count == 1 ? SoundName::EAT_SCORE : SoundName::EAT_MULTI, false);
+            playBoardSound(count == 1 ? BoardSound::EAT_SCORE : BoardSound::EAT_MULTI);
             riseCountdown += count;
             riseWarning = false;
             if (lockCloseCallback) lockCloseCallback();

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/audio_manager.h"
 #include "base/random.h"
 #include "model/board.h"
+#include "model/board_sounds.h"
 #include "model/row_up.h"
 
 using Kind = Board::EffectData::Kind;
@@ -130,7 +130,7 @@ float Board::effectBomb(int row, int col) {
 float Board::effectPushLeft(int row, int col) {
     request(Kind::EFFECT_PUSH_START, 0, 0, 0);
     consumeItem(row, col);
-    AudioManager::getInstance()->playSound(SoundName::ITEM_LEFT_RIGHT, false);
+    playBoardSound(BoardSound::ITEM_LEFT_RIGHT);
     int moved = 0;           // rows that moved so far
     bool lastColMoved = false;  // in the row just walked; ends as the top row's
     for (int r = 0; r < rows; ++r) {
@@ -164,7 +164,7 @@ float Board::effectPushLeft(int row, int col) {
 float Board::effectPushRight(int row, int col) {
     request(Kind::EFFECT_PUSH_START, 0, 0, 0);
     consumeItem(row, col);
-    AudioManager::getInstance()->playSound(SoundName::ITEM_LEFT_RIGHT, false);
+    playBoardSound(BoardSound::ITEM_LEFT_RIGHT);
     int moved = 0;
     int moves = 0;  // in the row just walked; ends as the top row's
     for (int r = 0; r < rows; ++r) {
@@ -236,7 +236,7 @@ float Board::effectRise(int row, int col, bool fromCell) {
         }
     }
     const std::vector<DataPoint*>& cells = getRowUp();
-    AudioManager::getInstance()->playSound(SoundName::UP, false);
+    playBoardSound(BoardSound::UP);
     const int n = static_cast<int>(cells.size());
     for (int i = 0; i < n; ++i) {
         const int c = cells[i]->col;
@@ -255,7 +255,7 @@ float Board::effectRandomHole(int row, int col) {
     cell(row, col).clear();
     request(Kind::EFFECT_ITEM_USED, row, col, 0);
     onClear(row, col);
-    AudioManager::getInstance()->playSound(SoundName::RANDOM_HOLE, false);
+    playBoardSound(BoardSound::RANDOM_HOLE);
     auto isBlock = [&](int r, int c) { return check(r, c) && cell(r, c).type == MapPoint::BLOCK; };
     auto qualifies = [&](int r, int c) {
         return isBlock(r, c) && r < rows - 1 && isBlock(r + 1, c) && (isBlock(r, c - 1) || isBlock(r, c + 1));
@@ -305,7 +305,7 @@ float Board::effectMushroom(int row, int col) {
         const long at = glimmora::rand31() % static_cast<long>(candidates.size());
         candidates.erase(candidates.begin() + at);
     }
-    AudioManager::getInstance()->playSound(SoundName::MUSH_ROOM, false);
+    playBoardSound(BoardSound::MUSH_ROOM);
     request(Kind::EFFECT_MUSHROOM_CLOUD, cloudRow, -1, 0, cloudRow, cols);
     for (int k : candidates) {
         int top = topOf(k);
@@ -343,7 +343,7 @@ float Board::effectDown5(int row, int col) {
         for (int c = 0; c < cols && !any; ++c) any = !isEmpty(r, c);
         if (any) addBagBegin(new RowUp(r, cellData, cols));
     }
-    AudioManager::getInstance()->playSound(SoundName::ITEM_DOWN5, false);
+    playBoardSound(BoardSound::ITEM_DOWN5);
     for (int pass = 0; pass < 5; ++pass) {
         const double d = pass * 0.35;
         for (int r = 0; r < rows; ++r) {

@@ -1,8 +1,8 @@
 // The per-frame driver: falling, locking, resolving queued effects, settling
 // and the transform pass.
 
-#include "audio/audio_manager.h"
 #include "model/board.h"
+#include "model/board_sounds.h"
 #include "model/control_tracking.h"
 #include "model/game_config.h"
 
@@ -160,7 +160,7 @@ void Board::lockPiece(bool gravity) {
     if (checkMatch(true)) {
         dryLocks = 0;
         effectDelay = EFFECT_START_DELAY;
-        AudioManager::getInstance()->playSound(gravity ? SoundName::EAT_SCORE : SoundName::FLY_TO_TOP, false);
+        playBoardSound(gravity ? BoardSound::EAT_SCORE : BoardSound::FLY_TO_TOP);
         state = RESOLVING;
         step(0);
         return;

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "audio/audio_manager.h"
 #include "audio/recording_playback.h"
 #include "base/random.h"
+#include "model/board_sounds.h"
 #include "model/game_config.h"
 #include "play_owner.h"
 
@@ -76,4 +78,22 @@ TEST(BoardSounds, SeededGamesSoundOnTheSameFrames) {
               (std::map<std::string, int>{
                   {"eat_score.mp3", 2}, {"flytotop.mp3", 2}, {"mush_room.mp3", 1}, {"up.mp3", 1}}));
     EXPECT_EQ(guided.hash, 0xf92e7237274b955bull);
+}
+
+// Once the manager exists it is the model's sink, and the sound switch holds
+// for board sounds as for any other.
+TEST(BoardSounds, TheManagerIsTheSinkAndObeysTheSoundSwitch) {
+    RecordingPlayback playback;
+    AudioManager::getInstance()->setPlayback(&playback);
+    const bool wasSound = GameConfig::IS_SOUND;
+    GameConfig::IS_SOUND = false;
+    playBoardSound(BoardSound::ITEM_DOWN5);
+    EXPECT_TRUE(playback.calls.empty());
+    GameConfig::IS_SOUND = true;
+    playBoardSound(BoardSound::ITEM_DOWN5);
+    const std::vector<RecordingPlayback::Call> expected = {
+        {"playEffect", "audio/sound_mp3/Item_down5.mp3", false, 1.0f, 0.0f, 1.0f}};
+    EXPECT_EQ(playback.calls, expected);
+    GameConfig::IS_SOUND = wasSound;
+    AudioManager::getInstance()->setPlayback(nullptr);
 }

@@ -76,7 +76,7 @@ TEST_F(Items, PushLeftTimingAndReports) {
     board.paint(1, ".........X");
     board.paint(5, ".....l....");
     const float wait = board.onEffect(5, 5, 0);
-    EXPECT_EQ(sounds.count(SoundName::ITEM_LEFT_RIGHT), 1);
+    EXPECT_EQ(sounds.count(BoardSound::ITEM_LEFT_RIGHT), 1);
     ASSERT_EQ(board.drops.size(), 2u);
     EXPECT_EQ(board.drops[0].toCol, 1);
     EXPECT_FLOAT_EQ(board.drops[0].delay, 0);
@@ -112,7 +112,7 @@ TEST_F(Items, PushDownFillsHolesBelow) {
     EXPECT_EQ(board.rowText(0), "XXX.......");
     EXPECT_EQ(board.rowText(1), "X.........");
     EXPECT_EQ(board.rowText(2), "..........");
-    EXPECT_TRUE(sounds.playback.effects.empty());
+    EXPECT_TRUE(sounds.played.empty());
     ASSERT_EQ(board.drops.size(), 4u);
     EXPECT_FLOAT_EQ(board.effectsOf(E::EFFECT_LAND)[1].delay, 0.2f);  // second move of column 0
     // Three columns moved, none in the last one: (3-1)*0.2 + 0.2 + (0-1)*0.1.
@@ -133,7 +133,7 @@ TEST_F(Items, RiseMovesEverythingUpAndFillsRowZero) {
     EXPECT_EQ(previewsGone, 1);
     EXPECT_TRUE(board.riseWarning);
     EXPECT_EQ(board.risesDone, 1);
-    EXPECT_EQ(sounds.count(SoundName::UP), 1);
+    EXPECT_EQ(sounds.count(BoardSound::UP), 1);
     const auto rises = board.effectsOf(E::EFFECT_RISE);
     ASSERT_EQ(rises.size(), 2u);
     EXPECT_FLOAT_EQ(rises[1].delay, 0.175f);
@@ -191,7 +191,7 @@ TEST_F(Items, RandomHolesPickSpacedSupportedBlocks) {
     EXPECT_FLOAT_EQ(holes[2].delay, 0.43f);
     EXPECT_FLOAT_EQ(wait, 1.03f);
     EXPECT_EQ(board.rowText(0), "XXXXXXXXXX");  // the owner punches them later
-    EXPECT_EQ(sounds.count(SoundName::RANDOM_HOLE), 1);
+    EXPECT_EQ(sounds.count(BoardSound::RANDOM_HOLE), 1);
 }
 
 TEST_F(Items, RandomHoleNeedsSideNeighbours) {
@@ -237,7 +237,7 @@ TEST_F(Items, MushroomOnAnEmptyBoardOnlyShowsTheCloud) {
     EXPECT_EQ(clouds[0].toCol, 10);
     EXPECT_TRUE(board.effectsOf(E::EFFECT_MUSHROOM_DROP).empty());
     EXPECT_TRUE(board.checkMapClear());
-    EXPECT_EQ(sounds.count(SoundName::MUSH_ROOM), 1);
+    EXPECT_EQ(sounds.count(BoardSound::MUSH_ROOM), 1);
 }
 
 TEST_F(Items, MushroomDropsOneBlockOnFourToSevenColumns) {
@@ -303,7 +303,7 @@ TEST_F(Items, DownFiveKeepsTheLostRowsForLater) {
     ASSERT_EQ(board.chainEffects.size(), 1u);
     EXPECT_EQ(board.chainEffects[0].row, 2);
     EXPECT_EQ(previewsGone, 1);
-    EXPECT_EQ(sounds.count(SoundName::ITEM_DOWN5), 1);
+    EXPECT_EQ(sounds.count(BoardSound::ITEM_DOWN5), 1);
 
     // Five rises later the old order is back.
     board.maxRow = 2;

@@ -32,8 +32,8 @@ TEST_F(Match, TwoFullRowsAreReportedQueuedAndCollapsed) {
     EXPECT_EQ(board.rowDelays[0], std::make_pair(2, 7));
     ASSERT_EQ(board.removeRows.size(), 1u);
     EXPECT_EQ(board.removeRows[0], std::make_pair(2.0f, 7.0f));
-    EXPECT_EQ(sounds.count(SoundName::EAT_MULTI), 1);
-    EXPECT_EQ(sounds.count(SoundName::EAT_SCORE), 0);
+    EXPECT_EQ(sounds.count(BoardSound::EAT_MULTI), 1);
+    EXPECT_EQ(sounds.count(BoardSound::EAT_SCORE), 0);
     EXPECT_EQ(board.riseCountdown, countdown + 2);
     EXPECT_FALSE(board.riseWarning);
     EXPECT_EQ(closes, 1);
@@ -67,8 +67,8 @@ TEST_F(Match, TwoFullRowsAreReportedQueuedAndCollapsed) {
 TEST_F(Match, OneRowPlaysTheSingleClearSound) {
     board.paint(0, "XXXXXXXXXX");
     EXPECT_TRUE(board.checkMatch(true));
-    EXPECT_EQ(sounds.count(SoundName::EAT_SCORE), 1);
-    EXPECT_EQ(sounds.count(SoundName::EAT_MULTI), 0);
+    EXPECT_EQ(sounds.count(BoardSound::EAT_SCORE), 1);
+    EXPECT_EQ(sounds.count(BoardSound::EAT_MULTI), 0);
 }
 
 TEST_F(Match, ForcedCheckReportsEvenWithoutFullRows) {
@@ -79,7 +79,7 @@ TEST_F(Match, ForcedCheckReportsEvenWithoutFullRows) {
     ASSERT_EQ(board.removeRows.size(), 1u);
     EXPECT_EQ(board.removeRows[0], std::make_pair(0.0f, 0.0f));
     EXPECT_TRUE(board.rowDelays.empty());
-    EXPECT_TRUE(sounds.playback.effects.empty());
+    EXPECT_TRUE(sounds.played.empty());
 }
 
 TEST_F(Match, BricksAndItemsFillARowButBricksAreNotQueued) {

@@ -190,7 +190,7 @@ TEST_F(Step, FourthDryLockRaisesARowAndClearsDelayIt) {
     EXPECT_EQ(board.risesDone, 1);
     EXPECT_EQ(board.rowText(1), "XXXX......");  // the stack went up by one
     EXPECT_EQ(board.dryLocks, 4);
-    EXPECT_EQ(sounds.count(SoundName::UP), 1);
+    EXPECT_EQ(sounds.count(BoardSound::UP), 1);
 }
 
 TEST_F(Step, ClearingTwoRowsAddsTwoLocksToTheCountdown) {
@@ -203,8 +203,8 @@ TEST_F(Step, ClearingTwoRowsAddsTwoLocksToTheCountdown) {
     EXPECT_EQ(board.riseCountdown, 5);
     EXPECT_EQ(board.dryLocks, 0);
     // Both the row check and the lock play the clear sound.
-    EXPECT_EQ(sounds.count(SoundName::EAT_MULTI), 1);
-    EXPECT_EQ(sounds.count(SoundName::EAT_SCORE), 1);
+    EXPECT_EQ(sounds.count(BoardSound::EAT_MULTI), 1);
+    EXPECT_EQ(sounds.count(BoardSound::EAT_SCORE), 1);
     board.runUntil(Board::IDLE);
     EXPECT_EQ(board.clears.size(), 20u);
     EXPECT_TRUE(board.checkMapClear());
@@ -253,7 +253,7 @@ TEST_F(Step, TutorialClearPlaysTheFlySound) {
     tutorial.setCurrentElement(&piece);
     for (int i = 0; i < 30 && tutorial.state == Board::FALLING; ++i) tutorial.step(1.0f / 60);
     EXPECT_EQ(tutorial.state, Board::RESOLVING);
-    EXPECT_EQ(sounds.count(SoundName::FLY_TO_TOP), 1);
+    EXPECT_EQ(sounds.count(BoardSound::FLY_TO_TOP), 1);
 }
 
 TEST_F(Step, QuickDownBonusLapsesAfterFallingTooFar) {

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers: a Board that records every hook call, a playback that records
-// the sounds played, and a picture notation for grid rows.
+// Test helpers: a Board that records every hook call, a sink that records the
+// sounds the board asks for, and a picture notation for grid rows.
 //   . empty  X block  B brick  b bomb  l left  r right  u up  d down  s speed
 //   h random hole  z laser  m mushroom  c chocolate  w row laser  5 down-five
 //   g ghost  n magic ground
@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_manager.h"
-#include "audio/recording_playback.h"
 #include "model/board.h"
+#include "model/board_sounds.h"
 #include "model/game_config.h"
 
 inline MapPoint::Type typeOf(char c) {
@@ -41,20 +40,21 @@ inline char codeOf(MapPoint::Type t) {
     return (t >= 0 && t < MapPoint::TYPE_COUNT) ? codes[t] : '?';
 }
 
-// Installs a recorder as the process's playback for the scope; sound on.
-class SoundRecorder {
+// Installs itself as the process's board sound sink for the scope.
+class SoundRecorder : public BoardSounds {
 public:
-    SoundRecorder() {
-        GameConfig::IS_SOUND = true;
-        AudioManager::getInstance()->setPlayback(&playback);
-    }
-    ~SoundRecorder() { AudioManager::getInstance()->setPlayback(nullptr); }
-    int count(const SoundName& sound) const {
+    SoundRecorder() : previous_(BoardSounds::installed()) { BoardSounds::install(this); }
+    ~SoundRecorder() override { BoardSounds::install(previous_); }
+    void playBoardSound(BoardSound sound) override { played.push_back(sound); }
+    int count(BoardSound sound) const {
         int n = 0;
-        for (const auto& p : playback.effects) n += p == sound.getPath();
+        for (BoardSound p : played) n += p == sound;
         return n;
     }
-    RecordingPlayback playback;
+    std::vector<BoardSound> played;  // in the order asked for
+
+private:
+    BoardSounds* previous_;
 };
 
 struct DropCall {
