@@ -8,13 +8,13 @@
 #include "host/social/invite_friends_node.h"
 #include "model/game_config.h"
 #include "play/play_screen.h"
+#include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"
 #include "shell/menu_screen.h"
 #include "shell/mode_screen.h"
 #include "shell/saves_start.h"
-#include "widgets/popup_nolife.h"
 #include "widgets/scene_flow.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "host/google_analytics_manager.h"
 #include "model/game_config.h"
 #include "play/play_screen.h"
+#include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
 #include "progress/lives_text.h"
 #include "progress/time_helper.h"

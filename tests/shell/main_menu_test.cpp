@@ -5,11 +5,11 @@
 #include "engine/input/key_code.h"
 #include "engine/render/texture_cache.h"
 #include "host/social/invite_friends_node.h"
+#include "play/popup_nolife.h"
 #include "shell/menu_setting.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
 #include "widgets/my_button.h"
-#include "widgets/popup_nolife.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The no-life pop-up: what it shows, that it follows the clock run by the
 // scene below, that it is modal, and its closing fade.
 
-#include "widgets/popup_nolife.h"
+#include "play/popup_nolife.h"
 
 #include "engine/core/layer_color.h"
 #include "progress/lives_clock.h"

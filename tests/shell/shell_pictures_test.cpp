@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/render/renderer.h"
+#include "play/popup_nolife.h"
 #include "shell/menu_help.h"
 #include "shell/menu_setting.h"
 #include "shell/mode_screen.h"
@@ -16,7 +17,6 @@
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
-#include "widgets/popup_nolife.h"
 
 namespace {
 

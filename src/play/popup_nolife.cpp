@@ -1,4 +1,4 @@
-#include "widgets/popup_nolife.h"
+#include "play/popup_nolife.h"
 
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Checks that every #include "folder/..." under src/ follows the layering:
+# higher folders include lower ones, never the reverse.
+#
+#   app -> shell -> play -> board_view, progress, widgets, host -> model, audio
+#
+# Every folder but model may include the engine; audio only the engine's
+# SDL-free base and platform. base (the random source) is below everything.
+# Folders of the same rank do not include each other, except that audio reads
+# the model's GameConfig switches. The engine includes no game folder.
+#
+# Usage: scripts/check_layers.sh [SRC_DIR]   (default: src/ beside this script)
+# Prints one line per include that breaks the rule, and the count; exits 1 if
+# there is any.
+set -u
+src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
+src=${src%/}
+name=${src##*/}  # as the lines name it
+
+# What each top folder may include besides itself.
+allowed_for() {
+    local lower_game="model audio engine base"
+    case $1 in
+        base) echo "" ;;
+        engine) echo "base" ;;
+        model) echo "base" ;;
+        audio) echo "model base engine/base engine/platform" ;;
+        board_view | progress | widgets | host) echo "$lower_game" ;;
+        play) echo "board_view progress widgets host $lower_game" ;;
+        shell) echo "play board_view progress widgets host $lower_game" ;;
+        app) echo "shell play board_view progress widgets host $lower_game" ;;
+        *) return 1 ;;
+    esac
+}
+
+# Includes that break the rule but are known and waiting for a fix:
+# "FILE -> INCLUDED" lines, paths from src/.
+known_exceptions="host/social/friend_node.h -> widgets/custom_one_touch_layout.h
+host/social/friend_node.cpp -> widgets/custom_one_touch_image_view.h
+host/social/invite_friends_node.h -> widgets/custom_one_touch_layout.h
+host/social/invite_friends_node.cpp -> widgets/custom_one_touch_image_view.h
+host/social/invite_friends_node.cpp -> widgets/custom_one_touch_list_view.h
+host/social/invite_friends_node.cpp -> progress/lives_clock.h"
+
+violations=0
+while IFS= read -r dir; do
+    top=$(basename "$dir")
+    if ! allowed=$(allowed_for "$top"); then
+        echo "$name/$top: a folder the layering does not place; add it to scripts/check_layers.sh"
+        violations=$((violations + 1))
+        continue
+    fi
+    while IFS=: read -r file line text; do
+        [[ $text =~ \"([^\"]*)\" ]] || continue
+        target=${BASH_REMATCH[1]}
+        [[ $target == */* ]] || continue  # a header beside the file
+        first=${target%%/*}
+        [[ $first == "$top" ]] && continue
+        ok=0
+        for a in $allowed; do
+            if [[ $a == */* ]]; then
+                [[ $target == "$a"/* ]] && ok=1
+            else
+                [[ $first == "$a" ]] && ok=1
+            fi
+        done
+        [[ $ok == 1 ]] && continue
+        rel=${file#"$src"/}
+        if [[ $'\n'$known_exceptions$'\n' == *$'\n'"$rel -> $target"$'\n'* ]]; then
+            echo "$name/$rel:$line: known exception: $top includes $target"
+            continue
+        fi
+        echo "$name/$rel:$line: $top may not include $target"
+        violations=$((violations + 1))
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' "$dir")
+done < <(find "$src" -mindepth 1 -maxdepth 1 -type d | sort)
+
+echo "$violations include(s) against the layering"
+[[ $violations == 0 ]]
