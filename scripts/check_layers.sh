@@ -35,12 +35,7 @@ allowed_for() {
 
 # Includes that break the rule but are known and waiting for a fix:
 # "FILE -> INCLUDED" lines, paths from src/.
-known_exceptions="host/social/friend_node.h -> widgets/custom_one_touch_layout.h
-host/social/friend_node.cpp -> widgets/custom_one_touch_image_view.h
-host/social/invite_friends_node.h -> widgets/custom_one_touch_layout.h
-host/social/invite_friends_node.cpp -> widgets/custom_one_touch_image_view.h
-host/social/invite_friends_node.cpp -> widgets/custom_one_touch_list_view.h
-host/social/invite_friends_node.cpp -> progress/lives_clock.h"
+known_exceptions=""
 
 violations=0
 while IFS= read -r dir; do

@@ -23,8 +23,8 @@
 #include "host/dynamic_sprite.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_backend.h"
-#include "host/social/friend_node.h"
-#include "host/social/invite_friends_node.h"
+#include "play/friend_node.h"
+#include "play/invite_friends_node.h"
 #include "widgets/custom_one_touch_list_view.h"
 
 namespace {

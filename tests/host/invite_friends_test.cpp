@@ -29,10 +29,10 @@
 #include "host/host_classes.h"
 #include "host/java_cpp_bridge.h"
 #include "host/net_fixture.h"
-#include "host/social/friend_node.h"
-#include "host/social/invite_friends_node.h"
 #include "host/social/social_manager.h"
 #include "model/game_config.h"
+#include "play/friend_node.h"
+#include "play/invite_friends_node.h"
 #include "widgets/custom_one_touch_list_view.h"
 
 namespace {

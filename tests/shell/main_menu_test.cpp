@@ -4,7 +4,7 @@
 
 #include "engine/input/key_code.h"
 #include "engine/render/texture_cache.h"
-#include "host/social/invite_friends_node.h"
+#include "play/invite_friends_node.h"
 #include "play/popup_nolife.h"
 #include "shell/menu_setting.h"
 #include "shell/shell_fixture.h"

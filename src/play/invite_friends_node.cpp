@@ -1,4 +1,4 @@
-#include "host/social/invite_friends_node.h"
+#include "play/invite_friends_node.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +16,10 @@
 #include "host/download/image_sync.h"
 #include "host/google_analytics_manager.h"
 #include "host/host_call.h"
-#include "host/social/friend_node.h"
 #include "host/social/friend_page.h"
 #include "host/social/social_manager.h"
 #include "model/game_config.h"
+#include "play/friend_node.h"
 #include "progress/lives_clock.h"
 #include "widgets/custom_one_touch_image_view.h"
 #include "widgets/custom_one_touch_list_view.h"

@@ -1,4 +1,4 @@
-#include "host/social/friend_node.h"
+#include "play/friend_node.h"
 
 #include "engine/actions/actions.h"
 #include "engine/render/scale9_sprite.h"
