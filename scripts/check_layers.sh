@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks that every #include "folder/..." under src/ follows the layering:
-# higher folders include lower ones, never the reverse.
+# Checks that every #include "folder/..." under src/, and every folder
+# library's DEPS, follow the layering: higher folders include lower ones,
+# never the reverse.
 #
 #   app -> shell -> play -> board_view, progress, widgets, host -> model, audio
 #
@@ -10,8 +11,8 @@
 # the model's GameConfig switches. The engine includes no game folder.
 #
 # Usage: scripts/check_layers.sh [SRC_DIR]   (default: src/ beside this script)
-# Prints one line per include that breaks the rule, and the count; exits 1 if
-# there is any.
+# Prints one line per include or library link that breaks the rule, and the
+# count; exits 1 if there is any.
 set -u
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
 src=${src%/}
@@ -70,5 +71,44 @@ while IFS= read -r dir; do
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' "$dir")
 done < <(find "$src" -mindepth 1 -maxdepth 1 -type d | sort)
 
-echo "$violations include(s) against the layering"
+# The folder libraries' DEPS follow the same order: a library links only what
+# its folder may include.
+folder_of_library() {
+    case $1 in
+        glimmora_engine_base) echo engine/base ;;
+        glimmora_platform) echo engine/platform ;;
+        glimmora_app_lib | glimmora_gallery) echo app ;;
+        glimmora_*) echo "${1#glimmora_}" ;;
+    esac
+}
+while IFS= read -r cmake_file; do
+    rel=${cmake_file#"$src"/}
+    top=${rel%%/*}
+    allowed=$(allowed_for "$top") || continue
+    # Quoted text (EXCLUDE patterns) may hold parentheses; drop it and the
+    # comments first.
+    while IFS= read -r call; do
+        deps=${call#*DEPS}
+        [[ $deps == "$call" ]] && continue
+        for dep in ${deps%)}; do
+            [[ $dep == glimmora_* ]] || continue
+            target=$(folder_of_library "$dep")
+            first=${target%%/*}
+            [[ $first == "$top" ]] && continue
+            ok=0
+            for a in $allowed; do
+                if [[ $a == */* ]]; then
+                    [[ $target == "$a" ]] && ok=1
+                else
+                    [[ $first == "$a" ]] && ok=1
+                fi
+            done
+            [[ $ok == 1 ]] && continue
+            echo "$name/$rel: the $top library may not link $dep"
+            violations=$((violations + 1))
+        done
+    done < <(sed -E 's/"[^"]*"//g; s/#.*$//' "$cmake_file" | tr '\n' ' ' | grep -oE 'glimmora_library\([^)]*\)')
+done < <(find "$src" -mindepth 2 -name CMakeLists.txt | sort)
+
+echo "$violations include(s) or library link(s) against the layering"
 [[ $violations == 0 ]]
