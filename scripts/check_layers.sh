@@ -34,6 +34,21 @@ allowed_for() {
     esac
 }
 
+# may_use TOP ALLOWED PATH: whether folder TOP may use PATH (a header path or
+# a library's folder), given what TOP may include.
+may_use() {
+    local first=${3%%/*} a
+    [[ $first == "$1" ]] && return 0
+    for a in $2; do
+        if [[ $a == */* ]]; then
+            [[ $3 == "$a" || $3 == "$a"/* ]] && return 0
+        elif [[ $first == "$a" ]]; then
+            return 0
+        fi
+    done
+    return 1
+}
+
 # Includes that break the rule but are known and waiting for a fix:
 # "FILE -> INCLUDED" lines, paths from src/.
 known_exceptions=""
@@ -50,17 +65,7 @@ while IFS= read -r dir; do
         [[ $text =~ \"([^\"]*)\" ]] || continue
         target=${BASH_REMATCH[1]}
         [[ $target == */* ]] || continue  # a header beside the file
-        first=${target%%/*}
-        [[ $first == "$top" ]] && continue
-        ok=0
-        for a in $allowed; do
-            if [[ $a == */* ]]; then
-                [[ $target == "$a"/* ]] && ok=1
-            else
-                [[ $first == "$a" ]] && ok=1
-            fi
-        done
-        [[ $ok == 1 ]] && continue
+        may_use "$top" "$allowed" "$target" && continue
         rel=${file#"$src"/}
         if [[ $'\n'$known_exceptions$'\n' == *$'\n'"$rel -> $target"$'\n'* ]]; then
             echo "$name/$rel:$line: known exception: $top includes $target"
@@ -93,17 +98,7 @@ while IFS= read -r cmake_file; do
         for dep in ${deps%)}; do
             [[ $dep == glimmora_* ]] || continue
             target=$(folder_of_library "$dep")
-            first=${target%%/*}
-            [[ $first == "$top" ]] && continue
-            ok=0
-            for a in $allowed; do
-                if [[ $a == */* ]]; then
-                    [[ $target == "$a" ]] && ok=1
-                else
-                    [[ $first == "$a" ]] && ok=1
-                fi
-            done
-            [[ $ok == 1 ]] && continue
+            may_use "$top" "$allowed" "$target" && continue
             echo "$name/$rel: the $top library may not link $dep"
             violations=$((violations + 1))
         done
