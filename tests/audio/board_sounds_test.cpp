@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,12 +56,20 @@ Heard hearSeededGames(std::uint64_t seed, long frames, bool firstGame) {
     return heard;
 }
 
+std::string hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 }  // namespace
 
 // The figures were taken from these games when the model still called the
 // audio manager itself: the sound interface between them must not change a
 // single effect or the frame it is heard on. Between them the two runs hear
-// every sound the model asks for.
+// every sound the model asks for. A change to the rules that alters play on
+// purpose changes them too: check that it is meant, then take the new counts
+// and hashes from the failure message.
 TEST(BoardSounds, SeededGamesSoundOnTheSameFrames) {
     const Heard normal = hearSeededGames(7, 300000, false);
     EXPECT_EQ(normal.counts, (std::map<std::string, int>{{"Item_down5.mp3", 2},
@@ -70,14 +79,14 @@ TEST(BoardSounds, SeededGamesSoundOnTheSameFrames) {
                                                          {"mush_room.mp3", 2},
                                                          {"random_hole.mp3", 9},
                                                          {"up.mp3", 1083}}));
-    EXPECT_EQ(normal.hash, 0xccf6a90de44fe75dull);
+    EXPECT_EQ(hex(normal.hash), "ccf6a90de44fe75d");
 
     // The guided first game clears its rows with the fly-to-top sound.
     const Heard guided = hearSeededGames(7, 30000, true);
     EXPECT_EQ(guided.counts,
               (std::map<std::string, int>{
                   {"eat_score.mp3", 2}, {"flytotop.mp3", 2}, {"mush_room.mp3", 1}, {"up.mp3", 1}}));
-    EXPECT_EQ(guided.hash, 0xf92e7237274b955bull);
+    EXPECT_EQ(hex(guided.hash), "f92e7237274b955b");
 }
 
 // Once the manager exists it is the model's sink, and the sound switch holds
