@@ -1,6 +1,8 @@
 // The sounds the rules model asks for reach the audio manager: which effect,
 // and on which frame of a seeded game.
 
+#include "model/board_sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include "audio/audio_manager.h"
 #include "audio/recording_playback.h"
 #include "base/random.h"
-#include "model/board_sounds.h"
 #include "model/game_config.h"
 #include "play_owner.h"
 
