@@ -14,14 +14,22 @@ AudioManager::AudioManager() { BoardSounds::install(this); }
 
 const SoundName& AudioManager::soundFor(BoardSound sound) {
     switch (sound) {
-        case BoardSound::EAT_SCORE: return SoundName::EAT_SCORE;
-        case BoardSound::EAT_MULTI: return SoundName::EAT_MULTI;
-        case BoardSound::FLY_TO_TOP: return SoundName::FLY_TO_TOP;
-        case BoardSound::ITEM_LEFT_RIGHT: return SoundName::ITEM_LEFT_RIGHT;
-        case BoardSound::UP: return SoundName::UP;
-        case BoardSound::RANDOM_HOLE: return SoundName::RANDOM_HOLE;
-        case BoardSound::MUSH_ROOM: return SoundName::MUSH_ROOM;
-        case BoardSound::ITEM_DOWN5: return SoundName::ITEM_DOWN5;
+        case BoardSound::EAT_SCORE:
+            return SoundName::EAT_SCORE;
+        case BoardSound::EAT_MULTI:
+            return SoundName::EAT_MULTI;
+        case BoardSound::FLY_TO_TOP:
+            return SoundName::FLY_TO_TOP;
+        case BoardSound::ITEM_LEFT_RIGHT:
+            return SoundName::ITEM_LEFT_RIGHT;
+        case BoardSound::UP:
+            return SoundName::UP;
+        case BoardSound::RANDOM_HOLE:
+            return SoundName::RANDOM_HOLE;
+        case BoardSound::MUSH_ROOM:
+            return SoundName::MUSH_ROOM;
+        case BoardSound::ITEM_DOWN5:
+            return SoundName::ITEM_DOWN5;
     }
     return SoundName::EAT_SCORE;  // not reached: every value is listed above
 }
