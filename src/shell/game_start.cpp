@@ -2,9 +2,9 @@
 
 #include "engine/core/director.h"
 #include "engine/core/node.h"
+#include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
 #include "progress/time_helper.h"
-#include "widgets/popup_nolife.h"
 
 bool GameStart::start(engine::Node* host, TimeHelper* clock, const char* tickKey, PlayScreen::Mode mode) {
     if (!LivesClock::hasLifeToStart()) {

@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/core/scheduler.h"
 #include "host/game_sharing.h"
+#include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
 #include "shell/menu_help.h"
 #include "shell/menu_help_item.h"
@@ -12,7 +13,6 @@
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
-#include "widgets/popup_nolife.h"
 
 namespace {
 
