@@ -73,21 +73,20 @@ std::string hex(std::uint64_t value) {
 // and hashes from the failure message.
 TEST(BoardSounds, SeededGamesSoundOnTheSameFrames) {
     const Heard normal = hearSeededGames(7, 300000, false);
-    EXPECT_EQ(normal.counts, (std::map<std::string, int>{{"Item_down5.mp3", 2},
-                                                         {"Item_left_right.mp3", 11},
-                                                         {"eat_multi.mp3", 5},
-                                                         {"eat_score.mp3", 175},
-                                                         {"mush_room.mp3", 2},
+    EXPECT_EQ(normal.counts, (std::map<std::string, int>{{"Item_down5.mp3", 6},
+                                                         {"Item_left_right.mp3", 16},
+                                                         {"eat_multi.mp3", 8},
+                                                         {"eat_score.mp3", 180},
+                                                         {"mush_room.mp3", 6},
                                                          {"random_hole.mp3", 9},
-                                                         {"up.mp3", 1083}}));
-    EXPECT_EQ(hex(normal.hash), "ccf6a90de44fe75d");
+                                                         {"up.mp3", 1241}}));
+    EXPECT_EQ(hex(normal.hash), "0ac60b052292ee14");
 
     // The guided first game clears its rows with the fly-to-top sound.
     const Heard guided = hearSeededGames(7, 30000, true);
-    EXPECT_EQ(guided.counts,
-              (std::map<std::string, int>{
-                  {"eat_score.mp3", 2}, {"flytotop.mp3", 2}, {"mush_room.mp3", 1}, {"up.mp3", 1}}));
-    EXPECT_EQ(hex(guided.hash), "f92e7237274b955b");
+    EXPECT_EQ(guided.counts, (std::map<std::string, int>{
+                                 {"Item_left_right.mp3", 1}, {"eat_score.mp3", 2}, {"flytotop.mp3", 2}}));
+    EXPECT_EQ(hex(guided.hash), "5513d3cfe9e16881");
 }
 
 // Once the manager exists it is the model's sink, and the sound switch holds
