@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/content_root.h"
 #include "app/input_session.h"
 #include "app/renderer_choice.h"
 #include "app/start_scene.h"
@@ -55,7 +56,7 @@ void traceFirstFrame(engine::Renderer* r) {
 
 void configureEngine(const Options& o) {
     if (!o.dataDir.empty()) engine::FileUtils::getInstance().setWritablePath(o.dataDir);
-    if (!o.contentDir.empty()) engine::FileUtils::getInstance().setContentRoot(o.contentDir);
+    applyContentRoot(o.contentDir);
     if (o.seed) glimmora::sharedRandom().setSeed(*o.seed);
     engine::setHeadless(o.headless);
 }

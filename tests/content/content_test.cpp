@@ -102,8 +102,12 @@ const std::vector<TextureCase> kTextures = {
     {"Invite/background.png", true, {100, 171, 100, 70}}, {"Invite/board_name.png", true, {30, 30, 30, 30}},
     {"Invite/button_invite.png"}, {"Invite/click_off.png"}, {"Invite/click_on.png"}, {"Invite/close.png"},
     {"Invite/heart.png"}, {"Invite/loading.png"},
-    // Desktop icon.
+    // Desktop icon, and its sizes for the icon theme.
     {"desktop/glimmora.png"},
+    {"desktop/icons/48x48/apps/glimmora.png", false, {}, 48},
+    {"desktop/icons/64x64/apps/glimmora.png", false, {}, 64},
+    {"desktop/icons/128x128/apps/glimmora.png", false, {}, 128},
+    {"desktop/icons/256x256/apps/glimmora.png", false, {}, 256},
 };
 
 const std::vector<const char*> kParticles = {
@@ -166,7 +170,6 @@ TEST_F(ContentTest, EveryListedFileExists) {
     for (const char* f : kFonts) all.push_back(f);
     for (const char* s : kSounds) all.push_back(std::string("audio/sound_mp3/") + s);
     for (const char* m : kMusic) all.push_back(m);
-    all.push_back("desktop/glimmora.desktop");
     std::vector<std::string> missing;
     for (const auto& p : all)
         if (!fs::is_regular_file(at(p)) || fs::file_size(at(p)) == 0) missing.push_back(p);

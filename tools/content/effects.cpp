@@ -1,5 +1,6 @@
 // Effect art: laser beam, light rays, tutorial hand, particle sprites, desktop icon.
 #include <cmath>
+#include <string>
 
 #include "job.h"
 #include "logo.h"
@@ -193,35 +194,36 @@ void addEffectTextures(std::vector<TexturePlan>& out) {
                    }});
 }
 
-void addDesktopTextures(std::vector<TexturePlan>& out) {
-    out.push_back({"desktop/glimmora.png", 256, 256, [](cairo_t* cr, double W, double H) {
-                       roundRect(cr, 8, 8, W - 16, H - 16, 56);
-                       fillVertical(cr, 0, H, hex(0x8fd3ff), hex(0xffc4e1));
-                       cairo_new_path(cr);
-                       jellyBlock(cr, 40, 100, 84, palette::pink);
-                       jellyBlock(cr, 132, 100, 84, palette::cyan);
-                       jellyBlock(cr, 86, 18, 84, palette::yellow);
-                       jellyBlock(cr, 86, 172 - 12, 84, palette::green);
-                       roundRect(cr, 8, 8, W - 16, H - 16, 56);
-                       setColor(cr, palette::ink);
-                       cairo_set_line_width(cr, 10);
-                       cairo_stroke(cr);
-                   }});
+namespace {
+// The program's icon, drawn on a 256-unit square and scaled to the canvas,
+// so every installed size is drawn sharp rather than resampled.
+void drawIcon(cairo_t* cr, double W, double H) {
+    cairo_scale(cr, W / 256, H / 256);
+    const double S = 256;
+    roundRect(cr, 8, 8, S - 16, S - 16, 56);
+    fillVertical(cr, 0, S, hex(0x8fd3ff), hex(0xffc4e1));
+    cairo_new_path(cr);
+    jellyBlock(cr, 40, 100, 84, palette::pink);
+    jellyBlock(cr, 132, 100, 84, palette::cyan);
+    jellyBlock(cr, 86, 18, 84, palette::yellow);
+    jellyBlock(cr, 86, 172 - 12, 84, palette::green);
+    roundRect(cr, 8, 8, S - 16, S - 16, 56);
+    setColor(cr, palette::ink);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
 }
+}  // namespace
 
-void addDesktopJobs(std::vector<Job>& out) {
-    out.push_back({"desktop/glimmora.desktop", [] {
-                       std::string entry =
-                           "[Desktop Entry]\n"
-                           "Type=Application\n"
-                           "Name=Glimmora\n"
-                           "Comment=Falling jelly blocks with items\n"
-                           "Exec=glimmora\n"
-                           "Icon=glimmora\n"
-                           "Terminal=false\n"
-                           "Categories=Game;BlockGame;\n";
-                       return std::vector<OutputFile>{{"desktop/glimmora.desktop", entry}};
-                   }});
+// The icon in the sizes a desktop's icon theme looks for, laid out as the
+// hicolor theme's folders (installed under share/icons/hicolor).
+const int kIconSizes[] = {48, 64, 128, 256};
+
+void addDesktopTextures(std::vector<TexturePlan>& out) {
+    out.push_back({"desktop/glimmora.png", 256, 256, drawIcon});
+    for (int size : kIconSizes) {
+        const std::string side = std::to_string(size);
+        out.push_back({"desktop/icons/" + side + "x" + side + "/apps/glimmora.png", size, size, drawIcon});
+    }
 }
 
 }  // namespace content

@@ -46,6 +46,5 @@ void addSkeletonJobs(std::vector<Job>& out);
 void addSoundJobs(std::vector<Job>& out);
 void addMusicJobs(std::vector<Job>& out);
 void addFontJobs(std::vector<Job>& out);
-void addDesktopJobs(std::vector<Job>& out);
 
 }  // namespace content

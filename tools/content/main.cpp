@@ -52,7 +52,6 @@ std::vector<Job> buildJobs() {
     addSoundJobs(jobs);
     addMusicJobs(jobs);
     addFontJobs(jobs);
-    addDesktopJobs(jobs);
     return jobs;
 }
 
