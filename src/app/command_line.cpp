@@ -169,7 +169,19 @@ std::string usageText() {
            "  --friends-url URL    friends service (http or https) for invitations\n"
            "  --debug-host         print every host service call\n"
            "  --version            print the version\n"
-           "  --help               print this text\n";
+           "  --help               print this text\n"
+           "\n"
+           "keys:\n"
+           "  Left / Right         move the piece (held: repeats)\n"
+           "  Down                 move it down (held: repeats)\n"
+           "  Up                   rotate\n"
+           "  Space                drop at once\n"
+           "  P                    pause / resume\n"
+           "  Escape               back: closes the panel on top; on the main menu\n"
+           "                       quits; does nothing in a game\n"
+           "  Enter or Space       Play, on the main menu\n"
+           "  F11 or Alt+Enter     full screen / window\n"
+           "  the mouse            touches the buttons, as a finger would\n";
 }
 
 }  // namespace app

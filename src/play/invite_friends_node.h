@@ -81,6 +81,7 @@ public:
     engine::Sprite* getLoadingSpinner() const { return loadingSpinner; }
     // The close button's completed tap.
     void close();
+    bool isClosing() const { return closing; }
 
     void onEnter() override;
 

@@ -124,7 +124,9 @@ void PopUpNolife::onVisibleSizeChanged(const engine::Size& oldSize, const engine
 }
 
 void PopUpNolife::close() {
-    if (closeButton) closeButton->setEnabled(false);  // one fade, however many taps
+    if (closing) return;  // one fade, however many taps or keys
+    closing = true;
+    if (closeButton) closeButton->setEnabled(false);
     runAction(engine::Sequence::create(engine::FadeOut::create(FADE_TIME), engine::RemoveSelf::create()));
 }
 

@@ -32,6 +32,7 @@ public:
 
     // The close button's handler: fade out, then leave the parent.
     void close();
+    bool isClosing() const { return closing; }
     // The invite button's handler: the friend-invite panel, when this build has one.
     void invite();
 
@@ -52,4 +53,5 @@ private:
     CustomOneTouchLayout* card = nullptr;
     MyButton* inviteButton = nullptr;
     MyButton* closeButton = nullptr;
+    bool closing = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/menu/menu.h"
 #include "engine/render/clipping_rectangle_node.h"
 #include "engine/render/sprite.h"
+#include "shell/controls_card.h"
 #include "shell/menu_help_item.h"
 #include "widgets/game_custom_button.h"
 
@@ -32,6 +33,13 @@ GameCustomButton* button(engine::Node* normal, engine::Node* selected, const std
 }  // namespace
 
 int MenuHelp::lastPageIndex() { return int(TargetItem::bagTarget.size()) - 2; }
+
+engine::Node* MenuHelp::createPage(int index) {
+    if (index == controlsPageIndex()) return ControlsCard::create();
+    return MenuHelpItem::create(index);
+}
+
+MenuHelpItem* MenuHelp::getCurrentPage() const { return dynamic_cast<MenuHelpItem*>(shownPage); }
 
 MenuHelp* MenuHelp::create() {
     auto* panel = new MenuHelp();
@@ -71,10 +79,10 @@ bool MenuHelp::init() {
     clipper->setCascadeOpacityEnabled(true);
     addChild(clipper);
     pageIndex = 1;
-    currentPage = MenuHelpItem::create(pageIndex);
-    if (currentPage) {
-        currentPage->setPosition(W / 2, H / 2);
-        clipper->addChild(currentPage);
+    shownPage = createPage(pageIndex);
+    if (shownPage) {
+        shownPage->setPosition(W / 2, H / 2);
+        clipper->addChild(shownPage);
     }
 
     engine::Sprite* blankNormal = engine::Sprite::create();
@@ -122,13 +130,13 @@ void MenuHelp::onVisibleSizeChanged(const engine::Size& oldSize, const engine::S
 }
 
 void MenuHelp::turnTo(int newIndex, float dx, float startX) {
-    const float y = currentPage ? currentPage->getPositionY() : getContentSize().height / 2;
-    if (currentPage)
-        currentPage->runAction(engine::Sequence::create(engine::MoveBy::create(SLIDE_TIME, Vec2(dx, 0)),
-                                                        engine::RemoveSelf::create()));
-    MenuHelpItem* page = MenuHelpItem::create(newIndex);
+    const float y = shownPage ? shownPage->getPositionY() : getContentSize().height / 2;
+    if (shownPage)
+        shownPage->runAction(engine::Sequence::create(engine::MoveBy::create(SLIDE_TIME, Vec2(dx, 0)),
+                                                      engine::RemoveSelf::create()));
+    engine::Node* page = createPage(newIndex);
     pageIndex = newIndex;
-    currentPage = page;  // the turned-away page is never moved again
+    shownPage = page;  // the turned-away page is never moved again
     if (!page) return;
     page->setPosition(startX, y);
     clipper->addChild(page);
@@ -136,16 +144,16 @@ void MenuHelp::turnTo(int newIndex, float dx, float startX) {
 }
 
 void MenuHelp::nextItem() {
-    if (closing || pageIndex >= lastPageIndex()) return;
+    if (closing || pageIndex >= controlsPageIndex()) return;
     const float W = getContentSize().width;
-    const float w = currentPage ? currentPage->getContentSize().width : 0;
+    const float w = shownPage ? shownPage->getContentSize().width : 0;
     turnTo(pageIndex + 1, -W / 2 - w / 2, W + w / 2);
 }
 
 void MenuHelp::prevItem() {
     if (closing || pageIndex <= 1) return;
     const float W = getContentSize().width;
-    const float w = currentPage ? currentPage->getContentSize().width : 0;
+    const float w = shownPage ? shownPage->getContentSize().width : 0;
     turnTo(pageIndex - 1, W / 2 + w / 2, -w / 2);
 }
 

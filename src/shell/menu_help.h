@@ -1,7 +1,8 @@
 #pragma once
 // The help panel: one page per item goal (goals 1 to the table size − 2),
-// each with a playing demonstration board, turned with the next and
-// previous arrows and closed with its close button. It covers the screen
+// each with a playing demonstration board, then the controls card with the
+// desktop keys; turned with the next and previous arrows and closed with
+// its close button. It covers the screen
 // and takes every touch while open.
 //
 // Ownership: a child of the settings panel; owns the clipper and through it
@@ -32,12 +33,17 @@ public:
     void prevItem();
     // Fades out, then removes itself with every page.
     void hide();
+    bool isClosing() const { return closing; }
 
-    // The last page index: the goal table less its first and last goals.
+    // The last item page's index: the goal table less its first and last goals.
     static int lastPageIndex();
+    // The controls card's index, the page after the last item.
+    static int controlsPageIndex() { return lastPageIndex() + 1; }
 
     int getPageIndex() const { return pageIndex; }
-    MenuHelpItem* getCurrentPage() const { return currentPage; }
+    // The item page shown; null on the controls card.
+    MenuHelpItem* getCurrentPage() const;
+    engine::Node* getShownPage() const { return shownPage; }
     engine::ClippingRectangleNode* getClipper() const { return clipper; }
     GameCustomButton* getNextButton() const { return nextButton; }
     GameCustomButton* getPrevButton() const { return prevButton; }
@@ -49,9 +55,11 @@ protected:
 private:
     // Slides the shown page out by dx and a new page for newIndex in from startX.
     void turnTo(int newIndex, float dx, float startX);
+    // An item page or, past the last item, the controls card.
+    static engine::Node* createPage(int index);
 
     int pageIndex = 1;
-    MenuHelpItem* currentPage = nullptr;  // child of clipper, or null once it removed itself
+    engine::Node* shownPage = nullptr;  // child of clipper, or null once it removed itself
     engine::ClippingRectangleNode* clipper = nullptr;
     engine::LayerColor* dimmer = nullptr;
     engine::Sprite* background = nullptr;

@@ -1,6 +1,8 @@
 #include "shell/menu_screen.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "audio/audio_start.h"
 #include "engine/core/director.h"
@@ -11,12 +13,14 @@
 #include "host/analytics_event.h"
 #include "host/google_analytics_manager.h"
 #include "model/game_config.h"
+#include "play/invite_friends_node.h"
 #include "play/play_screen.h"
 #include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
 #include "progress/lives_text.h"
 #include "progress/time_helper.h"
 #include "shell/game_start.h"
+#include "shell/menu_help.h"
 #include "shell/menu_prefetch.h"
 #include "shell/menu_setting.h"
 #include "widgets/effect_button.h"
@@ -24,7 +28,30 @@
 
 namespace {
 const engine::Color4B kGreenOutline{0, 171, 64, 255};
+
+// The open panel drawn on top at or below node: children are searched from
+// the last drawn, and inside a panel first (the help pages sit in the
+// settings panel, an invite panel on the no-life pop-up). Returns how to
+// close it, or an empty function. Panels already on their way out do not count.
+std::function<void()> topmostPanel(engine::Node* node) {
+    node->sortAllChildren();
+    const std::vector<engine::Node*>& children = node->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        engine::Node* child = *it;
+        if (!child->isVisible()) continue;
+        if (auto* settings = dynamic_cast<MenuSetting*>(child); settings && !settings->isShown()) continue;
+        if (auto inner = topmostPanel(child)) return inner;
+        if (auto* help = dynamic_cast<MenuHelp*>(child); help && !help->isClosing())
+            return [help] { help->hide(); };
+        if (auto* settings = dynamic_cast<MenuSetting*>(child)) return [settings] { settings->hide(); };
+        if (auto* popUp = dynamic_cast<PopUpNolife*>(child); popUp && !popUp->isClosing())
+            return [popUp] { popUp->close(); };
+        if (auto* invite = dynamic_cast<InviteFriendsNode*>(child); invite && !invite->isClosing())
+            return [invite] { invite->close(); };
+    }
+    return {};
 }
+}  // namespace
 
 engine::Scene* MenuScreen::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -161,8 +188,22 @@ void MenuScreen::play() {
 
 void MenuScreen::invite() { SceneFlow::openInvitePanel(this); }
 
+bool MenuScreen::closeTopmostPanel() {
+    const std::function<void()> close = topmostPanel(this);
+    if (!close) return false;
+    close();
+    return true;
+}
+
+bool MenuScreen::hasOpenPanel() const { return bool(topmostPanel(const_cast<MenuScreen*>(this))); }
+
 void MenuScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::KEY_ENTER || key == engine::KeyCode::KEY_SPACE) {
+        if (!hasOpenPanel()) play();
+        return;
+    }
     if (key != engine::KeyCode::KEY_ESCAPE && key != engine::KeyCode::KEY_BACKSPACE) return;
+    if (closeTopmostPanel()) return;
     // Saved now as well as when the scene goes: a phone may end the process
     // before the scene is destroyed.
     if (saveOnExit && timeHelper) LivesClock::saveOnClose(timeHelper);

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu: the hub of the game. It shows the lives and the countdown
 // to the next one, starts a game (shower mode) with Play, opens the settings
-// panel and the invite panel, and ends the program on the back key.
+// panel and the invite panel, and ends the program on the back key once no
+// panel is open.
 //
 // Ownership: the scene owns the layer; the layer owns its buttons, labels
 // and the settings panel as children and retains its lives stopwatch.
@@ -40,8 +41,15 @@ public:
     // The window was resized: everything is placed for the new visible width.
     void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
-    // Escape (the phone's back key) or backspace ends the program.
+    // Escape (the phone's back key) or backspace closes the open panel drawn
+    // on top (the help pages, the settings, the invite panel, the no-life
+    // pop-up) and ends the program only when none is open. Enter or Space on
+    // the bare menu presses Play.
     void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+
+    // Closes the topmost open panel; false when none is open.
+    bool closeTopmostPanel();
+    bool hasOpenPanel() const;
 
     // Button handlers.
     void play();

@@ -6,6 +6,7 @@
 #include "engine/render/texture_cache.h"
 #include "play/invite_friends_node.h"
 #include "play/popup_nolife.h"
+#include "shell/menu_help.h"
 #include "shell/menu_setting.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
@@ -95,27 +96,15 @@ TEST_F(MainMenuTest, TheCountdownRunsAndALifeComesBackOnTheMenu) {
     EXPECT_EQ(stored(Name::LIFE), 5);
 }
 
-struct BackKeyCase {
-    engine::KeyCode key;
-    bool settingsOpen;
-};
-
-TEST_F(MainMenuTest, TheBackKeyEndsTheProgramWithTheClockWritten) {
-    for (BackKeyCase c : {BackKeyCase{engine::KeyCode::KEY_ESCAPE, false},
-                          {engine::KeyCode::KEY_BACKSPACE, false},
-                          {engine::KeyCode::KEY_ESCAPE, true}}) {
-        SCOPED_TRACE(int(c.key) * 10 + c.settingsOpen);
+TEST_F(MainMenuTest, TheBackKeyOnTheBareMenuEndsTheProgramWithTheClockWritten) {
+    for (engine::KeyCode k : {engine::KeyCode::KEY_ESCAPE, engine::KeyCode::KEY_BACKSPACE}) {
+        SCOPED_TRACE(int(k));
         shutDown();
         earlierRun(3, 600);
         launch();
         live(100);
-        if (c.settingsOpen) {
-            tap(menu()->getSettingButton());
-            run(0.6f);
-            ASSERT_TRUE(menu()->getSettingPanel()->isShown());
-        }
         storeBefore(Name::LAST_TIME, 0);
-        key(c.key);
+        key(k);
         EXPECT_TRUE(director()->isEnded());
         EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
         EXPECT_EQ(stored(Name::TIME_LEFT), 500);
@@ -123,14 +112,143 @@ TEST_F(MainMenuTest, TheBackKeyEndsTheProgramWithTheClockWritten) {
     }
 }
 
+// What is open over the menu, from the bottom up, and how a player opened it.
+enum class Open { SETTINGS, HELP, INVITE, NO_LIFE, INVITE_ON_NO_LIFE };
+struct PanelCase {
+    const char* name;
+    std::vector<Open> opened;
+    int lives = 5;
+};
+
+TEST_F(MainMenuTest, TheBackKeyClosesTheTopmostPanelFirstAndEndsOnlyOnTheBareMenu) {
+    const PanelCase cases[] = {
+        {"settings", {Open::SETTINGS}},
+        {"help over settings", {Open::SETTINGS, Open::HELP}},
+        {"invite panel", {Open::INVITE}},
+        {"no-life pop-up", {Open::NO_LIFE}, 0},
+        {"invite panel over the no-life pop-up", {Open::NO_LIFE, Open::INVITE_ON_NO_LIFE}, 0},
+    };
+    auto find = [](engine::Node* parent, auto* typed) {
+        for (engine::Node* child : parent->getChildren())
+            if (auto* p = dynamic_cast<decltype(typed)>(child)) return p;
+        return decltype(typed)(nullptr);
+    };
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        shutDown();
+        earlierRun(c.lives, 600);
+        launch();
+        for (Open o : c.opened) {
+            switch (o) {
+                case Open::SETTINGS:
+                    tap(menu()->getSettingButton());
+                    run(MenuSetting::SLIDE_TIME + 0.1f);
+                    break;
+                case Open::HELP:
+                    tap(menu()->getSettingPanel()->getHelpButton());
+                    run(0.4f);
+                    break;
+                case Open::INVITE:
+                    tap(menu()->getInviteButton());
+                    step();
+                    break;
+                case Open::NO_LIFE:
+                    tap(menu()->getPlayButton());
+                    run(0.4f);
+                    break;
+                case Open::INVITE_ON_NO_LIFE:
+                    tap(find(menu(), (PopUpNolife*)nullptr)->getInviteButton());
+                    step();
+                    break;
+            }
+        }
+        // Which of them are still there, from the bottom up.
+        auto stillOpen = [&] {
+            std::vector<Open> open;
+            MenuSetting* settings = menu()->getSettingPanel();
+            PopUpNolife* popUp = find(menu(), (PopUpNolife*)nullptr);
+            if (settings->isShown()) open.push_back(Open::SETTINGS);
+            if (find(settings, (MenuHelp*)nullptr)) open.push_back(Open::HELP);
+            if (find(menu(), (InviteFriendsNode*)nullptr)) open.push_back(Open::INVITE);
+            if (popUp) open.push_back(Open::NO_LIFE);
+            if (popUp && find(popUp, (InviteFriendsNode*)nullptr)) open.push_back(Open::INVITE_ON_NO_LIFE);
+            return open;
+        };
+        ASSERT_EQ(stillOpen(), c.opened);
+        std::vector<Open> expected = c.opened;
+        while (!expected.empty()) {
+            key(engine::KeyCode::KEY_ESCAPE);
+            run(1);  // every closing fade or slide is over
+            expected.pop_back();
+            ASSERT_FALSE(director()->isEnded()) << expected.size() << " left open";
+            ASSERT_NE(menu(), nullptr);
+            EXPECT_EQ(stillOpen(), expected);
+        }
+        EXPECT_FALSE(menu()->hasOpenPanel());
+        key(engine::KeyCode::KEY_ESCAPE);
+        EXPECT_TRUE(director()->isEnded()) << "the bare menu ends the program";
+    }
+}
+
+TEST_F(MainMenuTest, TwoFastBackKeysCloseTwoPanelsNotOneTwice) {
+    earlierRun(5, 600);
+    launch();
+    tap(menu()->getSettingButton());
+    run(MenuSetting::SLIDE_TIME + 0.1f);
+    tap(menu()->getSettingPanel()->getHelpButton());
+    run(0.4f);
+    key(engine::KeyCode::KEY_ESCAPE);  // the help pages start fading
+    key(engine::KeyCode::KEY_ESCAPE);  // the settings, not the fading help again
+    EXPECT_FALSE(director()->isEnded());
+    run(1);
+    EXPECT_FALSE(menu()->getSettingPanel()->isShown());
+    EXPECT_FALSE(menu()->hasOpenPanel());
+}
+
+struct PlayKeyCase {
+    engine::KeyCode key;
+    int lives;
+    bool settingsOpen;
+    bool startsGame;
+    bool opensPopUp;
+};
+
+TEST_F(MainMenuTest, EnterOrSpaceOnTheBareMenuPressPlay) {
+    const PlayKeyCase cases[] = {
+        {engine::KeyCode::KEY_ENTER, 5, false, true, false},
+        {engine::KeyCode::KEY_SPACE, 5, false, true, false},
+        {engine::KeyCode::KEY_ENTER, 0, false, false, true},  // as the button: the pop-up, no game
+        {engine::KeyCode::KEY_SPACE, 5, true, false, false},  // a panel covers the menu
+    };
+    for (const PlayKeyCase& c : cases) {
+        SCOPED_TRACE(int(c.key) * 100 + c.lives * 10 + c.settingsOpen);
+        shutDown();
+        earlierRun(c.lives, 600, 4);
+        launch();
+        if (c.settingsOpen) {
+            tap(menu()->getSettingButton());
+            run(MenuSetting::SLIDE_TIME + 0.1f);
+        }
+        key(c.key);
+        step();
+        EXPECT_EQ(play() != nullptr, c.startsGame);
+        EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), c.startsGame ? 5 : 4);
+        if (!c.startsGame) {
+            EXPECT_EQ(popUps(), c.opensPopUp ? 1 : 0);
+        }
+        EXPECT_FALSE(director()->isEnded());
+    }
+}
+
 TEST_F(MainMenuTest, OtherKeysDoNothing) {
     launch();
     for (engine::KeyCode k :
-         {engine::KeyCode::KEY_ENTER, engine::KeyCode::KEY_SPACE, engine::KeyCode::KEY_TAB}) {
+         {engine::KeyCode::KEY_TAB, engine::KeyCode::KEY_P, engine::KeyCode::KEY_LEFT_ARROW}) {
         key(k);
         step();
         EXPECT_FALSE(director()->isEnded());
         EXPECT_NE(menu(), nullptr);
+        EXPECT_FALSE(menu()->hasOpenPanel());
     }
 }
 

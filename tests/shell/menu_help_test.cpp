@@ -3,10 +3,14 @@
 
 #include "shell/menu_help.h"
 
+#include <algorithm>
+
 #include "board_view/target_item.h"
 #include "engine/core/node.h"
 #include "engine/render/clipping_rectangle_node.h"
 #include "engine/render/sprite.h"
+#include "engine/text/label.h"
+#include "shell/controls_card.h"
 #include "shell/menu_help_item.h"
 #include "shell/menu_setting.h"
 #include "shell/shell_fixture.h"
@@ -152,10 +156,56 @@ TEST_F(MenuHelpTest, PagingStopsAtBothEndsAndEveryTurnKeepsOnePageShown) {
     // Quick taps slide several pages at once; each leaves at the end of its slide.
     for (int i = 0; i < 12; ++i) tap(help->getNextButton());
     run(0.6f);
-    EXPECT_EQ(help->getPageIndex(), 10) << "nothing after the last page";
+    EXPECT_EQ(help->getPageIndex(), MenuHelp::controlsPageIndex()) << "nothing after the controls card";
+    EXPECT_TRUE(pages(help).empty()) << "every item page has slid away";
+    ASSERT_EQ(help->getClipper()->getChildrenCount(), 1u);
+    auto* card = dynamic_cast<ControlsCard*>(help->getShownPage());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(help->getClipper()->getChildren()[0], card);
+    EXPECT_EQ(help->getCurrentPage(), nullptr);
+    EXPECT_NEAR(card->getPositionX(), help->getContentSize().width / 2, 0.5f);
+
+    // Back from the card: the last item page.
+    tap(help->getPrevButton());
+    run(0.6f);
     ASSERT_EQ(pages(help).size(), 1u);
-    EXPECT_EQ(pages(help)[0]->getIndex(), 10);
+    EXPECT_EQ(help->getPageIndex(), 10);
     EXPECT_EQ(pages(help)[0]->getTitle()->getString(), "Earth quake");
+    EXPECT_EQ(help->getClipper()->getChildrenCount(), 1u) << "the card slid away and went";
+}
+
+TEST_F(MenuHelpTest, TheControlsCardShowsEveryKeyInsideItsFrame) {
+    launch();
+    ControlsCard* card = ControlsCard::create();
+    ASSERT_NE(card, nullptr);
+    director()->getRunningScene()->addChild(card);
+    EXPECT_EQ(card->getTitle()->getString(), ControlsCard::TITLE);
+    ASSERT_EQ(card->getActionLabels().size(), ControlsCard::rows().size());
+    std::vector<std::string> actions;
+    for (const ControlsCard::Row& row : ControlsCard::rows()) actions.push_back(row.action);
+    for (const char* needed : {"move", "rotate", "drop", "pause", "back, close", "full screen"})
+        EXPECT_NE(std::find(actions.begin(), actions.end(), needed), actions.end()) << needed;
+    // Every cap and label lies inside the board frame's border (the panel
+    // shows a page a little narrower than its frame), and no two rows overlap.
+    const float border = 25;
+    const engine::Rect frame(border, border, card->getContentSize().width - 2 * border,
+                             card->getContentSize().height - 2 * border);
+    float lastBottom = frame.getMaxY();
+    for (engine::Label* action : card->getActionLabels()) {
+        const engine::Rect box = action->getBoundingBox();
+        EXPECT_GE(box.getMinX(), frame.getMinX()) << action->getString();
+        EXPECT_LE(box.getMaxX(), frame.getMaxX()) << action->getString();
+        EXPECT_LE(box.getMaxY(), lastBottom) << action->getString();
+        lastBottom = box.getMinY();
+    }
+    for (engine::Node* child : card->getChildren()) {
+        if (child == card->getTitle() || child == card->getChildren()[0]) continue;  // the title, the frame
+        const engine::Rect box = child->getBoundingBox();
+        EXPECT_GE(box.getMinX(), frame.getMinX());
+        EXPECT_LE(box.getMaxX(), frame.getMaxX());
+        EXPECT_GE(box.getMinY(), frame.getMinY());
+        EXPECT_LE(box.getMaxY(), frame.getMaxY());
+    }
 }
 
 TEST_F(MenuHelpTest, TheHelpPanelTakesTheTouchesAndClosingRemovesEveryPage) {

@@ -96,6 +96,10 @@ TEST_F(ShellPicturesTest, EveryHelpPageMidDemonstration) {
             run(into - (page > 1 ? MenuHelp::SLIDE_TIME : 0));
             EXPECT_GT(save("help" + std::to_string(page), s), 12);
         }
+        // The controls card after the last item page.
+        help->nextItem();
+        run(MenuHelp::SLIDE_TIME + 0.1f);
+        EXPECT_GT(save("help_controls", s), 12);
     }
 }
 
