@@ -67,6 +67,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
                 error = "--window wants WIDTHxHEIGHT in pixels (64 to 16384), e.g. 480x640; got '" + v + "'";
                 return false;
             }
+            out.windowSizeGiven = true;
         } else if (arg == "--frames") {
             if (!value(v)) return false;
             long long n = 0;
@@ -143,7 +144,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
 
 std::string usageText() {
     return "usage: glimmora [options]\n"
-           "  --window WxH         window size in pixels (default 480x640)\n"
+           "  --window WxH         window size in pixels (default: as the last run left\n"
+           "                       it, else 480x640)\n"
            "  --fullscreen         fill the screen\n"
            "  --headless           draw offscreen, no window or display needed (at most 4096\n"
            "                       pixels a side: a larger --window is scaled down to fit)\n"

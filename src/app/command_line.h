@@ -12,6 +12,8 @@ namespace app {
 struct Options {
     int windowWidth = 480;   // pixels
     int windowHeight = 640;  // pixels
+    // --window was given: the size kept from the last run is not used.
+    bool windowSizeGiven = false;
     bool fullscreen = false;
     bool headless = false;
     RendererRequest renderer = RendererRequest::AUTO;  // which renderer draws the window

@@ -15,6 +15,7 @@
 #include "app/renderer_choice.h"
 #include "app/start_scene.h"
 #include "app/stop_signals.h"
+#include "app/window_place.h"
 #include "base/random.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
@@ -277,8 +278,9 @@ int runWindow(const Options& o, InputSession& session) {
     if (session.replaying() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
         (size.width > usable.w || size.height > usable.h))
         size = fitShape(size.width, size.height, usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow("Glimmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          size.width, size.height, flags);
+    WindowPlace open{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), size.width, size.height};
+    if (auto kept = startingPlace(o.windowSizeGiven, session.replaying())) open = *kept;
+    SDL_Window* window = SDL_CreateWindow("Glimmora", open.x, open.y, open.width, open.height, flags);
     if (!window) {
         std::fprintf(stderr, "glimmora: cannot open a window (%s); run with --headless to draw offscreen\n",
                      SDL_GetError());
@@ -302,6 +304,7 @@ int runWindow(const Options& o, InputSession& session) {
     }
     startScenes(o);
     session.attach();
+    WindowKeeper keeper(window);
 
     const long limit = session.replaying() ? session.frameLimit(o.frames) : o.frames;
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -315,6 +318,7 @@ int runWindow(const Options& o, InputSession& session) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) d->end();
+            if (keeper.takeEvent(e)) continue;          // F11, Alt+Enter
             if (!session.takeWindowEvent(e)) continue;  // a replay's input comes from its script
             if (e.type == SDL_WINDOWEVENT) handleWindowEvent(e, window, last, session);
             engine::dispatchSdlEvent(e);
@@ -348,6 +352,7 @@ int runWindow(const Options& o, InputSession& session) {
     }
     session.finish();
     session.setFrameSizer({});  // it holds the window
+    if (!session.replaying()) saveWindowPlace(keeper.placeToKeep());
     const int rc = finish(o);
     SDL_DestroyWindow(window);
     SDL_Quit();

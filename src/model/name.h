@@ -13,4 +13,10 @@ public:
     static constexpr const char* SOUND = "sound";                    // bool, default true
     static constexpr const char* GLIMMORA_PLAYS = "Glimmora_Plays";  // int games started ever, default 0
     static constexpr const char* ADS_VISIBLE = "ads_visible";        // bool, default true; only read
+    // The desktop window's place and size when the last windowed run ended
+    // (screen coordinates, as SDL gives them); absent until then.
+    static constexpr const char* WINDOW_X = "window_x";
+    static constexpr const char* WINDOW_Y = "window_y";
+    static constexpr const char* WINDOW_WIDTH = "window_width";
+    static constexpr const char* WINDOW_HEIGHT = "window_height";
 };

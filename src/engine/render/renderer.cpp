@@ -248,14 +248,20 @@ void Renderer::presentSurface(const std::vector<Rect>* areas) {
         SDL_UpdateWindowSurface(window_);
         return;
     }
+    // The window may already be smaller than the frame (it left full screen
+    // and the size event is still queued): X refuses, and ends the program
+    // for, an update outside the window's surface.
+    const SDL_Rect bounds{0, 0, target->w, target->h};
     sdlRects_.clear();
     for (const Rect& a : *areas) {
-        SDL_Rect r{int(a.origin.x), int(a.origin.y), int(a.size.width), int(a.size.height)};
+        const SDL_Rect area{int(a.origin.x), int(a.origin.y), int(a.size.width), int(a.size.height)};
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&area, &bounds, &r)) continue;
         SDL_Rect d = r;
         SDL_BlitSurface(surface_, &r, target, &d);
         sdlRects_.push_back(r);
     }
-    SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
+    if (!sdlRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
 }
 
 Rect Renderer::surfaceArea(const PixelBox& box) const {
