@@ -28,6 +28,7 @@
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
 #include "shell/menu_prefetch.h"
+#include "shell/records_panel.h"
 #include "shell/saves_start.h"
 
 namespace app {
@@ -408,6 +409,8 @@ int runDesktop(const Options& given) {
     host::desktop::DesktopHostOptions hostOptions;
     hostOptions.friendsUrl = o.friendsUrl;
     auto hostServices = host::desktop::installDesktopHost(hostOptions);
+    // The leaderboard button opens the game's own records panel.
+    if (hostServices) hostServices->leaderboard().setViewer([](int) { RecordsPanel::openOnRunningScene(); });
     const int rc = o.headless ? runHeadless(o, session) : runWindow(o, session);
     session.report();  // after the scenes went: an abandoned game has paid its life
     host::setHostBackend(nullptr);

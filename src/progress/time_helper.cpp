@@ -30,6 +30,8 @@ TimeHelper* TimeHelper::create() {
     return helper;
 }
 
+std::int64_t TimeHelper::wallClockMs() { return wallClock()(); }
+
 void TimeHelper::setClock(std::function<std::int64_t()> msSinceEpoch) {
     wallClock() = msSinceEpoch ? std::move(msSinceEpoch) : realClock;
 }

@@ -20,6 +20,8 @@ public:
     static void setClock(std::function<std::int64_t()> msSinceEpoch);
 
     static int getCurrentTime();  // the current stamp
+    // The clock stamps are taken from: milliseconds since the epoch.
+    static std::int64_t wallClockMs();
     void reset();                 // starts again from now
     void setLastTime(int stamp);  // restores a stored stamp
     int getLastTime() const { return lastTime; }

@@ -14,6 +14,7 @@
 #include "progress/time_helper.h"
 #include "shell/menu_screen.h"
 #include "shell/mode_screen.h"
+#include "shell/records_keeper.h"
 #include "shell/saves_start.h"
 #include "widgets/scene_flow.h"
 
@@ -63,6 +64,7 @@ bool GameApp::applicationDidFinishLaunching() {
     openSaves();  // already open on the desktop: the program opens them before the window's first scene
     loadSettings();
     installSceneFlow();
+    RecordsKeeper::install();
     engine::Scene* menu = MenuScreen::createScene();
     if (d->getRunningScene())
         d->replaceScene(menu);

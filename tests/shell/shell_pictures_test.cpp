@@ -10,9 +10,11 @@
 
 #include "engine/render/renderer.h"
 #include "play/popup_nolife.h"
+#include "progress/game_records.h"
 #include "shell/menu_help.h"
 #include "shell/menu_setting.h"
 #include "shell/mode_screen.h"
+#include "shell/records_panel.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
@@ -100,6 +102,25 @@ TEST_F(ShellPicturesTest, EveryHelpPageMidDemonstration) {
         help->nextItem();
         run(MenuHelp::SLIDE_TIME + 0.1f);
         EXPECT_GT(save("help_controls", s), 12);
+    }
+}
+
+TEST_F(ShellPicturesTest, RecordsPanel) {
+    for (ViewSize s : kSizes) {
+        SCOPED_TRACE(s.w);
+        shutDown();
+        launch(s.w, s.h, true);
+        for (int i = 0; i < 7; ++i) GameRecords::addGame(PlayScreen::SHOWER, 40 + i * 37, 2 * i, 150, nowMs);
+        RecordsPanel* panel = RecordsPanel::openOnRunningScene();
+        ASSERT_NE(panel, nullptr);
+        run(0.5f);
+        EXPECT_GT(save("records", s), 20);
+        // The whole card is on screen at every shape.
+        const engine::Rect card = panel->getChildren()[1]->getBoundingBox();
+        EXPECT_GE(card.getMinX(), 0);
+        EXPECT_LE(card.getMaxX(), director()->getVisibleSize().width);
+        EXPECT_GE(card.getMinY(), 0);
+        EXPECT_LE(card.getMaxY(), director()->getVisibleSize().height);
     }
 }
 

@@ -219,6 +219,22 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        cairo_fill(cr);
                    }});
 
+    // Records card: a ribbon, a box for the mode's totals, and room for the best ten below.
+    out.push_back({"textures/records/background.png", 800, 1100, [](cairo_t* cr, double W, double H) {
+                       card(cr, W, H, cream, purple, 80, 18);
+                       roundRect(cr, 70, 300, W - 140, 250, 40);
+                       setColor(cr, hex(0xeadcfb));
+                       cairo_fill(cr);
+                       ribbon(cr, W / 2, 110, W * 0.7, 130, orange, "RECORDS");
+                   }});
+    // Mode tabs of the records card, off and on (the game writes the mode's name on them).
+    out.push_back({"textures/records/tab.png", 220, 84, [](cairo_t* cr, double W, double H) {
+                       glossyRect(cr, 4, 4, W - 8, H - 8, 34, hex(0xc7b3e6), ink);
+                   }});
+    out.push_back({"textures/records/tab_on.png", 220, 84, [](cairo_t* cr, double W, double H) {
+                       glossyRect(cr, 4, 4, W - 8, H - 8, 34, purple, ink);
+                   }});
+
     // Help card (drawn at 1.4x). The help panel shows its pages inside the
     // card less 120 units a side: 600 wide gives 840 - 240 = 600 units for a
     // 570-unit page (its 520-unit board and frame).

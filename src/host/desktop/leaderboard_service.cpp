@@ -64,7 +64,12 @@ void LeaderboardService::registerWith(DesktopHost& host) {
         return HostValue{};
     });
     host.define(cls, "openLeaderboardUI", "()V", [this](const std::vector<HostValue>&) {
-        if (available()) engine::showMessageBox("Leaderboard", leaderboardText(leaderboard_));
+        if (!available()) return HostValue{};
+        if (viewer_) {
+            viewer_(leaderboard_);
+        } else {
+            engine::showMessageBox("Leaderboard", leaderboardText(leaderboard_));
+        }
         return HostValue{};
     });
     host.define(cls, "openAchievement", "(I)V", [this](const std::vector<HostValue>& args) {

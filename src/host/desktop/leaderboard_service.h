@@ -1,11 +1,13 @@
 #pragma once
 // The leaderboard and achievement service of the desktop host, kept locally
-// in a LeaderboardStore. Opening the leaderboard shows its local top ten in
-// the engine's message box; achievements are recorded with their progress.
+// in a LeaderboardStore. Opening the leaderboard shows the viewer the game
+// installs (the desktop program's records panel), or else the local top ten
+// in the engine's message box; achievements are recorded with their progress.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "host/desktop/leaderboard_store.h"
 
@@ -26,6 +28,10 @@ public:
     // Defines the GooglePlayServiceBridge methods.
     void registerWith(DesktopHost& host);
 
+    // Shown by openLeaderboardUI instead of the message box (empty: the box).
+    using Viewer = std::function<void(int leaderboard)>;
+    void setViewer(Viewer viewer) { viewer_ = std::move(viewer); }
+
     bool available() const { return enabled_ && store_.isOpen(); }
     // What openLeaderboardUI and showAchievements show.
     std::string leaderboardText(int leaderboard) const;
@@ -37,6 +43,7 @@ private:
     bool enabled_;
     Clock clock_;
     LeaderboardStore store_;
+    Viewer viewer_;
     int leaderboard_ = 0;   // selected by openLeaderboard
     int achievement_ = -1;  // selected by openAchievement; -1 none yet
 };
