@@ -28,6 +28,7 @@
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
 #include "shell/menu_prefetch.h"
+#include "shell/options_panel.h"
 #include "shell/records_panel.h"
 #include "shell/saves_start.h"
 
@@ -306,6 +307,9 @@ int runWindow(const Options& o, InputSession& session) {
     startScenes(o);
     session.attach();
     WindowKeeper keeper(window);
+    OptionsPanel::setOptions({{"Full screen",
+                               [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; },
+                               [&keeper] { keeper.toggleFullscreen(); }}});
 
     const long limit = session.replaying() ? session.frameLimit(o.frames) : o.frames;
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -353,6 +357,7 @@ int runWindow(const Options& o, InputSession& session) {
     }
     session.finish();
     session.setFrameSizer({});  // it holds the window
+    OptionsPanel::setOptions({});  // the window goes
     if (!session.replaying()) saveWindowPlace(keeper.placeToKeep());
     const int rc = finish(o);
     SDL_DestroyWindow(window);

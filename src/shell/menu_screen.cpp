@@ -23,6 +23,7 @@
 #include "shell/menu_help.h"
 #include "shell/menu_prefetch.h"
 #include "shell/menu_setting.h"
+#include "shell/options_panel.h"
 #include "widgets/effect_button.h"
 #include "widgets/scene_flow.h"
 
@@ -30,8 +31,8 @@ namespace {
 const engine::Color4B kGreenOutline{0, 171, 64, 255};
 
 // The open panel drawn on top at or below node: children are searched from
-// the last drawn, and inside a panel first (the help pages sit in the
-// settings panel, an invite panel on the no-life pop-up). Returns how to
+// the last drawn, and inside a panel first (the help pages and the options
+// sit in the settings panel, an invite panel on the no-life pop-up). Returns how to
 // close it, or an empty function. Panels already on their way out do not count.
 std::function<void()> topmostPanel(engine::Node* node) {
     node->sortAllChildren();
@@ -43,6 +44,8 @@ std::function<void()> topmostPanel(engine::Node* node) {
         if (auto inner = topmostPanel(child)) return inner;
         if (auto* help = dynamic_cast<MenuHelp*>(child); help && !help->isClosing())
             return [help] { help->hide(); };
+        if (auto* options = dynamic_cast<OptionsPanel*>(child); options && !options->isClosing())
+            return [options] { options->close(); };
         if (auto* settings = dynamic_cast<MenuSetting*>(child)) return [settings] { settings->hide(); };
         if (auto* popUp = dynamic_cast<PopUpNolife*>(child); popUp && !popUp->isClosing())
             return [popUp] { popUp->close(); };

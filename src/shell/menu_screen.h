@@ -42,8 +42,8 @@ public:
     void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     // Escape (the phone's back key) or backspace closes the open panel drawn
-    // on top (the help pages, the settings, the invite panel, the no-life
-    // pop-up) and ends the program only when none is open. Enter or Space on
+    // on top (the help pages, the options, the settings, the invite panel,
+    // the no-life pop-up) and ends the program only when none is open. Enter or Space on
     // the bare menu presses Play.
     void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 

@@ -9,6 +9,7 @@
 #include "engine/render/sprite.h"
 #include "model/game_config.h"
 #include "shell/menu_help.h"
+#include "shell/options_panel.h"
 #include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
 
@@ -20,10 +21,12 @@ constexpr const char* kMusicOff = "textures/new ui/music off.png";
 constexpr const char* kSoundOn = "textures/new ui/sound.png";
 constexpr const char* kSoundOff = "textures/new ui/sound off.png";
 constexpr const char* kHelp = "textures/new ui/guide.png";
+constexpr const char* kOptions = "textures/new ui/options.png";
 constexpr float kBoardBelowEdge = 200;    // units of the board kept below the screen
 constexpr float kMinDismissHeight = 500;  // units above the board that always close the panel
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
+constexpr float kOptionsY = 180;  // under the switches, on the board's shown part
 
 engine::Node* picture(const char* file) {
     engine::Sprite* s = engine::Sprite::create(file);
@@ -78,7 +81,9 @@ void MenuSetting::buildContent() {
     helpButton = GameCustomButton::create(
         picture(kHelp), picture(kHelp), [this](engine::Ref*) { openHelp(); }, nullptr, nullptr, 1.0f, true);
 
-    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton);
+    optionsButton = GameCustomButton::create(
+        picture(kOptions), picture(kOptions), [this](engine::Ref*) { openOptions(); }, nullptr, nullptr, 1.0f, true);
+    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton, optionsButton);
     menu->setPosition(0, 0);
     addChild(menu);
     placeContent();
@@ -102,6 +107,7 @@ void MenuSetting::placeContent() {
     soundButton->setPosition(W / 2, kSwitchY);
     musicButton->setPosition(W / 2 - kSwitchGap, kSwitchY);
     helpButton->setPosition(W / 2 + kSwitchGap, kSwitchY);
+    optionsButton->setPosition(W / 2, kOptionsY);
     placeDismissButton();
 }
 
@@ -122,6 +128,9 @@ void MenuSetting::placeDismissButton() {
 
 void MenuSetting::show() {
     buildContent();
+    // Only where the platform offers options (the desktop window).
+    optionsButton->setVisible(OptionsPanel::hasOptions());
+    optionsButton->setEnabled(OptionsPanel::hasOptions());
     shown = true;
     stopAllActions();
     runAction(engine::MoveTo::create(SLIDE_TIME, {getPositionX(), 0}));
@@ -156,4 +165,9 @@ void MenuSetting::toggleSound() {
 
 void MenuSetting::openHelp() {
     if (MenuHelp* help = MenuHelp::create()) addChild(help);
+}
+
+void MenuSetting::openOptions() {
+    if (!OptionsPanel::hasOptions()) return;
+    if (OptionsPanel* options = OptionsPanel::create()) addChild(options);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel of the main menu: a board at the bottom of the screen
-// with the music and sound switches and the help button. It waits below the
+// with the music and sound switches, the help button and, where the
+// platform offers options, the options button. It waits below the
 // screen until show() slides it up; while shown it covers the whole screen
 // and takes every touch, and a touch above its board hides it again.
 //
@@ -38,6 +39,7 @@ public:
     MyButton* getMusicButton() const { return musicButton; }
     MyButton* getSoundButton() const { return soundButton; }
     GameCustomButton* getHelpButton() const { return helpButton; }
+    GameCustomButton* getOptionsButton() const { return optionsButton; }
 
 protected:
     MenuSetting() = default;
@@ -46,6 +48,7 @@ private:
     void toggleMusic();
     void toggleSound();
     void openHelp();
+    void openOptions();
     void placeContent();
     void placeDismissButton();
 
@@ -54,6 +57,7 @@ private:
     MyButton* musicButton = nullptr;
     MyButton* soundButton = nullptr;
     GameCustomButton* helpButton = nullptr;
+    GameCustomButton* optionsButton = nullptr;
     bool shown = false;
     bool built = false;
 };

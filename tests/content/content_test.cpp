@@ -98,7 +98,7 @@ const std::vector<TextureCase> kTextures = {
     {"textures/mode/button_shower.png"}, {"textures/guide/background.png"}, {"textures/guide/next.png"},
     {"textures/guide/close.png"}, {"textures/Buy lives/background.png"}, {"textures/Buy lives/life_nomore.png"},
     {"textures/Buy lives/board_time.png"}, {"textures/Buy lives/invite.png"},
-    {"textures/records/background.png"}, {"textures/records/tab.png"}, {"textures/records/tab_on.png"},
+    {"textures/records/background.png"}, {"textures/options/background.png"}, {"textures/new ui/options.png"}, {"textures/records/tab.png"}, {"textures/records/tab_on.png"},
     // Invitations.
     {"Invite/background.png", true, {100, 171, 100, 70}}, {"Invite/board_name.png", true, {30, 30, 30, 30}},
     {"Invite/button_invite.png"}, {"Invite/click_off.png"}, {"Invite/click_on.png"}, {"Invite/close.png"},

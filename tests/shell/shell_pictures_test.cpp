@@ -14,6 +14,7 @@
 #include "shell/menu_help.h"
 #include "shell/menu_setting.h"
 #include "shell/mode_screen.h"
+#include "shell/options_panel.h"
 #include "shell/records_panel.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
@@ -122,6 +123,23 @@ TEST_F(ShellPicturesTest, RecordsPanel) {
         EXPECT_GE(card.getMinY(), 0);
         EXPECT_LE(card.getMaxY(), director()->getVisibleSize().height);
     }
+}
+
+TEST_F(ShellPicturesTest, OptionsPanel) {
+    bool on = true;
+    OptionsPanel::setOptions({{"Full screen", [&] { return on; }, [&] { on = !on; }}});
+    for (ViewSize s : kSizes) {
+        SCOPED_TRACE(s.w);
+        shutDown();
+        launch(s.w, s.h, true);
+        tap(menu()->getSettingButton());
+        run(MenuSetting::SLIDE_TIME + 0.1f);
+        EXPECT_GT(save("settings_with_options", s), 20);
+        tap(menu()->getSettingPanel()->getOptionsButton());
+        run(0.5f);
+        EXPECT_GT(save("options", s), 20);
+    }
+    OptionsPanel::setOptions({});
 }
 
 TEST_F(ShellPicturesTest, ModeScene) {

@@ -68,6 +68,7 @@ void addButtonTextures(std::vector<TexturePlan>& out) {
         symbol::speaker(cr, x, y, s, ink, true);
     }));
     out.push_back(round(ui + "guide.png", 130, yellow, symbol::question));
+    out.push_back(pill(ui + "options.png", 340, 110, purple, "OPTIONS", symbol::gear));
 
     // Game over.
     out.push_back(round("textures/gameOver/button_play.png", 170, green, symbol::replay));

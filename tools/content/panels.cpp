@@ -227,6 +227,11 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        cairo_fill(cr);
                        ribbon(cr, W / 2, 110, W * 0.7, 130, orange, "RECORDS");
                    }});
+    // Options card.
+    out.push_back({"textures/options/background.png", 800, 520, [](cairo_t* cr, double W, double H) {
+                       card(cr, W, H, cream, purple, 80, 18);
+                       ribbon(cr, W / 2, 110, W * 0.7, 130, cyan, "OPTIONS");
+                   }});
     // Mode tabs of the records card, off and on (the game writes the mode's name on them).
     out.push_back({"textures/records/tab.png", 220, 84, [](cairo_t* cr, double W, double H) {
                        glossyRect(cr, 4, 4, W - 8, H - 8, 34, hex(0xc7b3e6), ink);
