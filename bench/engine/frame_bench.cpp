@@ -90,9 +90,10 @@ void BM_DrawSceneGraph(benchmark::State& state) {
 void BM_DrawRawSdl(benchmark::State& state) {
     Director* d = setUp();
     Texture2D* tex = ballTexture();
-    Renderer* r = d->getRenderer();
-    SDL_Renderer* sdl = r->getSDLRenderer();
-    SDL_Texture* t = tex->getSDLTexture(sdl);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kQuad, kQuad);
+    SDL_UpdateTexture(t, nullptr, tex->getCpuPixels(), kQuad * 4);
     const std::vector<Placement> ps = placements(int(state.range(0)));
     const SDL_Rect src{0, 0, kQuad, kQuad};
     for (auto _ : state) {
@@ -111,6 +112,8 @@ void BM_DrawRawSdl(benchmark::State& state) {
         }
         SDL_RenderFlush(sdl);
     }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
     d->reset();
 }
 

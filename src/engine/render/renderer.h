@@ -1,22 +1,23 @@
 #pragma once
 // Draws textured quads, triangles and solid rectangles given in design
-// units, mapping design space to output pixels (y up → y down). Three kinds:
-// - GPU window: draws through SDL_Renderer: transforms without skew through
-//   SDL_RenderCopyEx, skewed ones through SDL_RenderGeometry.
-// - software window: our SoftwareRasterizer draws into a surface of the
-//   window's size, shown by copying it to the window surface (no GL at all).
-// - offscreen: the SoftwareRasterizer draws into an RGBA surface
-//   (GLIMMORA_SDL_SOFTWARE=1 in the environment makes it use SDL's software
+// units, mapping design space to output pixels (y up → y down), through one
+// back end chosen when the renderer is made (render_backend.h):
+// - GPU window: SDL_Renderer (SdlRendererBackend);
+// - software window: our SoftwareRasterizer into a surface of the window's
+//   size, shown by copying it to the window surface (RasterBackend);
+// - offscreen: our SoftwareRasterizer into an RGBA surface
+//   (GLIMMORA_SDL_SOFTWARE=1 in the environment makes it SDL's software
 //   renderer instead, for comparison).
+// The Renderer itself holds what every back end shares: the viewport, the
+// clip stack, the draw list and the decision what to draw and present.
 //
 // Frames are drawn immediately (beginFrame … endFrame) or change-tracked
 // (beginRecording … finishRecording): the frame step records the calls and
 // draws and presents them only when they differ from the frame last shown.
-// Our rasteriser then redraws, and a software window shows, only the few
-// boxes where the calls differ; the rest of its surface still holds the frame.
+// A back end that keeps its frame (our rasteriser) then redraws, and a
+// software window shows, only the few boxes where the calls differ.
 //
-// Lifetime: a Renderer owns its SDL_Renderer and its surface, never the
-// window. Destroying it frees the GPU copies of all textures made on it.
+// Lifetime: a Renderer owns its back end, never the window.
 
 #include <cstdint>
 #include <memory>
@@ -27,25 +28,15 @@
 #include "engine/core/geometry.h"
 #include "engine/render/blend_func.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/render_backend.h"
 
-struct SDL_Rect;
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Window;
 
 namespace engine {
 
 class Image;
-class SoftwareRasterizer;
 class Texture2D;
-
-// A triangle corner: position in world (design) units, colour, texture
-// coordinates in 0..1 (v = 0 at the top row of the texture).
-struct Vertex {
-    Vec2 position;
-    Color4B color;
-    Vec2 uv;
-};
 
 class Renderer {
 public:
@@ -58,17 +49,21 @@ public:
     static std::unique_ptr<Renderer> createSoftwareForWindow(SDL_Window* window);
     // Software renderer on an offscreen RGBA surface: no window, no display.
     static std::unique_ptr<Renderer> createOffscreen(int widthPx, int heightPx);
+    // Over a back end of the caller's (null: none).
+    static std::unique_ptr<Renderer> createWithBackend(std::unique_ptr<RenderBackend> backend);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    SDL_Renderer* getSDLRenderer() const { return sdl_; }
+    // The SDL_Renderer drawing, if the back end is one (null otherwise).
+    SDL_Renderer* getSDLRenderer() const { return backend_->sdlRenderer(); }
+    RenderBackend& backend() const { return *backend_; }
     // Drawing into an offscreen surface (no window).
-    bool isOffscreen() const { return surface_ != nullptr && window_ == nullptr; }
+    bool isOffscreen() const { return !backend_->hasWindow(); }
     // Our rasteriser draws the frames (offscreen or software window).
-    bool usesRasterizer() const { return raster_ != nullptr; }
+    bool usesRasterizer() const { return backend_->usesRasterizer(); }
     // What the frame shows stays readable after it is presented (a surface of our own).
-    bool keepsFrame() const { return surface_ != nullptr; }
+    bool keepsFrame() const { return backend_->keepsFrame(); }
     // Output size in pixels (a GPU window's follows the window by itself).
     int getOutputWidth() const;
     int getOutputHeight() const;
@@ -131,28 +126,21 @@ public:
     static Renderer* current();  // the renderer attached to the director, or null
 
 private:
-    Renderer(SDL_Renderer* sdl, SDL_Surface* surface, SDL_Window* window);
-    static SDL_Surface* createSurface(int widthPx, int heightPx);
-    void attachSurface(SDL_Surface* surface, SDL_Renderer* sdl);
-    // The part of the surface a change in box touches (whole pixels, within the surface).
-    Rect surfaceArea(const PixelBox& box) const;
-    void presentSurface(const std::vector<Rect>* areas = nullptr);
-    // Draws list; given an area (our rasteriser only), just inside it, and
-    // only the calls whose bounds meet it.
+    explicit Renderer(std::unique_ptr<RenderBackend> backend);
+    // The part of the output a change in box touches (whole pixels, within the output).
+    Rect outputArea(const PixelBox& box) const;
+    // Draws list; given an area (a back end that draws areas only), just
+    // inside it, and only the calls whose bounds meet it.
     void drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures,
                   const Rect* area = nullptr, const std::vector<PixelBox>* bounds = nullptr);
     void applyClip();
-    void rasterTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,
-                       const Color4B& color, const BlendFunc& blend, bool flipX, bool flipY);
+    PixelMapping mapping() const { return PixelMapping{scale_, offset_, outH_}; }
     void setCurrent(bool on);
     friend class Director;
 
-    SDL_Renderer* sdl_ = nullptr;  // offscreen and software window: a software renderer on surface_
-    SDL_Surface* surface_ = nullptr;
-    SDL_Window* window_ = nullptr;
+    std::unique_ptr<RenderBackend> backend_;
     // Change tracking: the frame being recorded and the one last shown.
     bool recording_ = false;
-    std::uint64_t drawnFrames_ = 0;  // frames drawn so far (for the scaled-picture copies)
     DrawList recorded_;
     DrawList shown_;
     bool shownValid_ = false;
@@ -168,18 +156,10 @@ private:
     std::vector<PixelBox> damage_;      // scratch of finishRecording
     std::vector<PixelBox> callBounds_;  // of shown_, for partial redraws
     std::vector<Rect> areas_;
-    std::vector<SDL_Rect> sdlRects_;
     bool hasFrameArea_ = false;  // a partial frame: everything is clipped to frameArea_
     Rect frameArea_;
     unsigned drawCalls_ = 0;
     int outH_ = 0;
-    // SDL's software renderer: rotated copies are drawn with nearest sampling,
-    // since its smooth rotation costs about three times as much per quad.
-    bool software_ = false;
-    std::vector<unsigned char> scratch_;  // vertex conversion buffer
-    // Offscreen drawing into surface_, unless SDL's software renderer is asked for.
-    std::unique_ptr<SoftwareRasterizer> raster_;
-    std::vector<Vertex> pixelVertices_;  // triangles in pixels for raster_
 };
 
 }  // namespace engine

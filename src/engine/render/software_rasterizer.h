@@ -13,7 +13,7 @@
 #include "engine/core/color.h"
 #include "engine/core/geometry.h"
 #include "engine/render/blend_func.h"
-#include "engine/render/renderer.h"
+#include "engine/render/render_backend.h"
 #include "engine/render/software_rasterizer_pixels.h"
 
 struct SDL_Surface;

@@ -1,12 +1,11 @@
 #include "engine/render/texture2d.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
 #include "engine/render/image.h"
+#include "engine/render/render_backend.h"
 
 namespace engine {
 namespace {
@@ -70,20 +69,17 @@ const std::uint32_t* Texture2D::getCpuPixels() const {
     return pixels_.empty() ? nullptr : pixels_.data();
 }
 
-bool Texture2D::upload(SDL_Renderer* r) {
-    if (!r || !getCpuPixels()) return false;
-    if (sdl_ && (owner_ != r || width_ != texW_ || height_ != texH_)) destroySdl();
-    if (!sdl_) {
-        sdl_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
-        if (!sdl_) return false;
-        owner_ = r;
+bool Texture2D::upload(RenderBackend* b) {
+    if (!b || !getCpuPixels()) return false;
+    if (device_ && (owner_ != b || width_ != texW_ || height_ != texH_)) destroyDeviceCopy();
+    if (!device_) {
+        device_ = b->createTexture(pixels_.data(), width_, height_, nearest_);
+        if (!device_) return false;
+        owner_ = b;
         texW_ = width_;
         texH_ = height_;
-        SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(sdl_, nearest_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    }
-    if (SDL_UpdateTexture(sdl_, nullptr, pixels_.data(), width_ * 4) != 0) {
-        destroySdl();
+    } else if (!b->updateTexture(device_, pixels_.data(), width_)) {
+        destroyDeviceCopy();
         return false;
     }
     uploaded_ = true;
@@ -96,15 +92,15 @@ bool Texture2D::upload(SDL_Renderer* r) {
     return true;
 }
 
-void Texture2D::destroySdl() {
-    if (sdl_) SDL_DestroyTexture(sdl_);
-    sdl_ = nullptr;
+void Texture2D::destroyDeviceCopy() {
+    if (device_ && owner_) owner_->destroyTexture(device_);
+    device_ = nullptr;
     owner_ = nullptr;
     uploaded_ = false;
 }
 
 void Texture2D::releaseGpuCopy() {
-    destroySdl();
+    destroyDeviceCopy();
     scaled_.clear();
     pixels_.clear();
     pixels_.shrink_to_fit();
@@ -112,30 +108,29 @@ void Texture2D::releaseGpuCopy() {
     bumpVersion();
 }
 
-bool Texture2D::hasGpuCopy() const { return sdl_ != nullptr || !pixels_.empty() || cpuDropped_; }
+bool Texture2D::hasGpuCopy() const { return device_ != nullptr || !pixels_.empty() || cpuDropped_; }
 
 void Texture2D::setAliasTexParameters() {
     if (!nearest_) bumpVersion();
     nearest_ = true;
-    if (sdl_) SDL_SetTextureScaleMode(sdl_, SDL_ScaleModeNearest);
+    if (device_) owner_->setTextureFilter(device_, true);
 }
 
 void Texture2D::setAntiAliasTexParameters() {
     if (nearest_) bumpVersion();
     nearest_ = false;
-    if (sdl_) SDL_SetTextureScaleMode(sdl_, SDL_ScaleModeLinear);
+    if (device_) owner_->setTextureFilter(device_, false);
 }
 
-SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* r) {
-    if (sdl_ && owner_ == r && uploaded_) return sdl_;
-    return upload(r) ? sdl_ : nullptr;
+void* Texture2D::deviceCopy(RenderBackend* b) {
+    if (device_ && owner_ == b && uploaded_) return device_;
+    return upload(b) ? device_ : nullptr;
 }
 
-void Texture2D::forgetRenderer(SDL_Renderer* r) {
-    // SDL_DestroyRenderer frees the textures; only forget the handles.
+void Texture2D::forgetBackend(const RenderBackend* b) {
     for (Texture2D* t : registry()) {
-        if (t->owner_ == r) {
-            t->sdl_ = nullptr;
+        if (t->owner_ == b) {
+            t->device_ = nullptr;
             t->owner_ = nullptr;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A texture: its size, a CPU copy of its pixels (what the software
 // rasteriser draws from, and what the GPU copy is uploaded from at first use
-// on a renderer), and that GPU copy. releaseGpuCopy drops both copies;
+// on a back end that keeps copies of its own), and that GPU copy. releaseGpuCopy drops both copies;
 // initWithImage makes them again. Main thread only (the reference count may
 // be read from any thread).
 //
@@ -17,12 +17,10 @@
 #include "engine/core/geometry.h"
 #include "engine/render/scaled_picture.h"
 
-struct SDL_Texture;
-struct SDL_Renderer;
-
 namespace engine {
 
 class Image;
+class RenderBackend;
 
 class Texture2D : public Ref {
 public:
@@ -62,25 +60,27 @@ public:
     // forgotten whenever the pixels change.
     ScaledPicture& scaledPicture() { return scaled_; }
 
-    // The SDL texture on r, uploading the CPU pixels first; null if none.
-    SDL_Texture* getSDLTexture(SDL_Renderer* r);
+    // The copy held by back end b (its own handle), uploading the CPU
+    // pixels first; null if none.
+    void* deviceCopy(RenderBackend* b);
 
-    // Every live texture drops what it holds on r (r is being destroyed).
-    static void forgetRenderer(SDL_Renderer* r);
+    // Every live texture forgets what it holds on b (b is being destroyed
+    // and frees its copies itself).
+    static void forgetBackend(const RenderBackend* b);
     static std::size_t liveTextures();
     // t is a texture not yet destroyed (t itself is not dereferenced).
     static bool isLive(const Texture2D* t);
 
 private:
-    bool upload(SDL_Renderer* r);
-    void destroySdl();
+    bool upload(RenderBackend* b);
+    void destroyDeviceCopy();
     void bumpVersion();
     bool reloadFromFile() const;
 
-    SDL_Texture* sdl_ = nullptr;
-    SDL_Renderer* owner_ = nullptr;
+    void* device_ = nullptr;  // the GPU copy, a handle of owner_
+    RenderBackend* owner_ = nullptr;
     mutable std::vector<std::uint32_t> pixels_;  // RGBA32, width_ × height_; empty when dropped or released
-    bool uploaded_ = false;                      // sdl_ holds the current pixels
+    bool uploaded_ = false;                      // device_ holds the current pixels
     mutable bool cpuDropped_ = false;            // pixels_ dropped after an upload; the file has them
     std::string sourceFile_;
     std::uint64_t version_ = 0;

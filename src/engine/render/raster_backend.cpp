@@ -1,0 +1,203 @@
+#include "engine/render/raster_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/software_rasterizer.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+namespace {
+
+constexpr float kSkewTolerance = 1e-3f;
+
+}  // namespace
+
+RasterBackend::RasterBackend(SDL_Surface* surface, SDL_Window* window)
+    : surface_(surface), window_(window), raster_(std::make_unique<SoftwareRasterizer>(surface)) {}
+
+RasterBackend::~RasterBackend() {
+    raster_.reset();
+    Texture2D::forgetBackend(this);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Surface* RasterBackend::createSurface(int widthPx, int heightPx) {
+    if (widthPx <= 0 || heightPx <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    // Shown by a plain copy, not blended onto the window.
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    return s;
+}
+
+std::unique_ptr<RasterBackend> RasterBackend::createOffscreen(int widthPx, int heightPx) {
+    SDL_Surface* s = createSurface(widthPx, heightPx);
+    if (!s) return nullptr;
+    return std::unique_ptr<RasterBackend>(new RasterBackend(s, nullptr));
+}
+
+std::unique_ptr<RasterBackend> RasterBackend::createForWindow(SDL_Window* window) {
+    if (!window) return nullptr;
+    // The window surface must be a plain X11/Wayland buffer: left to itself
+    // SDL would draw it through an OpenGL texture, GL stack and all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (!SDL_GetWindowSurface(window)) return nullptr;
+    SDL_Surface* s = createSurface(std::max(1, w), std::max(1, h));
+    if (!s) return nullptr;
+    return std::unique_ptr<RasterBackend>(new RasterBackend(s, window));
+}
+
+int RasterBackend::outputWidth() const { return surface_->w; }
+int RasterBackend::outputHeight() const { return surface_->h; }
+
+bool RasterBackend::resize(int widthPx, int heightPx) {
+    if (widthPx == surface_->w && heightPx == surface_->h) return true;
+    SDL_Surface* s = createSurface(widthPx, heightPx);
+    if (!s) return false;
+    raster_.reset();
+    SDL_FreeSurface(surface_);
+    surface_ = s;
+    raster_ = std::make_unique<SoftwareRasterizer>(surface_);
+    return true;
+}
+
+void RasterBackend::beginFrame(const Color4B& clear) {
+    ++drawnFrames_;
+    raster_->clearClip();
+    raster_->clear(clear);
+}
+
+void RasterBackend::beginArea(const Rect& area, const Color4B& clear) {
+    setClip(&area);
+    raster_->fillRect(area.getMinX(), area.getMinY(), area.getMaxX(), area.getMaxY(), clear,
+                      SoftwareRasterizer::BlendMode::COPY);
+}
+
+void RasterBackend::setClip(const Rect* r) {
+    if (!r) {
+        raster_->clearClip();
+        return;
+    }
+    raster_->setClip(int(r->origin.x), int(r->origin.y), int(r->size.width), int(r->size.height));
+}
+
+void RasterBackend::endFrame() { raster_->clearClip(); }
+
+void RasterBackend::present(const std::vector<Rect>* areas) {
+    if (!window_) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    if (!areas) {
+        SDL_BlitSurface(surface_, nullptr, target, nullptr);  // converts to the window's format
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    sdlRects_.clear();
+    // Our surface may be larger than the window for a moment (the window
+    // left full screen and the size event is still queued, a replayed
+    // resize): X refuses, and ends the program for, an update outside the
+    // window's surface.
+    const SDL_Rect bounds{0, 0, target->w, target->h};
+    for (const Rect& a : *areas) {
+        const SDL_Rect r{int(a.origin.x), int(a.origin.y), int(a.size.width), int(a.size.height)};
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&r, &bounds, &shown)) continue;
+        SDL_Rect d = shown;
+        SDL_BlitSurface(surface_, &shown, target, &d);
+        sdlRects_.push_back(shown);
+    }
+    if (!sdlRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
+}
+
+bool RasterBackend::drawTexture(const TextureQuad& q, const PixelMapping& map) {
+    Texture2D* texture = q.texture;
+    const std::uint32_t* pixels = texture->getCpuPixels();
+    if (!pixels) return false;
+    const RasterTexture tex{pixels, texture->getPixelsWide(), texture->getPixelsHigh(),
+                            !texture->isAliased()};
+    const TexelRect texels{int(std::lround(q.src.origin.x)), int(std::lround(q.src.origin.y)),
+                           int(std::lround(q.src.size.width)), int(std::lround(q.src.size.height))};
+    const Transform& world = q.world;
+    // Where the corners of the texel rectangle land (v = 0 is the top row, node y points up).
+    const float left = q.flipX ? q.size.width : 0, right = q.flipX ? 0 : q.size.width;
+    const float top = q.flipY ? 0 : q.size.height, bottom = q.flipY ? q.size.height : 0;
+    const Vec2 topLeft = map.toPixels(world.apply({left, top}));
+    const Vec2 topRight = map.toPixels(world.apply({right, top}));
+    const Vec2 bottomLeft = map.toPixels(world.apply({left, bottom}));
+    const SoftwareRasterizer::BlendMode mode = SoftwareRasterizer::blendModeFor(q.blend);
+    // A large upright picture drawn at the same size as last frame: draw its
+    // resampled copy one to one (a row copy) instead of resampling it again.
+    if (std::fabs(topRight.y - topLeft.y) <= kSkewTolerance &&
+        std::fabs(bottomLeft.x - topLeft.x) <= kSkewTolerance && topRight.x > topLeft.x &&
+        bottomLeft.y > topLeft.y) {
+        // Edges rounded to whole pixels, so pictures that share an edge still meet.
+        const float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
+        const int outW = int(std::round(topRight.x) - x0), outH = int(std::round(bottomLeft.y) - y0);
+        if (outW > 0 && outH > 0 && (outW != texels.w || outH != texels.h)) {
+            if (const std::uint32_t* copy =
+                    texture->scaledPicture().request(pixels, tex.width, tex.height, texels.x, texels.y,
+                                                     texels.w, texels.h, outW, outH, drawnFrames_)) {
+                const Vec2 origin(x0, y0);
+                raster_->drawQuad(RasterTexture{copy, outW, outH, false}, TexelRect{0, 0, outW, outH}, origin,
+                                  Vec2(origin.x + float(outW), origin.y),
+                                  Vec2(origin.x, origin.y + float(outH)), q.color, mode);
+                return true;
+            }
+        }
+    }
+    // As with SDL's software renderer before, turned quads are sampled
+    // nearest: filtering costs about five times as much per pixel.
+    RasterTexture sampled = tex;
+    if (std::fabs(topRight.y - topLeft.y) > kSkewTolerance ||
+        std::fabs(bottomLeft.x - topLeft.x) > kSkewTolerance)
+        sampled.bilinear = false;
+    raster_->drawQuad(sampled, texels, topLeft, topRight, bottomLeft, q.color, mode);
+    return true;
+}
+
+bool RasterBackend::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                                  const int* indices, int indexCount, const BlendFunc& blend,
+                                  const PixelMapping& map) {
+    RasterTexture tex;
+    if (texture) {
+        tex = {texture->getCpuPixels(), texture->getPixelsWide(), texture->getPixelsHigh(),
+               !texture->isAliased()};
+        if (!tex.pixels) return false;
+    }
+    pixelVertices_.resize(std::size_t(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+        pixelVertices_[std::size_t(i)] = vertices[i];
+        pixelVertices_[std::size_t(i)].position = map.toPixels(vertices[i].position);
+    }
+    raster_->drawTriangles(texture ? &tex : nullptr, pixelVertices_.data(), vertexCount, indices, indexCount,
+                           SoftwareRasterizer::blendModeFor(blend));
+    return true;
+}
+
+bool RasterBackend::fillRect(const Vec2& p0, const Vec2& p1, const Color4B& color, const BlendFunc& blend) {
+    raster_->fillRect(p0.x, p0.y, p1.x, p1.y, color, SoftwareRasterizer::blendModeFor(blend));
+    return true;
+}
+
+Color4B RasterBackend::readPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
+    const auto* p = static_cast<const Uint8*>(surface_->pixels) + std::ptrdiff_t(y) * surface_->pitch + x * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+bool RasterBackend::readPixels(std::vector<std::uint8_t>& rgba) const {
+    const int w = surface_->w, h = surface_->h;
+    rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rgba[std::size_t(y) * std::size_t(w) * 4],
+                    static_cast<const Uint8*>(surface_->pixels) + std::ptrdiff_t(y) * surface_->pitch,
+                    std::size_t(w) * 4);
+    return true;
+}
+
+}  // namespace engine
