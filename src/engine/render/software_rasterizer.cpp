@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/software_rasterizer_spans.h"
+
 namespace engine {
 
 using namespace raster;
@@ -13,12 +15,12 @@ namespace {
 
 // std::ceil and std::floor can be library calls on baseline x86-64; these
 // run once or twice per row of every shape.
-int ceilIndex(double v) {
+ENGINE_RASTER_INLINE int ceilIndex(double v) {
     v = std::clamp(v, -1.0e9, 1.0e9);
     const int i = int(v);
     return i + (double(i) < v);
 }
-int floorIndex(double v) {
+ENGINE_RASTER_INLINE int floorIndex(double v) {
     v = std::clamp(v, -1.0e9, 1.0e9);
     const int i = int(v);
     return i - (double(i) > v);
@@ -30,7 +32,7 @@ std::int32_t toFixed(double v) { return std::int32_t(std::clamp(v * 65536.0, -1.
 bool finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Narrows [lo, hi) to the integers i with 0 <= v + dv·i < 1 (inv = 1 / dv).
-void narrowToUnit(double v, double dv, double inv, int& lo, int& hi) {
+ENGINE_RASTER_INLINE void narrowToUnit(double v, double dv, double inv, int& lo, int& hi) {
     if (dv == 0) {
         if (!(v >= 0 && v < 1)) hi = lo;
         return;
@@ -57,46 +59,59 @@ struct QuadSpan {
     std::int32_t s, t, ds, dt;  // texel position and step per pixel, 16.16
 };
 
-template <BlendMode M, bool Bilinear, bool Modulate, bool Clamp>
-void quadSpanLoop(Pixel* dst, int n, const TexelView tv, QuadSpan q, const Modulation mod) {
-    for (int i = 0; i < n; ++i, q.s += q.ds, q.t += q.dt) {
-        Pixel p = Bilinear ? sampleBilinear<Clamp>(tv, q.s, q.t) : sampleNearest<Clamp>(tv, q.s, q.t);
-        if constexpr (Modulate) p = mod.apply(p);
-        if (isNoOp<M>(p)) continue;
-        dst[i] = blend<M>(p, dst[i]);
-    }
+// Samples are taken a chunk at a time into a buffer, then scaled and
+// landed as runs (the wide operations of software_rasterizer_spans.h).
+constexpr int kChunk = 64;
+
+template <bool Bilinear, bool Clamp>
+ENGINE_RASTER_INLINE void sampleLoop(Pixel* out, int n, const TexelView& tv, QuadSpan& q) {
+    for (int i = 0; i < n; ++i, q.s += q.ds, q.t += q.dt)
+        out[i] = Bilinear ? sampleBilinear<Clamp>(tv, q.s, q.t) : sampleNearest<Clamp>(tv, q.s, q.t);
 }
 
 template <BlendMode M, bool Bilinear, bool Modulate>
 void quadSpan(Pixel* dst, int n, const TexelView& view, QuadSpan q, const Modulation& mod) {
-    // Clamped reads only where a sample could fall outside the view (the
-    // ends of a span); views and colours go by value as stores to dst could
-    // otherwise alias them.
-    // Finding the inner steps costs a few divisions: not worth it for short spans.
-    if (n < 16) {
-        quadSpanLoop<M, Bilinear, Modulate, true>(dst, n, view, q, mod);
-        return;
+    // Views and colours go by value: stores to dst could otherwise alias them.
+    const TexelView tv = view;
+    const Modulation m = mod;
+    Pixel buf[kChunk + 3];
+    for (int done = 0; done < n; done += kChunk) {
+        const int k = std::min(n - done, kChunk);
+        if constexpr (!Bilinear) {
+            sampleNearestRun(buf, k, tv, q.s, q.t, q.ds, q.dt);
+            q.s = std::int32_t(std::uint32_t(q.s) + std::uint32_t(q.ds) * std::uint32_t(k));
+            q.t = std::int32_t(std::uint32_t(q.t) + std::uint32_t(q.dt) * std::uint32_t(k));
+        } else {
+            // Clamped reads only where a sample could fall outside the view
+            // (the ends of a span). Finding the inner steps costs two
+            // divisions: not worth it for short spans.
+            int first = 0, end = 0;
+            if (k >= 8) stepsInside<true>(tv, q.s, q.t, q.ds, q.dt, k, first, end);
+            if (first >= end) {
+                sampleLoop<true, true>(buf, k, tv, q);
+            } else {
+                sampleLoop<true, true>(buf, first, tv, q);
+                sampleLoop<true, false>(buf + first, end - first, tv, q);
+                sampleLoop<true, true>(buf + end, k - end, tv, q);
+            }
+        }
+        if constexpr (Modulate) modulateSpan(buf, buf, k, m);
+        blendSpan<M>(dst + done, buf, k);
     }
-    int first = 0, end = 0;
-    stepsInside<Bilinear>(view, q.s, q.t, q.ds, q.dt, n, first, end);
-    if (first >= end) {
-        quadSpanLoop<M, Bilinear, Modulate, true>(dst, n, view, q, mod);
-        return;
-    }
-    quadSpanLoop<M, Bilinear, Modulate, true>(dst, first, view, q, mod);
-    const QuadSpan mid{q.s + q.ds * first, q.t + q.dt * first, q.ds, q.dt};
-    quadSpanLoop<M, Bilinear, Modulate, false>(dst + first, end - first, view, mid, mod);
-    const QuadSpan tail{q.s + q.ds * end, q.t + q.dt * end, q.ds, q.dt};
-    quadSpanLoop<M, Bilinear, Modulate, true>(dst + end, n - end, view, tail, mod);
 }
 
-// Texels copied one to one: contiguous rows the compiler can vectorise.
+// Texels copied one to one: contiguous rows.
 template <BlendMode M, bool Modulate>
 void rowSpan(Pixel* dst, const Pixel* src, int n, const Modulation& mod) {
-    for (int i = 0; i < n; ++i) {
-        Pixel p = src[i];
-        if constexpr (Modulate) p = mod.apply(p);
-        dst[i] = blend<M>(p, dst[i]);
+    if constexpr (!Modulate) {
+        blendSpan<M>(dst, src, n);
+    } else {
+        Pixel buf[kChunk];
+        for (int i = 0; i < n; i += kChunk) {
+            const int k = std::min(n - i, kChunk);
+            modulateSpan(buf, src + i, k, mod);
+            blendSpan<M>(dst + i, buf, k);
+        }
     }
 }
 
@@ -226,7 +241,11 @@ TriangleSpanFn triangleSpanFor(BlendMode m, Sampler s, bool varying) {
 
 template <BlendMode M>
 void fillSpan(Pixel* dst, int n, Pixel colour) {
-    for (int i = 0; i < n; ++i) dst[i] = blend<M>(colour, dst[i]);
+    if constexpr (M == BlendMode::COPY) {
+        std::fill_n(dst, n, colour);
+    } else {
+        blendSpan<M, true>(dst, &colour, n);
+    }
 }
 
 using FillSpanFn = void (*)(Pixel*, int, Pixel);

@@ -151,8 +151,11 @@ ENGINE_RASTER_INLINE Pixel sampleBilinear(const TexelView& t, std::int32_t s, st
     }
 }
 
-// The steps [first, end) of n steps from (s, u) whose texel reads all lie
-// inside the view, so that the unclamped samplers may be used there.
+// Steps [first, end) of n steps from (s, u) whose texel reads all lie
+// inside the view, so that the unclamped samplers may be used there. The
+// range is found in floating point (a division, not four 64-bit ones) and
+// then checked exactly at both ends: it may come out a step short, never
+// a step too long, and a clamped read of an inside texel is the same read.
 template <bool Bilinear>
 inline void stepsInside(const TexelView& t, std::int32_t s, std::int32_t u, std::int32_t ds, std::int32_t du,
                         int n, int& first, int& end) {
@@ -163,15 +166,30 @@ inline void stepsInside(const TexelView& t, std::int32_t s, std::int32_t u, std:
         const std::int64_t low = std::int64_t(lo) << 16, high = (std::int64_t(hi) << 16) + 0xffff;
         if (hi < lo) {
             end = first;
-        } else if (dv == 0) {
-            if (v < low || v > high) end = first;
-        } else if (dv > 0) {  // low <= v + dv·i <= high
-            first = std::max<std::int64_t>(first, low <= v ? 0 : (low - v + dv - 1) / dv);
-            end = std::min<std::int64_t>(end, high < v ? 0 : (high - v) / dv + 1);
-        } else {
-            first = std::max<std::int64_t>(first, high >= v ? 0 : (v - high - dv - 1) / -dv);
-            end = std::min<std::int64_t>(end, low > v ? 0 : (v - low) / -dv + 1);
+            return;
         }
+        if (dv == 0) {
+            if (v < low || v > high) end = first;
+            return;
+        }
+        const double inv = 1.0 / double(dv);
+        double from = double(low - v) * inv, to = double(high - v) * inv;
+        if (dv < 0) std::swap(from, to);
+        // Within the int range, rounded inwards (truncation towards zero, then corrected).
+        from = std::clamp(from, -1.0, double(n) + 1);
+        to = std::clamp(to, -2.0, double(n));
+        int f = int(from);
+        f += double(f) < from;
+        int e = int(to);
+        e -= double(e) > to;
+        first = std::max(first, f);
+        end = std::min(end, e + 1);
+        auto inside = [&](int i) {
+            const std::int64_t x = v + dv * i;
+            return x >= low && x <= high;
+        };
+        while (first < end && !inside(first)) ++first;
+        while (end > first && !inside(end - 1)) --end;
     };
     narrow(std::int64_t(s) - bias, ds, t.x0, t.x1 - int(reach));
     narrow(std::int64_t(u) - bias, du, t.y0, t.y1 - int(reach));

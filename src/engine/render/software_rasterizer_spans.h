@@ -1,0 +1,199 @@
+#pragma once
+// Whole runs of pixels for the software rasteriser (internal): a run of
+// source pixels scaled by a colour, or landed on the target with a blend
+// mode. Each has a portable scalar form (the per-pixel equations of
+// software_rasterizer_pixels.h) and, where the compiler offers SSE2 (always
+// on x86-64; the browser build has none), a form that works on four pixels
+// at once in 16-bit lanes with the same integer rounding, so both give the
+// same pixels. The wide forms are chosen at compile time; defining
+// GLIMMORA_RASTER_SCALAR keeps the scalar ones.
+//
+// No pixel is skipped: a transparent source gives the target back exactly
+// through every equation, so the runs need no branch per pixel.
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/software_rasterizer_pixels.h"
+
+#if defined(__SSE2__) && !defined(GLIMMORA_RASTER_SCALAR)
+#include <emmintrin.h>
+#define GLIMMORA_RASTER_SSE2 1
+#endif
+
+namespace engine::raster {
+
+// ---- scalar ---------------------------------------------------------------
+
+// dst[i] = src[i] scaled by mod (dst may be src).
+inline void modulateSpanScalar(Pixel* dst, const Pixel* src, int n, const Modulation& mod) {
+    const Modulation m = mod;  // a local copy: stores to dst could otherwise alias it
+    for (int i = 0; i < n; ++i) dst[i] = m.apply(src[i]);
+}
+
+// Nearest samples of n steps from (s, t) by (ds, dt), 16.16, clamped to the view.
+inline void sampleNearestRunScalar(Pixel* out, int n, const TexelView& tv, std::int32_t s, std::int32_t t,
+                                   std::int32_t ds, std::int32_t dt) {
+    for (int i = 0; i < n; ++i) {
+        out[i] = sampleNearest<true>(tv, s, t);
+        s = std::int32_t(std::uint32_t(s) + std::uint32_t(ds));
+        t = std::int32_t(std::uint32_t(t) + std::uint32_t(dt));
+    }
+}
+
+// dst[i] = src[i] landed on dst[i]; Solid: src[0] for every i.
+template <BlendMode M, bool Solid = false>
+void blendSpanScalar(Pixel* dst, const Pixel* src, int n) {
+    if constexpr (M == BlendMode::COPY && !Solid) {
+        std::memmove(dst, src, std::size_t(std::max(n, 0)) * sizeof(Pixel));
+    } else {
+        for (int i = 0; i < n; ++i) dst[i] = blend<M>(src[Solid ? 0 : i], dst[i]);
+    }
+}
+
+// ---- SSE2 -----------------------------------------------------------------
+
+#ifdef GLIMMORA_RASTER_SSE2
+
+namespace sse2 {
+
+// Each 16-bit lane (at most 255·255) divided by 255, rounded as div255.
+ENGINE_RASTER_INLINE __m128i div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels in 16-bit lanes: the alpha of each in all four of its lanes.
+ENGINE_RASTER_INLINE __m128i spreadAlpha(__m128i px) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// BLEND on two pixels in 16-bit lanes; the source alpha lane counts as 255.
+ENGINE_RASTER_INLINE __m128i blendLanes(__m128i s, __m128i d) {
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i a = spreadAlpha(s);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s, alphaLane), a), _mm_mullo_epi16(d, ia));
+    return div255(x);
+}
+
+ENGINE_RASTER_INLINE __m128i blend4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = blendLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blendLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+
+ENGINE_RASTER_INLINE __m128i modulate4(__m128i p, __m128i mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), mod));
+    const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), mod));
+    return _mm_packus_epi16(lo, hi);
+}
+
+}  // namespace sse2
+
+inline void modulateSpanSse2(Pixel* dst, const Pixel* src, int n, const Modulation& m) {
+    const __m128i mod = _mm_set_epi16(short(m.a), short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
+                                      short(m.g), short(m.r));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), sse2::modulate4(p, mod));
+    }
+    modulateSpanScalar(dst + i, src + i, n - i, m);
+}
+
+// Four steps at a time: texel columns and rows in 16-bit lanes (a value
+// past the int16 range saturates and is then clamped like any other),
+// clamped to the view, and x + y·width in one multiply-add. Writes n
+// rounded up to four samples (out must have room): the extra ones are
+// clamped reads like the rest.
+inline void sampleNearestRunSse2(Pixel* out, int n, const TexelView& tv, std::int32_t s, std::int32_t t,
+                                 std::int32_t ds, std::int32_t dt) {
+    if (tv.width > 32767 || tv.x1 > 32767 || tv.y1 > 32767) {
+        sampleNearestRunScalar(out, n, tv, s, t, ds, dt);
+        return;
+    }
+    auto step = [](std::int32_t v, std::int32_t d, int k) {
+        return std::int32_t(std::uint32_t(v) + std::uint32_t(d) * std::uint32_t(k));
+    };
+    __m128i s4 = _mm_set_epi32(step(s, ds, 3), step(s, ds, 2), step(s, ds, 1), s);
+    __m128i t4 = _mm_set_epi32(step(t, dt, 3), step(t, dt, 2), step(t, dt, 1), t);
+    const __m128i ds4 = _mm_set1_epi32(step(0, ds, 4)), dt4 = _mm_set1_epi32(step(0, dt, 4));
+    const short x0 = short(tv.x0), y0 = short(tv.y0), xm = short(tv.x1 - 1), ym = short(tv.y1 - 1);
+    const __m128i lo = _mm_set_epi16(y0, y0, y0, y0, x0, x0, x0, x0);
+    const __m128i hi = _mm_set_epi16(ym, ym, ym, ym, xm, xm, xm, xm);
+    const short w = short(tv.width);
+    const __m128i perRow = _mm_set_epi16(w, 1, w, 1, w, 1, w, 1);
+    const Pixel* px = tv.pixels;
+    for (int i = 0; i < n; i += 4) {
+        __m128i xy = _mm_packs_epi32(_mm_srai_epi32(s4, 16), _mm_srai_epi32(t4, 16));
+        xy = _mm_min_epi16(_mm_max_epi16(xy, lo), hi);
+        const __m128i index = _mm_madd_epi16(_mm_unpacklo_epi16(xy, _mm_srli_si128(xy, 8)), perRow);
+        out[i] = px[_mm_cvtsi128_si32(index)];
+        out[i + 1] = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(1, 1, 1, 1)))];
+        out[i + 2] = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(2, 2, 2, 2)))];
+        out[i + 3] = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, 3)))];
+        s4 = _mm_add_epi32(s4, ds4);
+        t4 = _mm_add_epi32(t4, dt4);
+    }
+}
+
+// BLEND only. The last one to three pixels go through a copy of four, so
+// nothing is read or written past either run.
+template <bool Solid = false>
+ENGINE_RASTER_INLINE void blendSpanSse2(Pixel* dst, const Pixel* src, int n) {
+    __m128i solid = _mm_setzero_si128();
+    if constexpr (Solid) solid = _mm_set1_epi32(int(src[0]));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = Solid ? solid : _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), sse2::blend4(s, d));
+    }
+    if (i == n) return;
+    alignas(16) Pixel s4[4] = {}, d4[4] = {};
+    const std::size_t rest = std::size_t(n - i) * sizeof(Pixel);
+    if constexpr (!Solid) std::memcpy(s4, src + i, rest);
+    std::memcpy(d4, dst + i, rest);
+    const __m128i s = Solid ? solid : _mm_load_si128(reinterpret_cast<const __m128i*>(s4));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d4),
+                    sse2::blend4(s, _mm_load_si128(reinterpret_cast<const __m128i*>(d4))));
+    std::memcpy(dst + i, d4, rest);
+}
+
+#endif
+
+// ---- chosen at compile time ----------------------------------------------
+
+// out has room for n rounded up to four.
+inline void sampleNearestRun(Pixel* out, int n, const TexelView& tv, std::int32_t s, std::int32_t t,
+                             std::int32_t ds, std::int32_t dt) {
+#ifdef GLIMMORA_RASTER_SSE2
+    sampleNearestRunSse2(out, n, tv, s, t, ds, dt);
+#else
+    sampleNearestRunScalar(out, n, tv, s, t, ds, dt);
+#endif
+}
+
+inline void modulateSpan(Pixel* dst, const Pixel* src, int n, const Modulation& mod) {
+#ifdef GLIMMORA_RASTER_SSE2
+    modulateSpanSse2(dst, src, n, mod);
+#else
+    modulateSpanScalar(dst, src, n, mod);
+#endif
+}
+
+template <BlendMode M, bool Solid = false>
+void blendSpan(Pixel* dst, const Pixel* src, int n) {
+#ifdef GLIMMORA_RASTER_SSE2
+    if constexpr (M == BlendMode::BLEND) {
+        blendSpanSse2<Solid>(dst, src, n);
+        return;
+    }
+#endif
+    blendSpanScalar<M, Solid>(dst, src, n);
+}
+
+}  // namespace engine::raster
