@@ -118,8 +118,8 @@ bool RasterBackend::drawTexture(const TextureQuad& q, const PixelMapping& map) {
     Texture2D* texture = q.texture;
     const std::uint32_t* pixels = texture->getCpuPixels();
     if (!pixels) return false;
-    const RasterTexture tex{pixels, texture->getPixelsWide(), texture->getPixelsHigh(),
-                            !texture->isAliased()};
+    const RasterTexture tex{pixels, texture->getPixelsWide(), texture->getPixelsHigh(), !texture->isAliased(),
+                            texture->isOpaque()};
     const TexelRect texels{int(std::lround(q.src.origin.x)), int(std::lround(q.src.origin.y)),
                            int(std::lround(q.src.size.width)), int(std::lround(q.src.size.height))};
     const Transform& world = q.world;
@@ -139,12 +139,12 @@ bool RasterBackend::drawTexture(const TextureQuad& q, const PixelMapping& map) {
         const float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
         const int outW = int(std::round(topRight.x) - x0), outH = int(std::round(bottomLeft.y) - y0);
         if (outW > 0 && outH > 0 && (outW != texels.w || outH != texels.h)) {
-            if (const std::uint32_t* copy =
+            if (const ScaledPicture::Copy* copy =
                     texture->scaledPicture().request(pixels, tex.width, tex.height, texels.x, texels.y,
                                                      texels.w, texels.h, outW, outH, drawnFrames_)) {
                 const Vec2 origin(x0, y0);
-                raster_->drawQuad(RasterTexture{copy, outW, outH, false}, TexelRect{0, 0, outW, outH}, origin,
-                                  Vec2(origin.x + float(outW), origin.y),
+                raster_->drawQuad(RasterTexture{copy->pixels.data(), outW, outH, false, copy->opaque},
+                                  TexelRect{0, 0, outW, outH}, origin, Vec2(origin.x + float(outW), origin.y),
                                   Vec2(origin.x, origin.y + float(outH)), q.color, mode);
                 return true;
             }
@@ -166,7 +166,7 @@ bool RasterBackend::drawTriangles(Texture2D* texture, const Vertex* vertices, in
     RasterTexture tex;
     if (texture) {
         tex = {texture->getCpuPixels(), texture->getPixelsWide(), texture->getPixelsHigh(),
-               !texture->isAliased()};
+               !texture->isAliased(), texture->isOpaque()};
         if (!tex.pixels) return false;
     }
     pixelVertices_.resize(std::size_t(vertexCount));

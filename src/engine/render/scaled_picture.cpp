@@ -84,8 +84,15 @@ void resamplePicture(const std::uint32_t* pixels, int texW, int x, int y, int w,
     }
 }
 
-const std::uint32_t* ScaledPicture::request(const std::uint32_t* pixels, int texW, int texH, int x, int y,
-                                            int w, int h, int outW, int outH, std::uint64_t frame) {
+bool allOpaque(const std::uint32_t* pixels, std::size_t n) {
+    std::uint32_t all = 0xff000000u;
+    for (std::size_t i = 0; i < n; ++i) all &= pixels[i];
+    return all == 0xff000000u;
+}
+
+const ScaledPicture::Copy* ScaledPicture::request(const std::uint32_t* pixels, int texW, int texH, int x,
+                                                  int y, int w, int h, int outW, int outH,
+                                                  std::uint64_t frame) {
     if (!pixels || outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return nullptr;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return nullptr;
     const Key key{pixels, x, y, w, h, outW, outH};
@@ -95,11 +102,12 @@ const std::uint32_t* ScaledPicture::request(const std::uint32_t* pixels, int tex
             e.lastUse = uses_;
             const bool steady = frame == 0 || e.lastFrame + 1 >= frame;
             e.lastFrame = frame;
-            if (e.copy.empty()) {
+            if (e.copy.pixels.empty()) {
                 if (!steady) return nullptr;
-                resamplePicture(pixels, texW, x, y, w, h, outW, outH, e.copy);
+                resamplePicture(pixels, texW, x, y, w, h, outW, outH, e.copy.pixels);
+                e.copy.opaque = allOpaque(e.copy.pixels.data(), e.copy.pixels.size());
             }
-            return e.copy.data();
+            return &e.copy;
         }
     }
     // A new rectangle or size: draw directly this time; make the copy if it
@@ -107,8 +115,9 @@ const std::uint32_t* ScaledPicture::request(const std::uint32_t* pixels, int tex
     if (entries_.size() < kEntries) {
         entries_.push_back(Entry{key, {}, uses_, frame});
     } else {
-        Entry& oldest = *std::min_element(entries_.begin(), entries_.end(),
-                                          [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        Entry& oldest =
+            *std::min_element(entries_.begin(), entries_.end(),
+                              [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
         oldest = Entry{key, {}, uses_, frame};
     }
     return nullptr;

@@ -21,13 +21,18 @@ public:
     // Rectangles remembered per texture.
     static constexpr std::size_t kEntries = 24;
 
+    struct Copy {
+        std::vector<std::uint32_t> pixels;  // outW × outH
+        bool opaque = false;                // every alpha is 255
+    };
+
     // pixels: straight-alpha RGBA32, texW × texH; (x, y, w, h) the texel
-    // rectangle; (outW, outH) the drawn size. Returns outW × outH pixels, or
-    // null when the copy is not (yet) worth making.
+    // rectangle; (outW, outH) the drawn size. Returns the copy, or null when
+    // it is not (yet) worth making.
     // frame: the number of the frame being drawn (0: unknown, a second
     // request is enough).
-    const std::uint32_t* request(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h,
-                                 int outW, int outH, std::uint64_t frame = 0);
+    const Copy* request(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h, int outW,
+                        int outH, std::uint64_t frame = 0);
     // Forgets the copy (the texture's pixels changed or went away).
     void clear();
 
@@ -39,7 +44,7 @@ private:
     };
     struct Entry {
         Key key;
-        std::vector<std::uint32_t> copy;  // empty until asked for a second time
+        Copy copy;  // empty until asked for a second time
         std::uint64_t lastUse = 0;
         std::uint64_t lastFrame = 0;  // frame of the last request
     };
@@ -52,5 +57,8 @@ private:
 // where it grows. Exposed for tests.
 void resamplePicture(const std::uint32_t* pixels, int texW, int x, int y, int w, int h, int outW, int outH,
                      std::vector<std::uint32_t>& out);
+
+// Every one of n RGBA32 pixels has alpha 255.
+bool allOpaque(const std::uint32_t* pixels, std::size_t n);
 
 }  // namespace engine

@@ -49,6 +49,12 @@ ENGINE_RASTER_INLINE void narrowToUnit(double v, double dv, double inv, int& lo,
     hi = std::min(hi, end);
 }
 
+// Opaque samples (an opaque texture, not faded) land the same copied as
+// blended, and copying a run costs a tenth as much.
+BlendMode opaqueMode(BlendMode mode, bool opaque) {
+    return opaque && (mode == BlendMode::BLEND || mode == BlendMode::PREMULTIPLIED) ? BlendMode::COPY : mode;
+}
+
 Pixel pack(const Color4B& c) {
     return Pixel(c.r) | (Pixel(c.g) << 8) | (Pixel(c.b) << 16) | (Pixel(c.a) << 24);
 }
@@ -354,6 +360,7 @@ void SoftwareRasterizer::drawQuad(const RasterTexture& tex, const TexelRect& src
     const double vx = double(bottomLeft.x) - ox, vy = double(bottomLeft.y) - oy;
     Modulation mod{color.r, color.g, color.b, color.a};
     const bool modulate = !mod.isIdentity();
+    mode = opaqueMode(mode, tex.opaque && color.a == 255);
     TexelView tv{tex.pixels, tex.width, tex.height, src.x, src.y, src.x + src.w, src.y + src.h};
 
     // Upright and one texel per pixel: whole rows of texels, no sampling.
@@ -471,6 +478,7 @@ bool SoftwareRasterizer::drawAsQuad(const RasterTexture* tex, const Vertex& a, c
         shape.view = TexelView{tex->pixels, tex->width, tex->height, 0, 0, tex->width, tex->height};
         shape.bilinear = tex->bilinear;
         shape.mod = Modulation{a.color.r, a.color.g, a.color.b, a.color.a};
+        shape.mode = opaqueMode(mode, tex->opaque && a.color.a == 255);
     } else {
         shape.view = TexelView{&solid, 1, 1, 0, 0, 1, 1};
     }

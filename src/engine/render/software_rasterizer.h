@@ -25,6 +25,7 @@ struct RasterTexture {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     bool bilinear = true;  // else nearest
+    bool opaque = false;   // every alpha is 255: blending is copying
 };
 
 // Integer texel rectangle (origin top left).

@@ -40,6 +40,7 @@ bool Texture2D::initWithImage(Image* image) {
     scaled_.clear();
     pixels_.resize(std::size_t(width_) * std::size_t(height_));
     std::memcpy(pixels_.data(), image->getData(), pixels_.size() * 4);
+    opaque_ = allOpaque(pixels_.data(), pixels_.size());
     uploaded_ = false;  // the GPU copy is refreshed at its next use
     cpuDropped_ = false;
     sourceFile_.clear();

@@ -49,6 +49,8 @@ public:
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
     bool isAliased() const { return nearest_; }
+    // Every pixel has alpha 255 (found when the pixels are given).
+    bool isOpaque() const { return opaque_; }
 
     // Straight-alpha RGBA32 pixels, width × height, rows from the top (read
     // again from the source file when the CPU copy was dropped); null once
@@ -88,6 +90,7 @@ private:
     int height_ = 0;
     int texW_ = 0, texH_ = 0;  // size of the GPU copy
     bool nearest_ = false;
+    bool opaque_ = false;
     ScaledPicture scaled_;
 };
 
