@@ -7,6 +7,9 @@
 //   BM_Update300         300 sprites running action sequences: update only
 //   BM_UpdateAndDraw300  the same, drawn
 //   BM_FullScreenPicture a 1000 x 1800 picture scaled over the whole 480 x 640 frame
+// A scene that does not change is neither drawn nor presented: the still
+// scenes are marked for a redraw every frame, so each frame draws in full
+// ("presented" counts the frames drawn per step, 1 when every one is).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -82,8 +85,13 @@ void BM_DrawSceneGraph(benchmark::State& state) {
         scene->addChild(s);
     }
     d->step(0);
-    for (auto _ : state) d->step(1.0f / 60);
+    const auto before = d->getPresentedFrames();
+    for (auto _ : state) {
+        d->setNeedsRedraw();
+        d->step(1.0f / 60);
+    }
     state.counters["draws"] = double(d->getRenderer()->getDrawCalls());
+    state.counters["presented"] = double(d->getPresentedFrames() - before) / double(state.iterations());
     d->reset();
 }
 
@@ -178,7 +186,9 @@ void BM_Update300(benchmark::State& state) {
 void BM_UpdateAndDraw300(benchmark::State& state) {
     Director* d = setUp();
     animatedScene(d, 300);
+    const auto before = d->getPresentedFrames();
     for (auto _ : state) d->step(1.0f / 60);
+    state.counters["presented"] = double(d->getPresentedFrames() - before) / double(state.iterations());
     d->reset();
 }
 
@@ -206,7 +216,12 @@ void BM_FullScreenPicture(benchmark::State& state) {
     picture->setPosition(visible.width / 2, visible.height / 2);
     scene->addChild(picture);
     d->step(0);
-    for (auto _ : state) d->step(1.0f / 60);
+    const auto before = d->getPresentedFrames();
+    for (auto _ : state) {
+        d->setNeedsRedraw();
+        d->step(1.0f / 60);
+    }
+    state.counters["presented"] = double(d->getPresentedFrames() - before) / double(state.iterations());
     d->reset();
 }
 

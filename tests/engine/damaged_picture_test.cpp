@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -308,6 +310,52 @@ TEST_P(DamagedPictureTest, RefusedInOneLineAndTheSceneStillDraws) {
         EXPECT_EQ(pixelAt(30, 30).g, 255) << "the rest of the scene draws";
         if (node) node->removeFromParent();
     }
+}
+
+// A refused picture is remembered: not opened again at every use (a tour
+// of the game once opened one damaged file 501 times) while the file stays
+// as it was, and read again once it is mended.
+class RefusedPictureTest : public DamagedPictureTest {};
+
+int opensSince(int watch) {
+    int opens = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+        for (ssize_t i = 0; i < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + i);
+            opens += (e->mask & IN_OPEN) != 0;
+            i += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    return opens;
+}
+
+TEST_F(RefusedPictureTest, IsNotReadAgainUntilTheFileChanges) {
+    Scene* scene = runScene();
+    place(damages()[1]);  // not a picture at all
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, file("pic.png").c_str(), IN_OPEN), 0);
+    EXPECT_EQ(TextureCache::getInstance()->addImage("pic.png"), nullptr);
+    EXPECT_GE(opensSince(watch), 1);
+    for (int i = 0; i < 20; ++i) {
+        Sprite* s = Sprite::create("pic.png");
+        scene->addChild(s);
+        bool answered = false;
+        TextureCache::getInstance()->addImageAsync("pic.png", [&](Texture2D* tex) {
+            answered = true;
+            EXPECT_EQ(tex, nullptr);
+        });
+        frameUntil([&] { return answered; });
+        s->removeFromParent();
+    }
+    EXPECT_EQ(opensSince(watch), 0);
+    EXPECT_EQ(logged.size(), 1u);
+
+    const Bytes good = goodPng();
+    std::ofstream(file("pic.png"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
+    EXPECT_NE(TextureCache::getInstance()->addImage("pic.png"), nullptr);
+    close(watch);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPicturePath, DamagedPictureTest, ::testing::ValuesIn(kPaths),

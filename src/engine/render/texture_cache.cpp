@@ -22,6 +22,7 @@ TextureCache::~TextureCache() {
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     if (Texture2D* t = getTextureForKey(path)) return t;
+    if (!refused_.empty() && stillRefused(FileUtils::getInstance().fullPathForFilename(path))) return nullptr;
     Image* img = new Image();
     Texture2D* tex = nullptr;
     if (img->initWithImageFile(path)) tex = addImage(img, path);
@@ -31,7 +32,24 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return tex;
 }
 
+TextureCache::FileState TextureCache::stateOf(const std::string& fullPath) {
+    std::error_code ec;
+    FileState st;
+    st.size = std::filesystem::file_size(fullPath, ec);
+    if (ec) return FileState{};
+    st.time = std::filesystem::last_write_time(fullPath, ec);
+    if (ec) return FileState{};
+    st.exists = true;
+    return st;
+}
+
+bool TextureCache::stillRefused(const std::string& fullPath) const {
+    auto it = refused_.find(fullPath);
+    return it != refused_.end() && it->second == stateOf(fullPath);
+}
+
 void TextureCache::reportFailure(const std::string& fullPath, const std::string& cause) {
+    refused_[fullPath] = stateOf(fullPath);
     if (!reported_.insert(fullPath).second) return;
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: picture cannot be loaded: %s", fullPath.c_str(), cause.c_str());
 }
@@ -57,12 +75,19 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
         });
         return;
     }
+    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
+    if (!refused_.empty() && stillRefused(fullPath)) {
+        MainThreadQueue::getInstance().post([callback] {
+            if (callback) callback(nullptr);
+        });
+        return;
+    }
     auto& waiters = waiting_[path];
     waiters.push_back(std::move(callback));
     if (waiters.size() > 1) return;  // a decode of this path is already under way
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({path, FileUtils::getInstance().fullPathForFilename(path)});
+        jobs_.push_back({path, fullPath});
         if (!worker_.joinable()) {
             stopping_ = false;
             worker_ = std::thread([this] { workerLoop(); });
@@ -156,6 +181,7 @@ void TextureCache::removeAllTextures() {
     auto old = std::move(textures_);
     textures_.clear();
     reported_.clear();
+    refused_.clear();
     for (auto& [key, tex] : old) tex->release();
 }
 

@@ -4,6 +4,8 @@
 // Main thread only, except that decoding for addImageAsync runs on a worker.
 
 #include <condition_variable>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,7 +25,8 @@ public:
 
     // Loads and caches path (relative: under the content root); null if it
     // cannot be read or decoded, reported in one line (file and cause) the
-    // first time. A cached key is returned without reading.
+    // first time. A cached key is returned without reading, and a refused
+    // file is not read again while it stays as it was (same size and time).
     Texture2D* addImage(const std::string& path);
     // A texture from image under key; an existing key's texture is returned unchanged.
     Texture2D* addImage(Image* image, const std::string& key);
@@ -52,11 +55,22 @@ private:
         std::string fullPath;
     };
     void workerLoop();
-    // One line per path that cannot be loaded, the first time only.
+    // One line per path that cannot be loaded, the first time only; the
+    // refusal is remembered with what the file was then.
     void reportFailure(const std::string& fullPath, const std::string& cause);
+    struct FileState {
+        bool exists = false;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        bool operator==(const FileState&) const = default;
+    };
+    static FileState stateOf(const std::string& fullPath);
+    // fullPath was refused and has not changed since.
+    bool stillRefused(const std::string& fullPath) const;
 
     std::map<std::string, Texture2D*> textures_;
     std::set<std::string> reported_;  // full paths already reported as failing
+    std::map<std::string, FileState> refused_;
     std::map<std::string, std::vector<std::function<void(Texture2D*)>>> waiting_;
     std::mutex mutex_;
     std::condition_variable wake_;
