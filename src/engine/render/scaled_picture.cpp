@@ -38,16 +38,41 @@ std::vector<std::vector<Tap>> axisTaps(int srcLen, int outLen) {
 
 }  // namespace
 
+namespace {
+
+// A channel value rounded to the nearest whole number, halves up, within
+// 0..255: what std::lround and a clamp give, by one conversion (the value
+// is a float, so adding a half in double is exact).
+std::uint32_t roundChannel(float v) { return std::uint32_t(std::clamp(int(double(v) + 0.5), 0, 255)); }
+
+}  // namespace
+
 void resamplePicture(const std::uint32_t* pixels, int texW, int x, int y, int w, int h, int outW, int outH,
                      std::vector<std::uint32_t>& out) {
     out.assign(std::size_t(outW) * std::size_t(outH), 0);
     if (!pixels || w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return;
     const auto xs = axisTaps(w, outW), ys = axisTaps(h, outH);
-    // Horizontal pass into premultiplied floats, then vertical.
-    std::vector<float> rows(std::size_t(outW) * std::size_t(h) * 4);
-    for (int sy = 0; sy < h; ++sy) {
+    // Horizontal pass into premultiplied floats, then vertical, a strip at a
+    // time: only the source rows one output row reads are held, in a ring
+    // (the rows an output row reads are consecutive and move down with it).
+    std::size_t ringRows = 1;
+    for (const auto& taps : ys) {
+        int lo = taps.front().index, hi = lo;
+        for (const Tap& t : taps) {
+            lo = std::min(lo, t.index);
+            hi = std::max(hi, t.index);
+        }
+        ringRows = std::max(ringRows, std::size_t(hi - lo + 1));
+    }
+    const std::size_t rowFloats = std::size_t(outW) * 4;
+    std::vector<float> ring(ringRows * rowFloats);
+    std::vector<int> held(ringRows, -1);  // the source row each slot holds
+    auto sourceRow = [&](int sy) -> const float* {
+        const std::size_t slot = std::size_t(sy) % ringRows;
+        float* dst = &ring[slot * rowFloats];
+        if (held[slot] == sy) return dst;
+        held[slot] = sy;
         const std::uint32_t* src = pixels + std::size_t(y + sy) * std::size_t(texW) + std::size_t(x);
-        float* dst = &rows[std::size_t(sy) * std::size_t(outW) * 4];
         for (int ox = 0; ox < outW; ++ox) {
             float r = 0, g = 0, b = 0, a = 0;
             for (const Tap& t : xs[std::size_t(ox)]) {
@@ -60,24 +85,27 @@ void resamplePicture(const std::uint32_t* pixels, int texW, int x, int y, int w,
             }
             dst[ox * 4] = r, dst[ox * 4 + 1] = g, dst[ox * 4 + 2] = b, dst[ox * 4 + 3] = a;
         }
-    }
+        return dst;
+    };
+    std::vector<const float*> rows;
     for (int oy = 0; oy < outH; ++oy) {
+        const auto& taps = ys[std::size_t(oy)];
+        rows.clear();
+        for (const Tap& t : taps) rows.push_back(sourceRow(t.index));
         for (int ox = 0; ox < outW; ++ox) {
             float r = 0, g = 0, b = 0, a = 0;
-            for (const Tap& t : ys[std::size_t(oy)]) {
-                const float* p = &rows[(std::size_t(t.index) * std::size_t(outW) + std::size_t(ox)) * 4];
-                r += p[0] * t.weight;
-                g += p[1] * t.weight;
-                b += p[2] * t.weight;
-                a += p[3] * t.weight;
+            for (std::size_t k = 0; k < taps.size(); ++k) {
+                const float* p = rows[k] + std::size_t(ox) * 4;
+                const float weight = taps[k].weight;
+                r += p[0] * weight;
+                g += p[1] * weight;
+                b += p[2] * weight;
+                a += p[3] * weight;
             }
             std::uint32_t px = 0;
             if (a > 0.5f / 255) {
-                auto channel = [a](float v) {
-                    return std::uint32_t(std::clamp(std::lround(v / a), 0L, 255L));
-                };
-                const std::uint32_t alpha = std::uint32_t(std::clamp(std::lround(a), 0L, 255L));
-                px = channel(r) | (channel(g) << 8) | (channel(b) << 16) | (alpha << 24);
+                px = roundChannel(r / a) | (roundChannel(g / a) << 8) | (roundChannel(b / a) << 16) |
+                     (roundChannel(a) << 24);
             }
             out[std::size_t(oy) * std::size_t(outW) + std::size_t(ox)] = px;
         }
