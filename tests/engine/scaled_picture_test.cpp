@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/sprite.h"
+#include "engine/temp_dir.h"
 #include "engine_fixture.h"
 
 namespace engine {
@@ -154,6 +155,61 @@ TEST_F(ScaledPictureDrawing, SteadyPictureLooksTheSameDrawnFromItsCopyAndFollows
     tex->initWithImage(img2);
     frames(2);
     EXPECT_NEAR(pixelAt(70, 170).b, 200, 3);
+}
+
+// A picture read from a file and drawn only from its scaled copy gives up
+// its design-size pixels after a second of frames (a 1000 x 1800
+// background is 7 MiB), reads them back when a draw needs them (a new
+// size, a resized window), and looks the same throughout.
+TEST_F(ScaledPictureDrawing, AFilePictureDrawnFromItsCopyHoldsOnlyTheCopy) {
+    attachRenderer(480, 640);
+    Scene* scene = runScene();
+    enginetest::TempDir dir("glimmora_scaled_drop");
+    const std::string path = (dir.path() / "halves.png").string();
+    std::vector<std::uint8_t> px(std::size_t(300) * 300 * 4, 255);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 150; x < 300; ++x)
+            px[(std::size_t(y) * 300 + std::size_t(x)) * 4 + 1] = 0;  // right: magenta
+    Image* img = Image::create();
+    img->initWithRawData(px.data(), 300, 300);
+    ASSERT_TRUE(img->saveToFile(path));
+    Texture2D* tex = TextureCache::getInstance()->addImage(path);
+    ASSERT_NE(tex, nullptr);
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setScale(0.5f);
+    s->setPosition(240, 320);
+    scene->addChild(s);
+    // Frames drawn in full (a still scene is not drawn at all).
+    auto drawn = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            director()->setNeedsRedraw();
+            frames(1);
+        }
+    };
+    auto looksRight = [&](float halfWidth) {
+        EXPECT_EQ(pixelAt(240 - halfWidth / 2, 320), Color4B(255, 255, 255, 255));
+        EXPECT_EQ(pixelAt(240 + halfWidth / 2, 320), Color4B(255, 0, 255, 255));
+        EXPECT_EQ(pixelAt(240 + halfWidth + 5, 320).r, 0);
+    };
+
+    drawn(3);
+    EXPECT_TRUE(tex->hasCpuCopy());  // the copy is made; a draw may still need the pixels
+    looksRight(75);
+    drawn(70);
+    EXPECT_FALSE(tex->hasCpuCopy());
+    looksRight(75);
+
+    s->setScale(0.6f);  // a new size: drawn from the pixels, read again
+    drawn(1);
+    EXPECT_TRUE(tex->hasCpuCopy());
+    looksRight(90);
+
+    drawn(70);
+    EXPECT_FALSE(tex->hasCpuCopy());
+    director()->setFrameSize(360, 480);  // the copies were for the old output
+    drawn(2);
+    EXPECT_TRUE(tex->hasCpuCopy());
+    looksRight(90);
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ bool RasterBackend::resize(int widthPx, int heightPx) {
     SDL_FreeSurface(surface_);
     surface_ = s;
     raster_ = std::make_unique<SoftwareRasterizer>(surface_);
+    Texture2D::forgetScaledCopies();  // made for sizes the new output no longer draws
     return true;
 }
 
@@ -116,10 +117,7 @@ void RasterBackend::present(const std::vector<Rect>* areas) {
 
 bool RasterBackend::drawTexture(const TextureQuad& q, const PixelMapping& map) {
     Texture2D* texture = q.texture;
-    const std::uint32_t* pixels = texture->getCpuPixels();
-    if (!pixels) return false;
-    const RasterTexture tex{pixels, texture->getPixelsWide(), texture->getPixelsHigh(), !texture->isAliased(),
-                            texture->isOpaque()};
+    const int texW = texture->getPixelsWide(), texH = texture->getPixelsHigh();
     const TexelRect texels{int(std::lround(q.src.origin.x)), int(std::lround(q.src.origin.y)),
                            int(std::lround(q.src.size.width)), int(std::lround(q.src.size.height))};
     const Transform& world = q.world;
@@ -139,20 +137,29 @@ bool RasterBackend::drawTexture(const TextureQuad& q, const PixelMapping& map) {
         const float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
         const int outW = int(std::round(topRight.x) - x0), outH = int(std::round(bottomLeft.y) - y0);
         if (outW > 0 && outH > 0 && (outW != texels.w || outH != texels.h)) {
-            if (const ScaledPicture::Copy* copy =
-                    texture->scaledPicture().request(pixels, tex.width, tex.height, texels.x, texels.y,
-                                                     texels.w, texels.h, outW, outH, drawnFrames_)) {
+            ScaledPicture& scaled = texture->scaledPicture();
+            const ScaledPicture::Found found =
+                scaled.find(texW, texH, texels.x, texels.y, texels.w, texels.h, outW, outH, drawnFrames_);
+            const ScaledPicture::Copy* copy = found.copy;
+            if (!copy && found.makeNow)
+                copy = scaled.make(texture->getCpuPixels(), texW, texels.x, texels.y, texels.w, texels.h,
+                                   outW, outH);
+            if (copy) {
                 const Vec2 origin(x0, y0);
                 raster_->drawQuad(RasterTexture{copy->pixels.data(), outW, outH, false, copy->opaque},
                                   TexelRect{0, 0, outW, outH}, origin, Vec2(origin.x + float(outW), origin.y),
                                   Vec2(origin.x, origin.y + float(outH)), q.color, mode);
+                texture->dropCpuCopyForScaled(drawnFrames_);
                 return true;
             }
         }
     }
+    const std::uint32_t* pixels = texture->getCpuPixels();
+    if (!pixels) return false;
+    texture->noteDirectDraw(drawnFrames_);
+    RasterTexture sampled{pixels, texW, texH, !texture->isAliased(), texture->isOpaque()};
     // As with SDL's software renderer before, turned quads are sampled
     // nearest: filtering costs about five times as much per pixel.
-    RasterTexture sampled = tex;
     if (std::fabs(topRight.y - topLeft.y) > kSkewTolerance ||
         std::fabs(bottomLeft.x - topLeft.x) > kSkewTolerance)
         sampled.bilinear = false;
@@ -168,6 +175,7 @@ bool RasterBackend::drawTriangles(Texture2D* texture, const Vertex* vertices, in
         tex = {texture->getCpuPixels(), texture->getPixelsWide(), texture->getPixelsHigh(),
                !texture->isAliased(), texture->isOpaque()};
         if (!tex.pixels) return false;
+        texture->noteDirectDraw(drawnFrames_);
     }
     pixelVertices_.resize(std::size_t(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {

@@ -118,24 +118,19 @@ bool allOpaque(const std::uint32_t* pixels, std::size_t n) {
     return all == 0xff000000u;
 }
 
-const ScaledPicture::Copy* ScaledPicture::request(const std::uint32_t* pixels, int texW, int texH, int x,
-                                                  int y, int w, int h, int outW, int outH,
-                                                  std::uint64_t frame) {
-    if (!pixels || outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return nullptr;
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return nullptr;
-    const Key key{pixels, x, y, w, h, outW, outH};
+ScaledPicture::Found ScaledPicture::find(int texW, int texH, int x, int y, int w, int h, int outW, int outH,
+                                         std::uint64_t frame) {
+    if (outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return {};
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return {};
+    const Key key{x, y, w, h, outW, outH};
     ++uses_;
     for (Entry& e : entries_) {
         if (e.key == key) {
             e.lastUse = uses_;
             const bool steady = frame == 0 || e.lastFrame + 1 >= frame;
             e.lastFrame = frame;
-            if (e.copy.pixels.empty()) {
-                if (!steady) return nullptr;
-                resamplePicture(pixels, texW, x, y, w, h, outW, outH, e.copy.pixels);
-                e.copy.opaque = allOpaque(e.copy.pixels.data(), e.copy.pixels.size());
-            }
-            return &e.copy;
+            if (!e.copy.pixels.empty()) return {&e.copy, false};
+            return {nullptr, steady};
         }
     }
     // A new rectangle or size: draw directly this time; make the copy if it
@@ -148,7 +143,31 @@ const ScaledPicture::Copy* ScaledPicture::request(const std::uint32_t* pixels, i
                               [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
         oldest = Entry{key, {}, uses_, frame};
     }
+    return {};
+}
+
+const ScaledPicture::Copy* ScaledPicture::make(const std::uint32_t* pixels, int texW, int x, int y, int w,
+                                               int h, int outW, int outH) {
+    if (!pixels) return nullptr;
+    const Key key{x, y, w, h, outW, outH};
+    for (Entry& e : entries_) {
+        if (!(e.key == key)) continue;
+        if (e.copy.pixels.empty()) {
+            resamplePicture(pixels, texW, x, y, w, h, outW, outH, e.copy.pixels);
+            e.copy.opaque = allOpaque(e.copy.pixels.data(), e.copy.pixels.size());
+        }
+        return &e.copy;
+    }
     return nullptr;
+}
+
+const ScaledPicture::Copy* ScaledPicture::request(const std::uint32_t* pixels, int texW, int texH, int x,
+                                                  int y, int w, int h, int outW, int outH,
+                                                  std::uint64_t frame) {
+    if (!pixels) return nullptr;
+    const Found found = find(texW, texH, x, y, w, h, outW, outH, frame);
+    if (found.copy) return found.copy;
+    return found.makeNow ? make(pixels, texW, x, y, w, h, outW, outH) : nullptr;
 }
 
 void ScaledPicture::clear() {

@@ -8,6 +8,9 @@
 // never has one built for a size it only passes through. Several
 // rectangles of one texture are remembered (the pieces of a nine-slice, one
 // picture drawn at two sizes), the least recently used giving way first.
+// The copies stand for the texture's pixels as they are: the texture clears
+// them whenever its pixels change, and all are cleared when the output is
+// resized (the sizes they were made for are gone).
 
 #include <cstdint>
 #include <vector>
@@ -26,19 +29,25 @@ public:
         bool opaque = false;                // every alpha is 255
     };
 
-    // pixels: straight-alpha RGBA32, texW × texH; (x, y, w, h) the texel
-    // rectangle; (outW, outH) the drawn size. Returns the copy, or null when
-    // it is not (yet) worth making.
-    // frame: the number of the frame being drawn (0: unknown, a second
-    // request is enough).
+    // For the texel rectangle (x, y, w, h) of a texW × texH texture drawn at
+    // (outW, outH) on frame (the number of the frame being drawn; 0:
+    // unknown, a second request is enough): the copy if there is one, else
+    // whether make should build it now.
+    struct Found {
+        const Copy* copy = nullptr;
+        bool makeNow = false;
+    };
+    Found find(int texW, int texH, int x, int y, int w, int h, int outW, int outH, std::uint64_t frame = 0);
+    // Builds the copy find asked for from pixels (straight-alpha RGBA32, texW wide).
+    const Copy* make(const std::uint32_t* pixels, int texW, int x, int y, int w, int h, int outW, int outH);
+    // find, then make when asked to: the copy, or null when it is not (yet) worth making.
     const Copy* request(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h, int outW,
                         int outH, std::uint64_t frame = 0);
-    // Forgets the copy (the texture's pixels changed or went away).
+    // Forgets the copies (the texture's pixels changed or went away).
     void clear();
 
 private:
     struct Key {
-        const std::uint32_t* pixels = nullptr;
         int x = 0, y = 0, w = 0, h = 0, outW = 0, outH = 0;
         bool operator==(const Key&) const = default;
     };

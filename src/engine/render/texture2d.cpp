@@ -15,6 +15,7 @@ std::unordered_set<Texture2D*>& registry() {
     return *set;
 }
 std::uint64_t g_lastVersion = 0;
+constexpr std::uint64_t kFramesBeforeDrop = 60;
 }  // namespace
 
 Texture2D::Texture2D() {
@@ -93,6 +94,16 @@ bool Texture2D::upload(RenderBackend* b) {
     return true;
 }
 
+void Texture2D::dropCpuCopyForScaled(std::uint64_t frame) {
+    // A second of frames: a picture that holds a size for a few frames
+    // between changes (a pulse) keeps its pixels; one that holds still
+    // (a background) gives them up.
+    if (sourceFile_.empty() || pixels_.empty() || frame < lastDirectDraw_ + kFramesBeforeDrop) return;
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    cpuDropped_ = true;
+}
+
 void Texture2D::destroyDeviceCopy() {
     if (device_ && owner_) owner_->destroyTexture(device_);
     device_ = nullptr;
@@ -126,6 +137,10 @@ void Texture2D::setAntiAliasTexParameters() {
 void* Texture2D::deviceCopy(RenderBackend* b) {
     if (device_ && owner_ == b && uploaded_) return device_;
     return upload(b) ? device_ : nullptr;
+}
+
+void Texture2D::forgetScaledCopies() {
+    for (Texture2D* t : registry()) t->scaled_.clear();
 }
 
 void Texture2D::forgetBackend(const RenderBackend* b) {

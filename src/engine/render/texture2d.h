@@ -58,9 +58,15 @@ public:
     const std::uint32_t* getCpuPixels() const;
     // The CPU copy is held now (not dropped after an upload).
     bool hasCpuCopy() const { return !pixels_.empty(); }
-    // The resampled copy the software rasteriser keeps for large pictures;
+    // The resampled copies the software rasteriser keeps for large pictures;
     // forgotten whenever the pixels change.
     ScaledPicture& scaledPicture() { return scaled_; }
+    // The rasteriser drew from the pixels themselves on frame.
+    void noteDirectDraw(std::uint64_t frame) { lastDirectDraw_ = frame; }
+    // Drawn from a scaled copy on frame: a texture that knows its source
+    // file drops its CPU copy once no draw has needed it for a second of
+    // frames (it is read again when one does: a new size, another renderer).
+    void dropCpuCopyForScaled(std::uint64_t frame);
 
     // The copy held by back end b (its own handle), uploading the CPU
     // pixels first; null if none.
@@ -70,6 +76,8 @@ public:
     // and frees its copies itself).
     static void forgetBackend(const RenderBackend* b);
     static std::size_t liveTextures();
+    // Every live texture forgets its scaled copies (the output was resized).
+    static void forgetScaledCopies();
     // t is a texture not yet destroyed (t itself is not dereferenced).
     static bool isLive(const Texture2D* t);
 
@@ -91,6 +99,7 @@ private:
     int texW_ = 0, texH_ = 0;  // size of the GPU copy
     bool nearest_ = false;
     bool opaque_ = false;
+    std::uint64_t lastDirectDraw_ = 0;
     ScaledPicture scaled_;
 };
 
