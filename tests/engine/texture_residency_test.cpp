@@ -130,4 +130,26 @@ TEST_F(TextureResidencyTest, AFileGoneSinceUploadLeavesTheSpriteBlank) {
     EXPECT_FALSE(t->hasGpuCopy());
 }
 
+TEST_F(TextureResidencyTest, PicturesOnlyAGoneSceneShowedAreReleasedWithIt) {
+    director()->setRenderer(Renderer::createOffscreen(120, 120));
+    director()->setDesignResolutionSize(120, 120, ResolutionPolicy::FIXED_HEIGHT);
+    scene = runScene();
+    Texture2D* kept = solidTexture("residency-kept", Color4B::RED, 8, 8);
+    show(TextureCache::getInstance()->addImage(path));
+    show(kept);
+    frames(1);
+    const std::size_t before = TextureCache::getInstance()->getTextureCount();
+
+    Scene* next = Scene::create();
+    Sprite* still = Sprite::createWithTexture(kept);
+    still->setPosition(60, 60);
+    next->addChild(still);
+    director()->replaceScene(next);
+    frames(1);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(path), nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("residency-kept"), kept);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), before - 1);
+    EXPECT_EQ(pixelAt(60, 60).r, 255);
+}
+
 }  // namespace

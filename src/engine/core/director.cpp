@@ -53,6 +53,7 @@ void Director::replaceScene(Scene* scene) {
     // Our reference goes to the pool: the old scene dies when the frame ends,
     // so code of the old scene still on the stack stays valid until then.
     old->autorelease();
+    sceneGone_ = true;
     scene->onEnter();
 }
 
@@ -116,6 +117,12 @@ void Director::step(float dt) {
         if (lastPresented_) ++presented_;
     }
     AutoreleasePool::drainCurrent();
+    if (sceneGone_) {
+        // The old scene has died with the pool: the pictures only it showed
+        // are held by nobody but the cache now.
+        sceneGone_ = false;
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
     ++frames_;
 }
 
@@ -169,6 +176,7 @@ void Director::reset() {
     AutoreleasePool::drainCurrent();
     pollers_.clear();
     ended_ = false;
+    sceneGone_ = false;
     animating_ = true;
     frames_ = 0;
     presented_ = 0;

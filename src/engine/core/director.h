@@ -111,6 +111,7 @@ private:
     void updateViewport();
 
     Scene* running_ = nullptr;
+    bool sceneGone_ = false;  // a scene was replaced: its pictures go when it does
     bool ended_ = false;
     bool animating_ = true;
     double interval_ = 1.0 / 60;
