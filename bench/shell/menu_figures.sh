@@ -43,7 +43,7 @@ start_once() {  # game
     local watch=$!
     for _ in $(seq 100); do grep -q ready "$TMP/watch" 2> /dev/null && break; sleep 0.01; done
     local t0; t0=$(date +%s%N)
-    GLIMMORA_TRACE_FRAMES=1 GLIMMORA_TRACE_FIRST_FRAME=1 ${CMD[$game]} > /dev/null 2> "$TMP/trace" &
+    GLIMMORA_TRACE_FRAMES=1 ${CMD[$game]} > /dev/null 2> "$TMP/trace" &
     local pid=$!
     wait $watch
     if [ "$game" = glimmora ]; then
