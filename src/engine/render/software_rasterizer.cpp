@@ -70,9 +70,26 @@ struct QuadSpan {
 constexpr int kChunk = 64;
 
 template <bool Bilinear, bool Clamp>
+ENGINE_RASTER_INLINE Pixel sampleStep(const TexelView& tv, QuadSpan& q) {
+    const Pixel p = Bilinear ? sampleBilinear<Clamp>(tv, q.s, q.t) : sampleNearest<Clamp>(tv, q.s, q.t);
+    q.s += q.ds;
+    q.t += q.dt;
+    return p;
+}
+
+template <bool Bilinear, bool Clamp>
 ENGINE_RASTER_INLINE void sampleLoop(Pixel* out, int n, const TexelView& tv, QuadSpan& q) {
-    for (int i = 0; i < n; ++i, q.s += q.ds, q.t += q.dt)
-        out[i] = Bilinear ? sampleBilinear<Clamp>(tv, q.s, q.t) : sampleNearest<Clamp>(tv, q.s, q.t);
+    int i = 0;
+#ifdef GLIMMORA_RASTER_SSE2
+    // Four samples to one wide store (see sampleNearestRunSse2).
+    for (; i + 4 <= n; i += 4) {
+        const Pixel p0 = sampleStep<Bilinear, Clamp>(tv, q), p1 = sampleStep<Bilinear, Clamp>(tv, q);
+        const Pixel p2 = sampleStep<Bilinear, Clamp>(tv, q), p3 = sampleStep<Bilinear, Clamp>(tv, q);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_set_epi32(int(p3), int(p2), int(p1), int(p0)));
+    }
+#endif
+    for (; i < n; ++i) out[i] = sampleStep<Bilinear, Clamp>(tv, q);
 }
 
 template <BlendMode M, bool Bilinear, bool Modulate>

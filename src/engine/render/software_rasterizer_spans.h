@@ -131,17 +131,44 @@ inline void sampleNearestRunSse2(Pixel* out, int n, const TexelView& tv, std::in
         __m128i xy = _mm_packs_epi32(_mm_srai_epi32(s4, 16), _mm_srai_epi32(t4, 16));
         xy = _mm_min_epi16(_mm_max_epi16(xy, lo), hi);
         const __m128i index = _mm_madd_epi16(_mm_unpacklo_epi16(xy, _mm_srli_si128(xy, 8)), perRow);
-        out[i] = px[_mm_cvtsi128_si32(index)];
-        out[i + 1] = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(1, 1, 1, 1)))];
-        out[i + 2] = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(2, 2, 2, 2)))];
-        out[i + 3] = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, 3)))];
+        // One wide store: the run is read back four pixels at a time, and
+        // a wide load of narrow stores waits for them to reach the cache.
+        const Pixel p0 = px[_mm_cvtsi128_si32(index)];
+        const Pixel p1 = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(1, 1, 1, 1)))];
+        const Pixel p2 = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(2, 2, 2, 2)))];
+        const Pixel p3 = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, 3)))];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_set_epi32(int(p3), int(p2), int(p1), int(p0)));
         s4 = _mm_add_epi32(s4, ds4);
         t4 = _mm_add_epi32(t4, dt4);
     }
 }
 
-// BLEND only. The last one to three pixels go through a copy of four, so
-// nothing is read or written past either run.
+namespace sse2 {
+
+// One to three pixels into and out of the low lanes of a register, with
+// loads and stores of their own width (a narrow store read back wide
+// stalls the load).
+ENGINE_RASTER_INLINE __m128i loadPartial(const Pixel* p, int k) {
+    if (k == 1) return _mm_cvtsi32_si128(int(p[0]));
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    if (k == 2) return two;
+    return _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(int(p[2])));
+}
+
+ENGINE_RASTER_INLINE void storePartial(Pixel* p, __m128i v, int k) {
+    if (k == 1) {
+        p[0] = Pixel(_mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (k == 3) p[2] = Pixel(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+}
+
+}  // namespace sse2
+
+// BLEND only. The last one to three pixels are worked on in part of a
+// register, so nothing is read or written past either run.
 template <bool Solid = false>
 ENGINE_RASTER_INLINE void blendSpanSse2(Pixel* dst, const Pixel* src, int n) {
     __m128i solid = _mm_setzero_si128();
@@ -152,15 +179,10 @@ ENGINE_RASTER_INLINE void blendSpanSse2(Pixel* dst, const Pixel* src, int n) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), sse2::blend4(s, d));
     }
-    if (i == n) return;
-    alignas(16) Pixel s4[4] = {}, d4[4] = {};
-    const std::size_t rest = std::size_t(n - i) * sizeof(Pixel);
-    if constexpr (!Solid) std::memcpy(s4, src + i, rest);
-    std::memcpy(d4, dst + i, rest);
-    const __m128i s = Solid ? solid : _mm_load_si128(reinterpret_cast<const __m128i*>(s4));
-    _mm_store_si128(reinterpret_cast<__m128i*>(d4),
-                    sse2::blend4(s, _mm_load_si128(reinterpret_cast<const __m128i*>(d4))));
-    std::memcpy(dst + i, d4, rest);
+    const int rest = n - i;
+    if (rest <= 0) return;
+    const __m128i s = Solid ? solid : sse2::loadPartial(src + i, rest);
+    sse2::storePartial(dst + i, sse2::blend4(s, sse2::loadPartial(dst + i, rest)), rest);
 }
 
 #endif
