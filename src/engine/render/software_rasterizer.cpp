@@ -448,7 +448,15 @@ void SoftwareRasterizer::fill(const Parallelogram& p) {
         if (lo >= hi) continue;
         const double a = aRow + dadx * lo, b = bRow + dbdx * lo;
         const QuadSpan q{toFixed(p.s0 + a * p.su + b * p.sv), toFixed(p.t0 + a * p.tu + b * p.tv), ds, dt};
-        span(row(y) + lo, hi - lo, p.view, q, p.mod);
+        Pixel* target = row(y) + lo;
+#if defined(__GNUC__) || defined(__clang__)
+        // The next row's pixels are read next: ask for them while this row is worked on.
+        if (y + 1 < by1) {
+            __builtin_prefetch(target + target_->pitch / 4);
+            __builtin_prefetch(target + target_->pitch / 4 + 16);
+        }
+#endif
+        span(target, hi - lo, p.view, q, p.mod);
     }
 }
 
