@@ -50,6 +50,17 @@ TEST(RasterSpans, ScalarBlendGivesTheEquationsValues) {
 
 #ifdef GLIMMORA_RASTER_SSE2
 
+TEST(RasterSpans, WideDivisionBy255RoundsAsTheScalarOne) {
+    // Every value a product of two channels can take, eight lanes at a time.
+    for (unsigned x = 0; x <= 255 * 255; x += 8) {
+        alignas(16) std::uint16_t in[8], out[8];
+        for (unsigned k = 0; k < 8; ++k) in[k] = std::uint16_t(std::min(x + k, 255u * 255u));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                        sse2::div255(_mm_load_si128(reinterpret_cast<const __m128i*>(in))));
+        for (unsigned k = 0; k < 8; ++k) ASSERT_EQ(out[k], div255(in[k])) << in[k];
+    }
+}
+
 TEST(RasterSpans, WideBlendAndScalingGiveTheScalarPixels) {
     const std::vector<Pixel> px = awkwardPixels();
     const Modulation mods[] = {{255, 255, 255, 255}, {0, 0, 0, 0}, {255, 128, 1, 254}, {17, 200, 255, 128}};

@@ -57,10 +57,11 @@ void blendSpanScalar(Pixel* dst, const Pixel* src, int n) {
 
 namespace sse2 {
 
-// Each 16-bit lane (at most 255·255) divided by 255, rounded as div255.
+// Each 16-bit lane (at most 255·255) divided by 255, rounded as div255:
+// with t = x + 128, (t + (t >> 8)) >> 8 is (t · 257) >> 16, the high half
+// of one multiply.
 ENGINE_RASTER_INLINE __m128i div255(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Two pixels in 16-bit lanes: the alpha of each in all four of its lanes.
