@@ -6,6 +6,7 @@
 #include "board_view/block_board.h"
 #include "engine/core/director.h"
 #include "engine/input/event_dispatcher.h"
+#include "play/play_controls.h"
 #include "play/play_screen.h"
 #include "widgets/my_button.h"
 
@@ -45,13 +46,13 @@ void PlayBot::plan() {
 engine::Node* PlayBot::buttonFor(Press p) const {
     switch (p) {
         case Press::ROTATE:
-            return play->getRotateButton();
+            return play->getControls()->button(PlayControls::ROTATE);
         case Press::LEFT:
-            return play->getLeftButton();
+            return play->getControls()->button(PlayControls::LEFT);
         case Press::RIGHT:
-            return play->getRightButton();
+            return play->getControls()->button(PlayControls::RIGHT);
         case Press::DROP:
-            return play->getQuickDownButton();
+            return play->getControls()->button(PlayControls::DROP);
         default:
             return nullptr;
     }

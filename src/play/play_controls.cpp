@@ -1,19 +1,15 @@
-// The play controls: five on-screen buttons in two tracking menus, the pause
-// button, their hold-to-repeat ladders, the hard drop, and the desktop keys
-// that press the same buttons.
+// The play controls: the buttons and their menus, the keys, the repeat
+// ladders and the hard drop.
+
+#include "play/play_controls.h"
 
 #include <algorithm>
 
 #include "audio/audio_manager.h"
 #include "board_view/block_board.h"
-#include "board_view/block_element.h"
-#include "engine/actions/actions.h"
-#include "engine/menu/menu.h"
 #include "engine/render/sprite.h"
 #include "model/game_config.h"
-#include "play/menu_node.h"
 #include "play/play_nodes.h"
-#include "play/play_screen.h"
 #include "widgets/my_button.h"
 #include "widgets/tracking_menu.h"
 
@@ -30,12 +26,6 @@ constexpr double DROP_INTERVAL_STEP = 0.05;
 // to; this much slack lets the ladder land on whole frames.
 constexpr float TIMER_SLACK = 0.0005f;
 
-MyButton* controlButton(const std::string& file, const GameCustomButton::ActivateCallback& onActivate,
-                        const GameCustomButton::HoldCallback& onHold,
-                        const GameCustomButton::PressCallback& onPress) {
-    return MyButton::create(play::sprite(file), play::sprite(file), onActivate, onHold, onPress, 1.0f, false);
-}
-
 // Enlarges the touch area by extra while the picture stays where the anchor puts it.
 void growTouchArea(MyButton* b, float extraW, float extraH) {
     b->setContentSize(b->getContentSize() + engine::Size(extraW, extraH));
@@ -44,212 +34,269 @@ void growTouchArea(MyButton* b, float extraW, float extraH) {
 
 }  // namespace
 
-void PlayScreen::buildControls() {
-    leftButton = controlButton(
-        "textures/new ui/button_left.png", nullptr, [this](engine::Ref*, float dt) { holdLeft(dt); },
-        [this](engine::Ref*) { pressLeft(); });
-    rightButton = controlButton(
-        "textures/new ui/button_right.png", nullptr, [this](engine::Ref*, float dt) { holdRight(dt); },
-        [this](engine::Ref*) { pressRight(); });
-    downButton = controlButton(
-        "textures/new ui/button_down.png", nullptr, [this](engine::Ref*, float dt) { holdDown(dt); },
-        [this](engine::Ref*) { pressDown(); });
-    quickDownButton = controlButton(
-        "textures/new ui/button_quickdown.png", [this](engine::Ref*) { quickDown(); }, nullptr, nullptr);
-    rotateButton = controlButton("textures/new ui/button_rotate.png", nullptr, nullptr,
-                                 [this](engine::Ref*) { pressRotate(); });
+PlayControls::PlayControls(BlockBoard* board, Hooks hooks) : board_(board), hooks_(std::move(hooks)) {}
 
-    leftButton->setAnchorPoint(Vec2(1, 0.5f));
-    rightButton->setAnchorPoint(Vec2(0, 0.5f));
-    downButton->setAnchorPoint(Vec2(0.5f, 1));
-    placeControls();
+PlayControls* PlayControls::create(engine::Node* parent, int z, BlockBoard* board, Hooks hooks) {
+    auto* controls = new PlayControls(board, std::move(hooks));
+    controls->init();
+    controls->autorelease();
+    controls->build(parent, z);
+    return controls;
+}
 
-    growTouchArea(rotateButton, 100, 100);
-    growTouchArea(quickDownButton, 150, 150);
-    growTouchArea(rightButton, 100, 0);
-    growTouchArea(leftButton, 50, 0);
-    growTouchArea(downButton, 100, 200);
+void PlayControls::build(engine::Node* parent, int z) {
+    // A finger's press and its release (the drop) come in here; holds are
+    // run by this node's update.
+    auto button = [this](const std::string& file, Action action) {
+        const bool onRelease = action == DROP;
+        auto enter = [this, action](engine::Ref*) { input(action); };
+        MyButton* b =
+            MyButton::create(play::sprite(file), play::sprite(file),
+                             onRelease ? GameCustomButton::ActivateCallback(enter) : nullptr, nullptr,
+                             onRelease ? nullptr : GameCustomButton::PressCallback(enter), 1.0f, false);
+        buttons_[action] = b;
+        return b;
+    };
+    button("textures/new ui/button_left.png", LEFT)->setAnchorPoint(Vec2(1, 0.5f));
+    button("textures/new ui/button_right.png", RIGHT)->setAnchorPoint(Vec2(0, 0.5f));
+    button("textures/new ui/button_down.png", DOWN)->setAnchorPoint(Vec2(0.5f, 1));
+    button("textures/new ui/button_quickdown.png", DROP);
+    button("textures/new ui/button_rotate.png", ROTATE);
+    // In the scheduler right after the buttons, where their holds used to run.
+    scheduleUpdate();
+    parent->addChild(this);
+    place(parent->getContentSize(), board_->getPositionX());
 
-    moveMenu = TrackingMenu::create(leftButton, rightButton, downButton);
-    moveMenu->setPosition(0, 0);
-    addChild(moveMenu, 15);
-    actionMenu = TrackingMenu::create(quickDownButton, rotateButton);
-    actionMenu->setPosition(0, 0);
-    addChild(actionMenu, 15);
+    growTouchArea(buttons_[ROTATE], 100, 100);
+    growTouchArea(buttons_[DROP], 150, 150);
+    growTouchArea(buttons_[RIGHT], 100, 0);
+    growTouchArea(buttons_[LEFT], 50, 0);
+    growTouchArea(buttons_[DOWN], 100, 200);
+
+    moveMenu_ = TrackingMenu::create(buttons_[LEFT], buttons_[RIGHT], buttons_[DOWN]);
+    moveMenu_->setPosition(0, 0);
+    parent->addChild(moveMenu_, z);
+    actionMenu_ = TrackingMenu::create(buttons_[DROP], buttons_[ROTATE]);
+    actionMenu_->setPosition(0, 0);
+    parent->addChild(actionMenu_, z);
 }
 
 // The sizes are the pictures' (the touch areas grow after the first placing);
 // the enlarged areas keep their pictures where the anchors put them.
-void PlayScreen::placeControls() {
-    const engine::Size size = getContentSize();
+void PlayControls::place(const engine::Size& size, float bx) {
     const float W = size.width, H = size.height;
-    const float bx = board->getPositionX();
-    const engine::Size ls = leftButton->getNormalImage()->getContentSize();
-    const float rw = rotateButton->getNormalImage()->getContentSize().width;
-    const float qh = quickDownButton->getNormalImage()->getContentSize().height;
-    const float mh = menuButton->getNormalImage()->getContentSize().height;
+    MyButton* left = buttons_[LEFT];
+    const engine::Size ls = left->getNormalImage()->getContentSize();
+    const float rw = buttons_[ROTATE]->getNormalImage()->getContentSize().width;
+    const float qh = buttons_[DROP]->getNormalImage()->getContentSize().height;
 
-    leftButton->setPosition(std::max(bx / 2 - ls.width / 6, 7 * ls.width / 6), H / 5 + 100);
-    rightButton->setPosition(leftButton->getPositionX() + ls.width / 3, leftButton->getPositionY());
-    downButton->setPosition(leftButton->getPositionX() + ls.width / 6,
-                            leftButton->getPositionY() - 1.3f * ls.height / 2);
-    rotateButton->setPosition(std::min(1.6f * bx, W - rw / 2), leftButton->getPositionY());
-    quickDownButton->setPosition(rotateButton->getPositionX(), downButton->getPositionY() - qh / 2);
-    menuButton->setPosition(bx, mh / 2);
+    left->setPosition(std::max(bx / 2 - ls.width / 6, 7 * ls.width / 6), H / 5 + 100);
+    buttons_[RIGHT]->setPosition(left->getPositionX() + ls.width / 3, left->getPositionY());
+    buttons_[DOWN]->setPosition(left->getPositionX() + ls.width / 6,
+                                left->getPositionY() - 1.3f * ls.height / 2);
+    buttons_[ROTATE]->setPosition(std::min(1.6f * bx, W - rw / 2), left->getPositionY());
+    buttons_[DROP]->setPosition(buttons_[ROTATE]->getPositionX(), buttons_[DOWN]->getPositionY() - qh / 2);
 }
 
-bool PlayScreen::isUserControlling() {
-    if ((moveMenu && moveMenu->isTrackingTouch()) || (actionMenu && actionMenu->isTrackingTouch()))
-        return true;
-    // Space drops at key-down, where a finger drops at its release: a Space
-    // still down is a finished drop, not a control held over the piece.
-    return std::any_of(heldKeys.begin(), heldKeys.end(),
-                       [](engine::KeyCode key) { return key != engine::KeyCode::KEY_SPACE; });
+MyButton* PlayControls::button(Action action) const {
+    return action >= 0 && action < BUTTONS ? buttons_[action] : nullptr;
 }
 
-// ---------------------------------------------------------------- moves
+// ---------------------------------------------------------------- actions
 
-void PlayScreen::pressLeft() {
-    if (halted) return;
-    moveInterval = MOVE_FIRST_INTERVAL;
-    moveTimer = 0;
-    board->moveCurrentElement(-1, 0);
+void PlayControls::input(Action action) {
+    if (isActionEnabled(action)) act(action);
 }
 
-void PlayScreen::pressRight() {
-    if (halted) return;
-    moveInterval = MOVE_FIRST_INTERVAL;
-    moveTimer = 0;
-    board->moveCurrentElement(1, 0);
-}
-
-void PlayScreen::holdLeft(float dt) { repeatMove(-1, dt); }
-void PlayScreen::holdRight(float dt) { repeatMove(1, dt); }
-
-void PlayScreen::repeatMove(int d, float dt) {
-    if (halted) return;
-    moveTimer += dt;
-    if (moveTimer + TIMER_SLACK < moveInterval) return;
-    moveTimer = 0;
-    board->moveCurrentElement(d, 0);
-    const double next = double(moveInterval) - MOVE_INTERVAL_STEP;
-    moveInterval = static_cast<float>(next > MOVE_INTERVAL_MIN ? next : MOVE_INTERVAL_MIN);
-}
-
-void PlayScreen::pressDown() {
-    if (halted) return;
-    board->moveCurrentElement(0, -1);
-    dropTimer = 0;
-    dropInterval = DROP_FIRST_INTERVAL;
-}
-
-void PlayScreen::holdDown(float dt) {
-    if (halted) return;
-    dropTimer += dt;
-    if (dropTimer + TIMER_SLACK < dropInterval) return;
-    dropTimer = 0;
-    board->moveCurrentElement(0, -1);
-    const double next = double(dropInterval) - DROP_INTERVAL_STEP;
-    dropInterval = static_cast<float>(next > 0 ? next : 0);
-}
-
-void PlayScreen::pressRotate() {
-    if (halted) return;
-    if (GameConfig::IS_FIRST && board->guideState == Board::GUIDE_START) changeStateGuide(Board::GUIDE_STEP1);
-    board->rotateCurrentElement();
-}
-
-void PlayScreen::quickDown() {
-    if (halted || !quickDownButton->callbacksEnabled) return;
-    // One guide step per drop, so the guide really asks for two.
-    if (GameConfig::IS_FIRST) {
-        if (board->guideState == Board::GUIDE_STEP1) {
-            changeStateGuide(Board::GUIDE_STEP2);
-        } else if (board->guideState == Board::GUIDE_STEP2) {
-            changeStateGuide(Board::GUIDE_DONE);
-        }
+void PlayControls::act(Action action) {
+    switch (action) {
+        case LEFT:
+            return move(-1);
+        case RIGHT:
+            return move(1);
+        case DOWN:
+            return moveDown();
+        case ROTATE:
+            return rotate();
+        case DROP:
+            return drop();
+        case PAUSE:
+            if (hooks_.pauseKey) hooks_.pauseKey();
+            return;
     }
+}
+
+void PlayControls::hold(Action action, float dt) {
+    switch (action) {
+        case LEFT:
+            return repeatMove(-1, dt);
+        case RIGHT:
+            return repeatMove(1, dt);
+        case DOWN:
+            return repeatDown(dt);
+        default:
+            return;
+    }
+}
+
+void PlayControls::update(float dt) {
+    engine::Node::update(dt);
+    // A button is selected while a finger or a key holds it.
+    for (Action action : {LEFT, RIGHT, DOWN}) {
+        if (buttons_[action]->isSelected() && isActionEnabled(action)) hold(action, dt);
+    }
+}
+
+void PlayControls::move(int d) {
+    if (halted()) return;
+    moveInterval_ = MOVE_FIRST_INTERVAL;
+    moveTimer_ = 0;
+    board_->moveCurrentElement(d, 0);
+}
+
+void PlayControls::repeatMove(int d, float dt) {
+    if (halted()) return;
+    moveTimer_ += dt;
+    if (moveTimer_ + TIMER_SLACK < moveInterval_) return;
+    moveTimer_ = 0;
+    board_->moveCurrentElement(d, 0);
+    const double next = double(moveInterval_) - MOVE_INTERVAL_STEP;
+    moveInterval_ = static_cast<float>(next > MOVE_INTERVAL_MIN ? next : MOVE_INTERVAL_MIN);
+}
+
+void PlayControls::moveDown() {
+    if (halted()) return;
+    board_->moveCurrentElement(0, -1);
+    dropTimer_ = 0;
+    dropInterval_ = DROP_FIRST_INTERVAL;
+}
+
+void PlayControls::repeatDown(float dt) {
+    if (halted()) return;
+    dropTimer_ += dt;
+    if (dropTimer_ + TIMER_SLACK < dropInterval_) return;
+    dropTimer_ = 0;
+    board_->moveCurrentElement(0, -1);
+    const double next = double(dropInterval_) - DROP_INTERVAL_STEP;
+    dropInterval_ = static_cast<float>(next > 0 ? next : 0);
+}
+
+void PlayControls::rotate() {
+    if (halted()) return;
+    if (hooks_.beforeAction) hooks_.beforeAction(ROTATE);
+    board_->rotateCurrentElement();
+}
+
+void PlayControls::drop() {
+    if (halted() || !isActionEnabled(DROP)) return;
+    if (hooks_.beforeAction) hooks_.beforeAction(DROP);
     int n = 0;
-    while (board->moveCurrentElement(0, -1)) ++n;
+    while (board_->moveCurrentElement(0, -1)) ++n;
     if (n == 0) return;
-    Element* piece = board->currentElement;
+    Element* piece = board_->currentElement;
     const int rf = piece->y;
     const int x = piece->x;
     // The bonus is earned once per piece.
-    if (board->quickDownBonus && !board->quickDownUsed) {
-        board->quickDownUsed = true;
+    if (board_->quickDownBonus && !board_->quickDownUsed) {
+        board_->quickDownUsed = true;
         AudioManager::getInstance()->playSound(SoundName::BONUS_QUICKDOWN, false);
-        const float bw = board->getContentSize().width, bh = board->getContentSize().height;
-        const Vec2 at(board->getPositionX() - bw / 2 + x * GameConfig::BLOCK_WIDTH,
-                      board->getPositionY() - bh / 2 + (rf + 3) * GameConfig::BLOCK_HEIGHT);
-        board->addScore(1, at, SCORE_QUICK);
-        effQuickDown(x, rf);
+        const float bw = board_->getContentSize().width, bh = board_->getContentSize().height;
+        const Vec2 at(board_->getPositionX() - bw / 2 + x * GameConfig::BLOCK_WIDTH,
+                      board_->getPositionY() - bh / 2 + (rf + 3) * GameConfig::BLOCK_HEIGHT);
+        board_->addScore(1, at, SCORE_QUICK);
+        if (hooks_.dropBonus) hooks_.dropBonus(x, rf);
     }
-    engine::Action* shake =
-        engine::Sequence::create(engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, -10))),
-                                 engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, 10))));
-    shake->setTag(SHAKE_TAG);
-    runAction(shake);
+    if (hooks_.dropped) hooks_.dropped();
 }
 
-void PlayScreen::openMenu() {
-    if (board->gameOver || ended) return;
-    menuNode->show();
-    pauseGame();
+// ---------------------------------------------------------------- state
+
+void PlayControls::setEnabled(bool on) {
+    if (moveMenu_) moveMenu_->setEnabled(on);
+    if (actionMenu_) actionMenu_->setEnabled(on);
+    if (!on) releaseKeys();
 }
 
-// ---------------------------------------------------------------- keyboard
+bool PlayControls::isEnabled() const { return moveMenu_ && moveMenu_->isEnabled(); }
 
-MyButton* PlayScreen::buttonForKey(engine::KeyCode key) const {
+void PlayControls::setActionEnabled(Action action, bool on) {
+    if (action >= 0 && action < BUTTONS) enabled_[action] = on;
+}
+
+bool PlayControls::isActionEnabled(Action action) const {
+    return action >= 0 && action < BUTTONS ? enabled_[action] : true;
+}
+
+bool PlayControls::isUserControlling() const {
+    if ((moveMenu_ && moveMenu_->isTrackingTouch()) || (actionMenu_ && actionMenu_->isTrackingTouch()))
+        return true;
+    // The drop key acts at key-down, where a finger drops at its release: a
+    // drop key still down is a finished drop, not a control held over the piece.
+    return std::any_of(heldKeys_.begin(), heldKeys_.end(), [](engine::KeyCode key) {
+        Action action = PAUSE;
+        return actionForKey(key, action) && action != DROP;
+    });
+}
+
+// ---------------------------------------------------------------- keys
+
+bool PlayControls::actionForKey(engine::KeyCode key, Action& action) {
     switch (key) {
         case engine::KeyCode::KEY_LEFT_ARROW:
-            return leftButton;
+            action = LEFT;
+            return true;
         case engine::KeyCode::KEY_RIGHT_ARROW:
-            return rightButton;
+            action = RIGHT;
+            return true;
         case engine::KeyCode::KEY_DOWN_ARROW:
-            return downButton;
+            action = DOWN;
+            return true;
         case engine::KeyCode::KEY_UP_ARROW:
-            return rotateButton;
+            action = ROTATE;
+            return true;
         case engine::KeyCode::KEY_SPACE:
-            return quickDownButton;
+            action = DROP;
+            return true;
+        case engine::KeyCode::KEY_P:
+            action = PAUSE;
+            return true;
         default:
-            return nullptr;
+            return false;
     }
 }
 
-// A key presses its button as a finger would: the click, the pressed look,
-// the press callback now and the hold callback every frame until key-up.
-// The hard drop acts at key-down instead of at release.
-void PlayScreen::onKeyPressed(engine::KeyCode key, engine::Event*) {
-    if (key == engine::KeyCode::KEY_P) {
-        if (menuNode->isShown()) {
-            if (!ended) menuNode->resume();
-        } else if (!halted) {
-            openMenu();
-        }
-        return;
-    }
-    MyButton* button = buttonForKey(key);
-    if (!button || halted || !moveMenu->isEnabled()) return;
-    if (std::find(heldKeys.begin(), heldKeys.end(), key) != heldKeys.end()) return;
-    heldKeys.push_back(key);
-    if (!button->isSelected()) button->selected();
-    if (button == quickDownButton) quickDown();
+// A key acts as a finger would: the click and the pressed look, the action
+// now and its repeats every frame until key-up. The hard drop acts at
+// key-down instead of at release. The pause key works while halted.
+void PlayControls::keyDown(engine::KeyCode key) {
+    Action action = PAUSE;
+    if (!actionForKey(key, action)) return;
+    if (action == PAUSE) return act(PAUSE);
+    MyButton* b = buttons_[action];
+    if (halted() || !isEnabled()) return;
+    if (std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end()) return;
+    heldKeys_.push_back(key);
+    // A button a finger already holds has had its press.
+    const bool fresh = !b->isSelected();
+    if (fresh) b->showPressed();
+    if (action == DROP || fresh) input(action);
 }
 
-void PlayScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
-    auto it = std::find(heldKeys.begin(), heldKeys.end(), key);
-    if (it == heldKeys.end()) return;
-    heldKeys.erase(it);
-    MyButton* button = buttonForKey(key);
-    if (button && button->isSelected()) button->unselected();
+void PlayControls::keyUp(engine::KeyCode key) {
+    auto it = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+    if (it == heldKeys_.end()) return;
+    heldKeys_.erase(it);
+    Action action = PAUSE;
+    if (actionForKey(key, action) && button(action) && button(action)->isSelected())
+        button(action)->unselected();
 }
 
-void PlayScreen::releaseKeys() {
+void PlayControls::releaseKeys() {
     std::vector<engine::KeyCode> keys;
-    keys.swap(heldKeys);
+    keys.swap(heldKeys_);
     for (engine::KeyCode key : keys) {
-        MyButton* button = buttonForKey(key);
-        if (button && button->isSelected()) button->unselected();
+        Action action = PAUSE;
+        if (actionForKey(key, action) && button(action) && button(action)->isSelected())
+            button(action)->unselected();
     }
 }

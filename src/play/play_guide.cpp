@@ -6,6 +6,7 @@
 #include "engine/actions/actions.h"
 #include "engine/render/sprite.h"
 #include "model/form_color.h"
+#include "play/play_controls.h"
 #include "play/play_screen.h"
 #include "widgets/my_button.h"
 #include "widgets/toast.h"
@@ -37,13 +38,14 @@ void PlayScreen::setUpGuide() {
     };
     fillRow(0, GUIDE_ROW0, int(std::size(GUIDE_ROW0)));
     fillRow(1, GUIDE_ROW1, int(std::size(GUIDE_ROW1)));
-    for (MyButton* b : {leftButton, rightButton, downButton, rotateButton, quickDownButton})
-        b->callbacksEnabled = false;
+    for (int a = 0; a < PlayControls::BUTTONS; ++a)
+        controls->setActionEnabled(PlayControls::Action(a), false);
 }
 
 void PlayScreen::guideCellShown(int row, int col) {
     if (row != LAST_ROW || col != LAST_COL || board->guideState != Board::GUIDE_START) return;
-    rotateButton->callbacksEnabled = true;
+    MyButton* rotateButton = controls->button(PlayControls::ROTATE);
+    controls->setActionEnabled(PlayControls::ROTATE, true);
     hand->setVisible(true);
     bobHand(Vec2(rotateButton->getPositionX() - rotateButton->getContentSize().width / 2,
                  rotateButton->getPositionY() - hand->getContentSize().height / 2));
@@ -67,27 +69,29 @@ void PlayScreen::pulseButton(engine::Node* button) {
 void PlayScreen::changeStateGuide(Board::GuideState state) {
     board->guideState = state;
     switch (state) {
-        case Board::GUIDE_STEP1:
+        case Board::GUIDE_STEP1: {
+            MyButton* rotateButton = controls->button(PlayControls::ROTATE);
+            MyButton* quickDownButton = controls->button(PlayControls::DROP);
             Toast::getInstance()->disable();
             rotateButton->stopAllActions();
-            rotateButton->callbacksEnabled = false;
-            quickDownButton->callbacksEnabled = true;
+            controls->setActionEnabled(PlayControls::ROTATE, false);
+            controls->setActionEnabled(PlayControls::DROP, true);
             hand->setVisible(true);
             bobHand(Vec2(quickDownButton->getPositionX() - quickDownButton->getContentSize().width / 2,
                          quickDownButton->getPositionY() - hand->getContentSize().height / 2));
             pulseButton(quickDownButton);
             break;
+        }
         case Board::GUIDE_STEP2:
             Toast::getInstance()->disable();
             bobHand(handHome);
-            pulseButton(quickDownButton);
+            pulseButton(controls->button(PlayControls::DROP));
             break;
         case Board::GUIDE_DONE:
             hand->stopAllActions();
             hand->setVisible(false);
-            for (MyButton* b : {leftButton, rightButton, downButton, rotateButton, quickDownButton}) {
-                b->callbacksEnabled = true;
-            }
+            for (int a = 0; a < PlayControls::BUTTONS; ++a)
+                controls->setActionEnabled(PlayControls::Action(a), true);
             Toast::getInstance()->disable();
             break;
         default:

@@ -15,6 +15,7 @@
 #include "engine/text/label.h"
 #include "model/game_config.h"
 #include "play/menu_node.h"
+#include "play/play_controls.h"
 #include "play/play_nodes.h"
 #include "play/play_screen.h"
 #include "progress/lives_text.h"
@@ -156,6 +157,7 @@ void PlayScreen::layOutFor(const engine::Size& oldVisible, const engine::Size& n
     const engine::Size oldSize = getContentSize();
     const engine::Size newSize = layoutSizeFor(newVisible);
     const Vec2 shift((newSize.width - oldSize.width) / 2, 0);
+    const MyButton* rotateButton = controls ? controls->button(PlayControls::ROTATE) : nullptr;
     const Vec2 rotateBefore = rotateButton ? rotateButton->getPosition() : Vec2::ZERO;
     const std::vector<engine::Node*> children = getChildren();
     std::vector<engine::Node*> covering;

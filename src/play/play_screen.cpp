@@ -25,6 +25,7 @@
 #include "model/game_config.h"
 #include "model/row_up.h"
 #include "play/menu_node.h"
+#include "play/play_controls.h"
 #include "play/play_nodes.h"
 #include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
@@ -444,9 +445,7 @@ bool PlayScreen::guiding() const { return GameConfig::IS_FIRST && board->guideSt
 // ---------------------------------------------------------------- game flow
 
 void PlayScreen::setControlsEnabled(bool on) {
-    if (moveMenu) moveMenu->setEnabled(on);
-    if (actionMenu) actionMenu->setEnabled(on);
-    if (!on) releaseKeys();
+    if (controls) controls->setEnabled(on);
 }
 
 void PlayScreen::pauseGame() {
@@ -480,6 +479,7 @@ void PlayScreen::drive(float dt) {
     if (halted) return;
     if (GameConfig::IS_FIRST && board->guideState == Board::GUIDE_STEP2 &&
         !Toast::getInstance()->isShowing()) {
+        const MyButton* quickDownButton = controls->button(PlayControls::DROP);
         const Vec2 at = quickDownButton->getPosition();
         const engine::Size toastSize(600, 200);
         // Beside the drop button, kept whole on narrow screens.

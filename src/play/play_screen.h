@@ -39,10 +39,10 @@ class BlockElement;
 class GameCustomButton;
 class MenuNode;
 class MyButton;
+class PlayControls;
 class RowUp;
 class TargetBoard;
 class TimeHelper;
-class TrackingMenu;
 
 class PlayScreen : public engine::Layer, public ControlTracking, public PointMaker {
 public:
@@ -97,7 +97,7 @@ public:
     void newGameFromPause();
     void mainMenuFromPause();
 
-    // ---- controls (also reached by the keyboard)
+    // ---- controls: each the same action as its button or key (see PlayControls)
     void pressLeft();
     void pressRight();
     void holdLeft(float dt);
@@ -155,11 +155,7 @@ public:
     engine::Sprite* getNextFrame() const { return nextFrame; }
     engine::Sprite* getDoorLeft() const { return doorLeft; }
     const std::vector<engine::Sprite*>& getRiseMarkers() const { return riseMarkers; }
-    MyButton* getLeftButton() const { return leftButton; }
-    MyButton* getRightButton() const { return rightButton; }
-    MyButton* getDownButton() const { return downButton; }
-    MyButton* getQuickDownButton() const { return quickDownButton; }
-    MyButton* getRotateButton() const { return rotateButton; }
+    PlayControls* getControls() const { return controls; }
     MyButton* getMenuButton() const { return menuButton; }
     engine::Sprite* getHand() const { return hand; }
     BlockElement* getNextPreview() const { return nextPreview; }
@@ -223,11 +219,11 @@ private:
     bool guiding() const;  // the first-game guide is under way
     void openNoLifePopUp(engine::Node* parent);
     std::string lifecycleKey() const;
-    void releaseKeys();
     void endOfGame();
     void buildGameOverPanel();
     void setControlsEnabled(bool on);
-    void repeatMove(int d, float dt);
+    // The guide's steps taken by the rotate and the drop.
+    void guideStepBefore(int action);
 
     // Effects helpers.
     void scorePulse(int points);
@@ -247,9 +243,6 @@ private:
     void machineDone();
     int reachedGoalIndex() const;
 
-    // Keyboard helpers.
-    MyButton* buttonForKey(engine::KeyCode key) const;
-
     Mode mode;
     BlockBoard* board = nullptr;
     TargetBoard* targetBoard = nullptr;
@@ -267,7 +260,6 @@ private:
     bool lockHintShown = false;
     bool doorsOpening = false;  // an accepted lockOpen has not finished yet
     bool closePending = false;  // a lockClose arrived while the doors were opening
-    float moveTimer = 0, moveInterval = 0, dropTimer = 0, dropInterval = 0;
 
     // HUD nodes (children of the layer).
     engine::Sprite* background = nullptr;
@@ -301,16 +293,9 @@ private:
     std::vector<engine::Node*> goalIcons;
 
     // Controls.
-    MyButton* leftButton = nullptr;
-    MyButton* rightButton = nullptr;
-    MyButton* downButton = nullptr;
-    MyButton* quickDownButton = nullptr;
-    MyButton* rotateButton = nullptr;
+    PlayControls* controls = nullptr;  // child
     MyButton* menuButton = nullptr;
-    TrackingMenu* moveMenu = nullptr;
-    TrackingMenu* actionMenu = nullptr;
     engine::Menu* menuButtonMenu = nullptr;
-    std::vector<engine::KeyCode> heldKeys;  // control keys down, in press order
     const RowUp* showeredRow = nullptr;     // the rising row shower mode last dealt items into
     int showeredRises = -1;
 

@@ -56,6 +56,12 @@ void GameCustomButton::swap() {
 
 void GameCustomButton::selected() {
     if (pressCallback && callbacksEnabled) pressCallback(this);
+    pressedLook();
+}
+
+void GameCustomButton::showPressed() { pressedLook(); }
+
+void GameCustomButton::pressedLook() {
     engine::MenuItemSprite::selected();
     stopAllActions();
     runAction(engine::ScaleTo::create(kScaleDuration, baseScale + kPopOut));

@@ -32,6 +32,9 @@ public:
     void selected() override;
     void unselected() override;
     void activate() override;
+    // The pressed look (and, in subclasses, its feedback) without the press
+    // callback: for a control driven from elsewhere, such as a key.
+    virtual void showPressed();
     void update(float dt) override;
 
     bool callbacksEnabled = true;  // gates the press and hold callbacks, not activation
@@ -56,6 +59,8 @@ protected:
         button->animation(button, scale);
         return button;
     }
+
+    void pressedLook();
 
 private:
     bool setUp(engine::Node* normal, engine::Node* selected, const ActivateCallback& onActivate,

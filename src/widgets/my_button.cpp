@@ -11,3 +11,8 @@ void MyButton::selected() {
     AudioManager::getInstance()->playSound(SoundName::CLICK, false);
     GameCustomButton::selected();
 }
+
+void MyButton::showPressed() {
+    AudioManager::getInstance()->playSound(SoundName::CLICK, false);
+    GameCustomButton::showPressed();
+}

@@ -9,6 +9,7 @@ public:
                             const HoldCallback& onHold, const PressCallback& onPress, float scale, bool swap);
 
     void selected() override;
+    void showPressed() override;
 
 protected:
     MyButton() = default;

@@ -39,9 +39,9 @@ TEST_F(PlayControls, HoldingAButtonRepeatsOnItsLadder) {
         director()->reset();
         start(PlayScreen::CLASSIC);
         BlockElement* piece = dotAtTop();
-        const int id = fingerDown(play->getLeftButton());
+        const int id = fingerDown(play->getControls()->button(::PlayControls::LEFT));
         step(h.frames);
-        fingerUp(id, play->getLeftButton());
+        fingerUp(id, play->getControls()->button(::PlayControls::LEFT));
         step(3);  // released: no more moves
         EXPECT_EQ(5 - piece->x, h.moves);
     }
@@ -50,9 +50,9 @@ TEST_F(PlayControls, HoldingAButtonRepeatsOnItsLadder) {
         director()->reset();
         start(PlayScreen::CLASSIC);
         BlockElement* piece = dotAtTop();
-        const int id = fingerDown(play->getDownButton());
+        const int id = fingerDown(play->getControls()->button(::PlayControls::DOWN));
         step(h.frames);
-        fingerUp(id, play->getDownButton());
+        fingerUp(id, play->getControls()->button(::PlayControls::DOWN));
         step(3);
         EXPECT_EQ(19 - piece->y, h.moves);
     }
@@ -66,11 +66,11 @@ TEST_F(PlayControls, HoldingAKeyRepeatsOnTheSameLadderWithThePressedLook) {
         BlockElement* piece = dotAtTop();
         input()->keyPressed(engine::KeyCode::KEY_LEFT_ARROW);
         EXPECT_EQ(piece->x, 4);  // moved at key-down, before the next frame
-        EXPECT_TRUE(play->getLeftButton()->isSelected());
+        EXPECT_TRUE(play->getControls()->button(::PlayControls::LEFT)->isSelected());
         EXPECT_TRUE(play->isUserControlling());
         step(h.frames);
         input()->keyReleased(engine::KeyCode::KEY_LEFT_ARROW);
-        EXPECT_FALSE(play->getLeftButton()->isSelected());
+        EXPECT_FALSE(play->getControls()->button(::PlayControls::LEFT)->isSelected());
         EXPECT_FALSE(play->isUserControlling());
         step(3);
         EXPECT_EQ(5 - piece->x, h.moves);
@@ -85,6 +85,26 @@ TEST_F(PlayControls, HoldingAKeyRepeatsOnTheSameLadderWithThePressedLook) {
         input()->keyReleased(engine::KeyCode::KEY_DOWN_ARROW);
         step(3);
         EXPECT_EQ(19 - piece->y, h.moves);
+    }
+}
+
+// A finger and a key on the same control are one control held: one press,
+// one ladder, never a move for each.
+TEST_F(PlayControls, AFingerAndAKeyOnOneControlMoveThePieceOnce) {
+    for (const Hold& h : kSideLadder) {
+        SCOPED_TRACE(h.frames);
+        director()->reset();
+        start(PlayScreen::CLASSIC);
+        BlockElement* piece = dotAtTop();
+        MyButton* left = play->getControls()->button(::PlayControls::LEFT);
+        const int id = fingerDown(left);
+        input()->keyPressed(engine::KeyCode::KEY_LEFT_ARROW);
+        EXPECT_EQ(piece->x, 4);
+        step(h.frames);
+        input()->keyReleased(engine::KeyCode::KEY_LEFT_ARROW);
+        fingerUp(id, left);
+        step(3);
+        EXPECT_EQ(5 - piece->x, h.moves);
     }
 }
 
@@ -113,12 +133,12 @@ TEST_F(PlayControls, HardDropBonusOncePerPieceAndNothingWithoutAFall) {
     start(PlayScreen::CLASSIC);
     BlockElement* piece = dotAtTop();
     for (int row = 0; row < 10; ++row) board()->fill(row, 5, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
-    tap(play->getQuickDownButton());
+    tap(play->getControls()->button(::PlayControls::DROP));
     EXPECT_EQ(piece->y, 10);
     EXPECT_EQ(quickBonuses(), 1);
     EXPECT_TRUE(board()->quickDownUsed);
-    tap(play->getRightButton());  // off the ledge
-    tap(play->getQuickDownButton());
+    tap(play->getControls()->button(::PlayControls::RIGHT));  // off the ledge
+    tap(play->getControls()->button(::PlayControls::DROP));
     EXPECT_EQ(piece->y, 0);
     EXPECT_EQ(quickBonuses(), 1);  // the same piece: no second bonus
     run(0.5f);                     // the shake has ended
@@ -180,7 +200,7 @@ TEST_F(PlayControls, PauseFreezesTheModelAndResumeContinuesIt) {
     const int y = piece->y, ms = play->getTimeLeftMs();
     const float stepTime = board()->stepTime;
     run(5.0f);
-    tap(play->getLeftButton());
+    tap(play->getControls()->button(::PlayControls::LEFT));
     input()->keyPressed(engine::KeyCode::KEY_RIGHT_ARROW);
     input()->keyReleased(engine::KeyCode::KEY_RIGHT_ARROW);
     EXPECT_EQ(piece->y, y);

@@ -66,7 +66,7 @@ TEST_F(PlayEffects, BoardClearedLifeIsGrantedWhenItsAnimationStarts) {
     piece->x = 9;
     piece->y = board()->rows - 1;
     for (int col = 0; col < 9; ++col) board()->fill(0, col, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
-    tap(play->getQuickDownButton());
+    tap(play->getControls()->button(PlayControls::DROP));
     int lifeAt = -1;
     for (int i = 0; i < 60 * 8 && lifeAt < 0; ++i) {
         step();

@@ -27,6 +27,7 @@
 #include "host/host_call.h"
 #include "model/game_config.h"
 #include "play/menu_node.h"
+#include "play/play_controls.h"
 #include "play/play_screen.h"
 #include "progress/lives_clock.h"
 #include "progress/name.h"

@@ -24,8 +24,8 @@ public:
     }
     // Taps every control but the allowed ones; none of them may change the piece.
     void expectOthersDead(std::initializer_list<const engine::Node*> allowed) {
-        for (MyButton* b : {play->getLeftButton(), play->getRightButton(), play->getDownButton(),
-                            play->getRotateButton(), play->getQuickDownButton()}) {
+        for (int a = 0; a < PlayControls::BUTTONS; ++a) {
+            MyButton* b = play->getControls()->button(PlayControls::Action(a));
             if (std::find(allowed.begin(), allowed.end(), b) != allowed.end()) continue;
             const int x = piece()->x, y = piece()->y;
             const std::string s = shape();
@@ -65,18 +65,18 @@ TEST_F(PlayGuide, StepsAdvanceOnlyOnTheRightActionAndEndWithEveryControlOn) {
     EXPECT_EQ(board()->guideState, Board::GUIDE_START);
     run(1.5f);
     EXPECT_TRUE(play->getHand()->isVisible());
-    expectOthersDead({play->getRotateButton()});
+    expectOthersDead({play->getControls()->button(PlayControls::ROTATE)});
     EXPECT_EQ(board()->guideState, Board::GUIDE_START);
 
     std::string before = shape();
-    tap(play->getRotateButton());
+    tap(play->getControls()->button(PlayControls::ROTATE));
     EXPECT_EQ(board()->guideState, Board::GUIDE_STEP1);
     EXPECT_NE(shape(), before);
-    expectOthersDead({play->getQuickDownButton()});  // rotation is off again
+    expectOthersDead({play->getControls()->button(PlayControls::DROP)});  // rotation is off again
     EXPECT_EQ(board()->guideState, Board::GUIDE_STEP1);
 
     const int y = piece()->y;
-    tap(play->getQuickDownButton());  // first drop: one step only
+    tap(play->getControls()->button(PlayControls::DROP));  // first drop: one step only
     EXPECT_LT(piece()->y, y);
     EXPECT_EQ(board()->guideState, Board::GUIDE_STEP2);
     EXPECT_TRUE(play->getHand()->isVisible());
@@ -90,22 +90,20 @@ TEST_F(PlayGuide, StepsAdvanceOnlyOnTheRightActionAndEndWithEveryControlOn) {
     ASSERT_EQ(board()->state, Board::FALLING);  // the next piece is in
     step(5);
     EXPECT_TRUE(toastSeen || Toast::getInstance()->isShowing());
-    expectOthersDead({play->getQuickDownButton()});
+    expectOthersDead({play->getControls()->button(PlayControls::DROP)});
 
-    tap(play->getQuickDownButton());  // second drop ends the guide
+    tap(play->getControls()->button(PlayControls::DROP));  // second drop ends the guide
     EXPECT_EQ(board()->guideState, Board::GUIDE_DONE);
     EXPECT_FALSE(play->getHand()->isVisible());
-    for (MyButton* b : {play->getLeftButton(), play->getRightButton(), play->getDownButton(),
-                        play->getRotateButton(), play->getQuickDownButton()}) {
-        EXPECT_TRUE(b->callbacksEnabled);
-    }
+    for (int a = 0; a < PlayControls::BUTTONS; ++a)
+        EXPECT_TRUE(play->getControls()->isActionEnabled(PlayControls::Action(a)));
 }
 
 // Each new bob replaces the running one, so the hand swings 20 units at most.
 TEST_F(PlayGuide, TheHandsSwingNeverGrows) {
     run(1.5f);
-    tap(play->getRotateButton());
-    tap(play->getQuickDownButton());
+    tap(play->getControls()->button(PlayControls::ROTATE));
+    tap(play->getControls()->button(PlayControls::DROP));
     ASSERT_EQ(board()->guideState, Board::GUIDE_STEP2);
     const engine::Vec2 home = play->getHand()->getPosition();
     float widest = 0;
@@ -135,7 +133,7 @@ TEST_F(PlayGuide, ALaterGameHasNoGuide) {
     start(PlayScreen::SHOWER);
     EXPECT_FALSE(GameConfig::IS_FIRST);
     EXPECT_TRUE(board()->checkMapClear());
-    EXPECT_TRUE(play->getRotateButton()->callbacksEnabled);
+    EXPECT_TRUE(play->getControls()->isActionEnabled(PlayControls::ROTATE));
     EXPECT_FALSE(play->getHand()->isVisible());
 }
 

@@ -36,8 +36,11 @@ TEST_F(PlayLook, EachModeAtEachSize) {
             SCOPED_TRACE(name);
             expectOnScreen(board(), "board");
             expectOnScreen(play->getScoreLabel(), "score");
-            for (MyButton* b : {play->getLeftButton(), play->getRightButton(), play->getDownButton(),
-                                play->getQuickDownButton(), play->getRotateButton()}) {
+            for (MyButton* b : {play->getControls()->button(PlayControls::LEFT),
+                                play->getControls()->button(PlayControls::RIGHT),
+                                play->getControls()->button(PlayControls::DOWN),
+                                play->getControls()->button(PlayControls::DROP),
+                                play->getControls()->button(PlayControls::ROTATE)}) {
                 expectOnScreen(b->getNormalImage(), "control picture");
             }
             if (mode == PlayScreen::TIME) expectOnScreen(play->getTimeLabel(), "time");
@@ -138,14 +141,14 @@ TEST_F(PlayLook, EachGuideStep) {
     shot("guide_0_start");
     EXPECT_TRUE(play->getHand()->isVisible());
     expectOnScreen(play->getHand(), "hand");
-    tap(play->getRotateButton());
+    tap(play->getControls()->button(PlayControls::ROTATE));
     run(0.3f);
     shot("guide_1_rotated");
-    tap(play->getQuickDownButton());
+    tap(play->getControls()->button(PlayControls::DROP));
     for (int i = 0; i < 600 && board()->state != Board::FALLING; ++i) step();
     run(0.5f);
     shot("guide_2_second_drop");
-    tap(play->getQuickDownButton());
+    tap(play->getControls()->button(PlayControls::DROP));
     run(1.0f);
     shot("guide_3_done");
     EXPECT_FALSE(play->getHand()->isVisible());

@@ -35,9 +35,11 @@ protected:
             {"pause button", placeOf(play->getMenuButton())},
         };
         const std::pair<const char*, MyButton*> controls[] = {
-            {"left", play->getLeftButton()},     {"right", play->getRightButton()},
-            {"down", play->getDownButton()},     {"drop", play->getQuickDownButton()},
-            {"rotate", play->getRotateButton()},
+            {"left", play->getControls()->button(PlayControls::LEFT)},
+            {"right", play->getControls()->button(PlayControls::RIGHT)},
+            {"down", play->getControls()->button(PlayControls::DOWN)},
+            {"drop", play->getControls()->button(PlayControls::DROP)},
+            {"rotate", play->getControls()->button(PlayControls::ROTATE)},
         };
         // Positions, not boxes: a button the bot holds is drawn pressed (scaled).
         for (const auto& [name, b] : controls) at[name] = placeOf(b);
@@ -126,9 +128,11 @@ TEST_F(PlayResize, MidGameLayoutMatchesAFreshSceneAtTheNewSize) {
             expectDoorsInPlace();
             for (engine::Node* n : std::initializer_list<engine::Node*>{
                      board(), play->getScoreBoard(), play->getHeart(), play->getNextFrame(),
-                     play->getLifeTimerLabel(), play->getLeftButton()->getNormalImage(),
-                     play->getRotateButton()->getNormalImage(), play->getQuickDownButton()->getNormalImage(),
-                     play->getDownButton()->getNormalImage()}) {
+                     play->getLifeTimerLabel(),
+                     play->getControls()->button(PlayControls::LEFT)->getNormalImage(),
+                     play->getControls()->button(PlayControls::ROTATE)->getNormalImage(),
+                     play->getControls()->button(PlayControls::DROP)->getNormalImage(),
+                     play->getControls()->button(PlayControls::DOWN)->getNormalImage()}) {
                 expectOnScreen(n, "HUD node");
             }
             if (mode == PlayScreen::TIME) expectOnScreen(play->getTimeLabel(), "time");
@@ -263,14 +267,17 @@ TEST_F(PlayResize, GuideHandFollowsItsButton) {
     open({720, 1280}, PlayScreen::CLASSIC);
     run(1.6f);
     ASSERT_TRUE(play->getHand()->isVisible());
-    auto offset = [this] { return play->getHand()->getPosition() - play->getRotateButton()->getPosition(); };
+    auto offset = [this] {
+        return play->getHand()->getPosition() -
+               play->getControls()->button(PlayControls::ROTATE)->getPosition();
+    };
     step(6);  // the bob's swing repeats every 24 frames
     const engine::Vec2 before = offset();
     director()->setFrameSize(1280, 720);
     step(24);
     EXPECT_NEAR(offset().x, before.x, 0.5f);
     EXPECT_NEAR(offset().y, before.y, 0.5f);
-    tap(play->getRotateButton());
+    tap(play->getControls()->button(PlayControls::ROTATE));
     EXPECT_EQ(board()->guideState, Board::GUIDE_STEP1);
 }
 

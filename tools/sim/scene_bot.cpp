@@ -4,6 +4,7 @@
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/input/event_dispatcher.h"
+#include "play/play_controls.h"
 #include "play/play_screen.h"
 #include "widgets/my_button.h"
 
@@ -62,12 +63,13 @@ void SceneBot::beforeFrame(PlayScreen* play, bool replayWhenOver) {
     if (planFor != play || plannedPiece != board->piecesDealt) plan(play);
     if (rotations > 0) {
         --rotations;
-        tap(play->getRotateButton());
+        tap(play->getControls()->button(PlayControls::ROTATE));
     } else if (shift != 0) {
-        tap(shift < 0 ? play->getLeftButton() : play->getRightButton());
+        tap(shift < 0 ? play->getControls()->button(PlayControls::LEFT)
+                      : play->getControls()->button(PlayControls::RIGHT));
         shift += shift < 0 ? 1 : -1;
     } else if (!dropped) {
         dropped = true;
-        tap(play->getQuickDownButton());
+        tap(play->getControls()->button(PlayControls::DROP));
     }
 }

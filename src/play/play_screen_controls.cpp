@@ -1,0 +1,77 @@
+// The play layer's side of its controls: building them with the layer's
+// answers, the entry points of each action, the keys and the pause.
+
+#include <algorithm>
+
+#include "board_view/block_board.h"
+#include "engine/actions/actions.h"
+#include "model/game_config.h"
+#include "play/menu_node.h"
+#include "play/play_controls.h"
+#include "play/play_screen.h"
+#include "widgets/my_button.h"
+
+using engine::Vec2;
+
+void PlayScreen::buildControls() {
+    PlayControls::Hooks hooks;
+    hooks.halted = [this] { return halted; };
+    hooks.beforeAction = [this](PlayControls::Action action) { guideStepBefore(action); };
+    hooks.dropBonus = [this](int col, int row) { effQuickDown(col, row); };
+    hooks.dropped = [this] {
+        engine::Action* shake =
+            engine::Sequence::create(engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, -10))),
+                                     engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, 10))));
+        shake->setTag(SHAKE_TAG);
+        runAction(shake);
+    };
+    hooks.pauseKey = [this] {
+        if (menuNode->isShown()) {
+            if (!ended) menuNode->resume();
+        } else if (!halted) {
+            openMenu();
+        }
+    };
+    controls = PlayControls::create(this, 15, board, std::move(hooks));
+    placeControls();
+}
+
+void PlayScreen::placeControls() {
+    const float bx = board->getPositionX();
+    controls->place(getContentSize(), bx);
+    menuButton->setPosition(bx, menuButton->getNormalImage()->getContentSize().height / 2);
+}
+
+// One guide step per drop, so the guide really asks for two.
+void PlayScreen::guideStepBefore(int action) {
+    if (!GameConfig::IS_FIRST) return;
+    if (action == PlayControls::ROTATE) {
+        if (board->guideState == Board::GUIDE_START) changeStateGuide(Board::GUIDE_STEP1);
+    } else if (action == PlayControls::DROP) {
+        if (board->guideState == Board::GUIDE_STEP1) {
+            changeStateGuide(Board::GUIDE_STEP2);
+        } else if (board->guideState == Board::GUIDE_STEP2) {
+            changeStateGuide(Board::GUIDE_DONE);
+        }
+    }
+}
+
+bool PlayScreen::isUserControlling() { return controls && controls->isUserControlling(); }
+
+void PlayScreen::pressLeft() { controls->act(PlayControls::LEFT); }
+void PlayScreen::pressRight() { controls->act(PlayControls::RIGHT); }
+void PlayScreen::holdLeft(float dt) { controls->hold(PlayControls::LEFT, dt); }
+void PlayScreen::holdRight(float dt) { controls->hold(PlayControls::RIGHT, dt); }
+void PlayScreen::pressDown() { controls->act(PlayControls::DOWN); }
+void PlayScreen::holdDown(float dt) { controls->hold(PlayControls::DOWN, dt); }
+void PlayScreen::pressRotate() { controls->act(PlayControls::ROTATE); }
+void PlayScreen::quickDown() { controls->act(PlayControls::DROP); }
+
+void PlayScreen::openMenu() {
+    if (board->gameOver || ended) return;
+    menuNode->show();
+    pauseGame();
+}
+
+void PlayScreen::onKeyPressed(engine::KeyCode key, engine::Event*) { controls->keyDown(key); }
+void PlayScreen::onKeyReleased(engine::KeyCode key, engine::Event*) { controls->keyUp(key); }
