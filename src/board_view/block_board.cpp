@@ -155,6 +155,27 @@ void BlockBoard::update(float dt) {
     if (state == FALLING && ghostOn && !gameOver) followGhost();
     if (state == HELD && releaseHold) state = FALLING;
     if (state == IDLE) spawnPiece(dt);
+    // The piece's own update may come before this one in the frame.
+    placePiece();
+}
+
+void BlockBoard::placePiece() {
+    BlockElement* piece = currentPiece();
+    if (piece && piece->getParent() == this)
+        piece->setPosition(float(piece->x) * CELL, float(piece->y) * CELL);
+    if (ghostElement && ghostElement->isVisible())
+        ghostElement->setPosition(float(ghostElement->x) * CELL, float(ghostElement->y) * CELL);
+}
+
+bool BlockBoard::movePiece(int dx, int dy) {
+    const bool moved = moveCurrentElement(dx, dy);
+    if (moved) placePiece();
+    return moved;
+}
+
+void BlockBoard::rotatePiece() {
+    rotateCurrentElement();
+    placePiece();
 }
 
 void BlockBoard::followGhost() {

@@ -52,8 +52,13 @@ public:
     ~BlockBoard() override;
 
     bool init() override;
-    // Steps the model (unless disabled), the ghost, the hold and the spawn cycle.
+    // Steps the model (unless disabled), the ghost, the hold and the spawn
+    // cycle, then puts the piece's sprite on its cell: it is where the model
+    // has it in this frame, whatever else the frame updates and in what order.
     void update(float dt) override;
+    // A control's move or rotation of the falling piece; its sprite follows at once.
+    bool movePiece(int dx, int dy);
+    void rotatePiece();
 
     // ---- model hooks (block_board.cpp, block_board_cells.cpp)
     void onMoveEnd() override;
@@ -165,6 +170,7 @@ protected:
     void preloadCells();
     void spawnPiece(float dt);
     void followGhost();
+    void placePiece();
     // The pulse and blink of a cell sprite whose model cell is unsettled or lit.
     void markCell(engine::Sprite* sprite, int row, int col);
     void startRedBlink(engine::Sprite* sprite);

@@ -151,7 +151,7 @@ void PlayControls::move(int d) {
     if (halted()) return;
     moveInterval_ = MOVE_FIRST_INTERVAL;
     moveTimer_ = 0;
-    board_->moveCurrentElement(d, 0);
+    board_->movePiece(d, 0);
 }
 
 void PlayControls::repeatMove(int d, float dt) {
@@ -159,14 +159,14 @@ void PlayControls::repeatMove(int d, float dt) {
     moveTimer_ += dt;
     if (moveTimer_ + TIMER_SLACK < moveInterval_) return;
     moveTimer_ = 0;
-    board_->moveCurrentElement(d, 0);
+    board_->movePiece(d, 0);
     const double next = double(moveInterval_) - MOVE_INTERVAL_STEP;
     moveInterval_ = static_cast<float>(next > MOVE_INTERVAL_MIN ? next : MOVE_INTERVAL_MIN);
 }
 
 void PlayControls::moveDown() {
     if (halted()) return;
-    board_->moveCurrentElement(0, -1);
+    board_->movePiece(0, -1);
     dropTimer_ = 0;
     dropInterval_ = DROP_FIRST_INTERVAL;
 }
@@ -176,7 +176,7 @@ void PlayControls::repeatDown(float dt) {
     dropTimer_ += dt;
     if (dropTimer_ + TIMER_SLACK < dropInterval_) return;
     dropTimer_ = 0;
-    board_->moveCurrentElement(0, -1);
+    board_->movePiece(0, -1);
     const double next = double(dropInterval_) - DROP_INTERVAL_STEP;
     dropInterval_ = static_cast<float>(next > 0 ? next : 0);
 }
@@ -184,14 +184,14 @@ void PlayControls::repeatDown(float dt) {
 void PlayControls::rotate() {
     if (halted()) return;
     if (hooks_.beforeAction) hooks_.beforeAction(ROTATE);
-    board_->rotateCurrentElement();
+    board_->rotatePiece();
 }
 
 void PlayControls::drop() {
     if (halted() || !isActionEnabled(DROP)) return;
     if (hooks_.beforeAction) hooks_.beforeAction(DROP);
     int n = 0;
-    while (board_->moveCurrentElement(0, -1)) ++n;
+    while (board_->movePiece(0, -1)) ++n;
     if (n == 0) return;
     Element* piece = board_->currentElement;
     const int rf = piece->y;

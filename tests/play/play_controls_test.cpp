@@ -108,6 +108,38 @@ TEST_F(PlayControls, AFingerAndAKeyOnOneControlMoveThePieceOnce) {
     }
 }
 
+// The piece's sprite stands on the model's cell at the end of every frame,
+// through falls and key repeats, whether the piece's own update runs before
+// the board's step or after everything else.
+TEST_F(PlayControls, ThePieceIsDrawnOnItsModelCellInEveryFrameWhateverTheUpdateOrder) {
+    for (int priority : {-1, 2}) {
+        SCOPED_TRACE(priority);
+        director()->reset();
+        start(PlayScreen::CLASSIC);
+        BlockElement* piece = dotAtTop();
+        piece->scheduleUpdateWithPriority(priority);
+        auto onItsCell = [piece] {
+            return piece->getPosition() == engine::Vec2(float(piece->x * GameConfig::BLOCK_WIDTH),
+                                                        float(piece->y * GameConfig::BLOCK_HEIGHT));
+        };
+        input()->keyPressed(engine::KeyCode::KEY_LEFT_ARROW);
+        step();
+        EXPECT_EQ(piece->x, 4);
+        EXPECT_TRUE(onItsCell());
+        for (int frame = 1; frame < 40; ++frame) {
+            step();
+            ASSERT_TRUE(onItsCell()) << "frame " << frame;
+        }
+        input()->keyReleased(engine::KeyCode::KEY_LEFT_ARROW);
+        EXPECT_EQ(piece->x, 0);  // the ladder ran to the wall
+        for (int frame = 0; frame < 120; ++frame) {
+            step();
+            ASSERT_TRUE(onItsCell()) << "fall frame " << frame;
+        }
+        EXPECT_LT(piece->y, 19);  // it fell meanwhile
+    }
+}
+
 TEST_F(PlayControls, UpRotatesAndRightMovesFromTheKeyboard) {
     start(PlayScreen::CLASSIC);
     auto* piece = static_cast<BlockElement*>(board()->currentElement);
