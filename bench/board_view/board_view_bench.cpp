@@ -57,7 +57,7 @@ DemoBoard* buildClear(Scene* scene, Owner& owner) {
     board->gentleRises = false;
     board->setPosition(500, 900);
     board->setControlTracking(&owner);
-    board->holdSpawn = true;
+    board->holdSpawns(true);
     scene->addChild(board);
     board->addEffectLayer(scene, 5);
     for (int r = 0; r < 16; ++r) {
@@ -105,7 +105,7 @@ void BM_FourRowClearFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         d->step(kDt);
-        effectNodes += long(board->getChildrenCount() + board->effectLayer->getChildrenCount());
+        effectNodes += long(board->getChildrenCount() + board->effectParent()->getChildrenCount());
         ++frame;
     }
     if (board) itemEffects += board->effects[0] + board->effects[5] + board->effects[12];

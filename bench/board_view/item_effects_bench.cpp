@@ -83,7 +83,7 @@ void BM_EffectFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         d->step(kDt);
-        nodes += long(board->effectLayer->getChildrenCount());
+        nodes += long(board->effectParent()->getChildrenCount());
         ++frame;
     }
     state.counters["layer_nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kAvgIterations);

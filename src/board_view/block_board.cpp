@@ -328,3 +328,16 @@ int BlockBoard::pendingScore() const {
     for (const PendingScore& p : pending_) sum += p.points;
     return sum;
 }
+
+// ---- drawn cells
+
+void BlockBoard::replaceCellSprite(int row, int col, engine::Sprite* sprite) {
+    if (!check(row, col)) return;
+    // A sprite still in the slot would be left on the board for ever.
+    if (engine::Sprite* old = grid[row][col]; old && old != sprite) recycleSprite(old);
+    grid[row][col] = sprite;
+}
+
+bool BlockBoard::isPooled(const engine::Sprite* sprite) const {
+    return std::find(spritePool.begin(), spritePool.end(), sprite) != spritePool.end();
+}

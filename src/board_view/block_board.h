@@ -94,12 +94,9 @@ public:
     bool isEnable() const { return enable; }
 
     // ---- callback setters
-    void setEndCallback(const Callback& callback) { endCallback = callback; }
     void setEffectCallback(const Callback& callback) { effectCallback = callback; }
     void setJellyCallBack(const Callback& callback) { jellyCallBack = callback; }
     void setScoreCallback(const ScoreCallback& callback) { scoreCallback = callback; }
-    void setItemCallback(const ItemCallback& callback) { itemCallback = callback; }
-    void setEffQuickDown(const PointCallback& callback) { effQuickDown = callback; }
     void setRowCallback(const RowCallback& callback) { rowCallback = callback; }
 
     // ---- helpers for the effects and the play scene
@@ -127,32 +124,53 @@ public:
     // Rows removed by clears since the board was made (replay summaries, soak checks).
     int rowsRemoved() const { return rowsRemoved_; }
 
-    // ---- members (see the file comment)
-    std::vector<engine::Sprite*> snareSprites;  // one per cell, row by row from row 0
-    bool ghostOn = false;
-    float ghostTime = 0;  // seconds the preview has been on
-    bool snareOn = false;
-    float snareTime = 0;                             // seconds the magic ground display has been on
-    BlockElement* nextElement = nullptr;             // retained, never shown by the board
-    BlockElement* ghostElement = nullptr;            // child
-    bool holdSpawn = false;                          // while true no new piece is spawned
-    engine::Node* effectLayer = nullptr;             // not owned
-    std::vector<std::vector<engine::Sprite*>> grid;  // [row][col]; null where empty
-    PointCallback effQuickDown;                      // stored, never invoked by the board
-    Callback endCallback;                            // stored, never invoked by the board
-    ScoreCallback scoreCallback;
-    Callback effectCallback;
-    ItemCallback itemCallback;  // stored, never invoked by the board
-    Callback jellyCallBack;
-    TargetCallback targetCallback;
-    Callback unlockCallback;
-    Callback mapClearCallback;
-    bool enable = true;
-    std::vector<engine::Sprite*> spritePool;     // retained, detached
-    engine::Scale9Sprite* background = nullptr;  // child: the frame
-    float spawnTime = 0;                         // seconds waited in IDLE
-    PointMaker* maker = nullptr;                 // not owned
-    engine::SkeletonAnimation* cloud = nullptr;  // child
+    // ---- the next piece, the ghost and the spawn
+    BlockElement* nextPiece() const { return nextElement; }    // retained, never shown by the board
+    BlockElement* ghostPiece() const { return ghostElement; }  // the preview under the falling piece
+    // While held no new piece is spawned (the next-piece machine is busy).
+    void holdSpawns(bool held) { holdSpawn = held; }
+    bool spawnsHeld() const { return holdSpawn; }
+    float spawnWait() const { return spawnTime; }  // seconds waited at rest for the next spawn
+
+    // ---- timed displays: the ghost preview and the magic ground, shown for
+    // shownFor seconds already (0: just started); the end hides nothing
+    void startGhostPreview(float shownFor = 0) {
+        ghostOn = true;
+        ghostTime = shownFor;
+    }
+    bool isGhostPreviewOn() const { return ghostOn; }
+    float ghostPreviewSeconds() const { return ghostTime; }
+    void startMagicGround(float shownFor = 0) {
+        snareOn = true;
+        snareTime = shownFor;
+    }
+    void endMagicGround() { snareOn = false; }
+    bool isMagicGroundOn() const { return snareOn; }
+    float magicGroundSeconds() const { return snareTime; }
+    // One overlay per cell, row by row from row 0.
+    const std::vector<engine::Sprite*>& magicGroundOverlays() const { return snareSprites; }
+
+    // ---- the drawn cells and the board's own nodes
+    // The sprite drawn for cell (row, col); null where empty or outside.
+    engine::Sprite* cellSprite(int row, int col) const { return check(row, col) ? grid[row][col] : nullptr; }
+    // Sprite becomes the cell's; the one it replaces goes back to the pool.
+    void replaceCellSprite(int row, int col, engine::Sprite* sprite);
+    engine::Scale9Sprite* frame() const { return background; }       // child
+    engine::SkeletonAnimation* smokeCloud() const { return cloud; }  // child
+    bool isPooled(const engine::Sprite* sprite) const;
+    void setEffectLayer(engine::Node* layer) { effectLayer = layer; }  // not owned
+
+    // ---- what the play scene hears (unset: skipped)
+    // Each frame at rest before a spawn, with the score.
+    void setTargetCallback(const TargetCallback& callback) { targetCallback = callback; }
+    // A spawn was held for an unlock presentation.
+    void setUnlockCallback(const Callback& callback) { unlockCallback = callback; }
+    // The board was found empty before a spawn.
+    void setMapClearCallback(const Callback& callback) { mapClearCallback = callback; }
+    // An item effect began (the effects call it).
+    void effectFired() {
+        if (effectCallback) effectCallback();
+    }
 
     static constexpr float SPAWN_REST = 0.3f;   // seconds at rest before a spawn
     static constexpr float SCORE_DELAY = 0.5f;  // seconds from the popup to the score
@@ -183,4 +201,28 @@ protected:
     int nextPendingId_ = 1;
     int spritesCreated_ = 0;
     int rowsRemoved_ = 0;
+
+private:
+    std::vector<engine::Sprite*> snareSprites;  // one per cell, row by row from row 0
+    bool ghostOn = false;
+    float ghostTime = 0;  // seconds the preview has been on
+    bool snareOn = false;
+    float snareTime = 0;                             // seconds the magic ground display has been on
+    BlockElement* nextElement = nullptr;             // retained, never shown by the board
+    BlockElement* ghostElement = nullptr;            // child
+    bool holdSpawn = false;                          // while true no new piece is spawned
+    engine::Node* effectLayer = nullptr;             // not owned
+    std::vector<std::vector<engine::Sprite*>> grid;  // [row][col]; null where empty
+    ScoreCallback scoreCallback;
+    Callback effectCallback;
+    Callback jellyCallBack;
+    TargetCallback targetCallback;
+    Callback unlockCallback;
+    Callback mapClearCallback;
+    bool enable = true;
+    std::vector<engine::Sprite*> spritePool;     // retained, detached
+    engine::Scale9Sprite* background = nullptr;  // child: the frame
+    float spawnTime = 0;                         // seconds waited in IDLE
+    PointMaker* maker = nullptr;                 // not owned
+    engine::SkeletonAnimation* cloud = nullptr;  // child
 };

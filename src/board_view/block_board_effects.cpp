@@ -59,9 +59,7 @@ namespace ItemEffects {
 
 namespace {
 // The sprite of a cell inside the grid, or null.
-Sprite* cellSprite(BlockBoard& board, int row, int col) {
-    return board.check(row, col) ? board.grid[row][col] : nullptr;
-}
+Sprite* cellSprite(BlockBoard& board, int row, int col) { return board.cellSprite(row, col); }
 }  // namespace
 
 void itemUsed(BlockBoard& board, const Board::EffectData& e) {
@@ -119,7 +117,7 @@ void brickBuild(BlockBoard& board, const Board::EffectData& e) {
 }
 
 void mushroomCloud(BlockBoard& board, const Board::EffectData& e) {
-    SkeletonAnimation* cloud = board.cloud;
+    SkeletonAnimation* cloud = board.smokeCloud();
     if (!cloud) return;
     const float width = cloud->getSkeletonData() ? cloud->getSkeletonData()->width : 0;
     cloud->stopAllActions();
@@ -145,15 +143,11 @@ void down5(BlockBoard& board, const Board::EffectData& e) {
                                      DelayTime::create(0.1f), RemoveSelf::create()));
 }
 
-void ghost(BlockBoard& board, const Board::EffectData&) {
-    board.ghostOn = true;
-    board.ghostTime = 0;
-}
+void ghost(BlockBoard& board, const Board::EffectData&) { board.startGhostPreview(); }
 
 void snare(BlockBoard& board, const Board::EffectData&) {
-    board.snareOn = true;
-    board.snareTime = 0;
-    for (Sprite* overlay : board.snareSprites) {
+    board.startMagicGround();
+    for (Sprite* overlay : board.magicGroundOverlays()) {
         overlay->stopAllActions();  // a fade-out still running would hide it again
         overlay->setVisible(true);
         overlay->setOpacity(0);
@@ -165,9 +159,7 @@ void mushroomDrop(BlockBoard& board, const Board::EffectData& e) {
     if (!board.check(e.toRow, e.toCol)) return;
     Sprite* drop = Sprite::create("textures/block_cyan.png");
     if (!drop) drop = Sprite::create();
-    // A sprite still in the target slot would be left on the board for ever.
-    if (Sprite* old = board.grid[e.toRow][e.toCol]; old && old != drop) board.recycleSprite(old);
-    board.grid[e.toRow][e.toCol] = drop;
+    board.replaceCellSprite(e.toRow, e.toCol, drop);
     const Size size = drop->getContentSize();
     const float sx = size.width > 0 ? CELL / size.width : 1;
     const float sy = size.height > 0 ? CELL / size.height : 1;

@@ -21,9 +21,7 @@ namespace {
 constexpr float CELL = float(GameConfig::BLOCK_WIDTH);
 constexpr int BEAM_Z = 2;  // over the cells and the cloud, under the falling piece
 
-void callEffectCallback(BlockBoard& board) {
-    if (board.effectCallback) board.effectCallback();
-}
+void callEffectCallback(BlockBoard& board) { board.effectFired(); }
 
 // The laser picture (an empty sprite if it is missing) with a non-zero size to scale by.
 Sprite* beamSprite(Size& size) {
@@ -50,8 +48,8 @@ void scatterDebris(BlockBoard& board, int row, int col, int colSpread, bool rowF
 
 void bomb(BlockBoard& board, const Board::EffectData& e) {
     callEffectCallback(board);
-    if (!board.check(e.row, e.col) || !board.grid[e.row][e.col]) return;
-    Sprite* source = board.grid[e.row][e.col];
+    if (!board.check(e.row, e.col) || !board.cellSprite(e.row, e.col)) return;
+    Sprite* source = board.cellSprite(e.row, e.col);
     Node* layer = board.effectParent();
 
     Sprite* copy = copyOf(source);
@@ -80,7 +78,7 @@ void bomb(BlockBoard& board, const Board::EffectData& e) {
                                              }),
                                              DelayTime::create(2.0f), RemoveSelf::create()));
 
-            if (Scale9Sprite* frame = self->background) {
+            if (Scale9Sprite* frame = self->frame()) {
                 auto tint = [frame](Color3B c) {
                     return CallFunc::create([frame, c] { frame->setColor(c); });
                 };
@@ -94,7 +92,7 @@ void bomb(BlockBoard& board, const Board::EffectData& e) {
             // Integer divisions; the row distance pushes sideways, the column distance up or down.
             for (int i = 0; i < self->rows; ++i) {
                 for (int j = 0; j < self->cols; ++j) {
-                    Sprite* s = self->grid[i][j];
+                    Sprite* s = self->cellSprite(i, j);
                     if (!s || (std::abs(i - row) <= 1 && std::abs(j - col) <= 1)) continue;
                     const int dx = i != row ? 20 / (i - row) : 0;
                     const int dy = j != col ? 20 / (j - col) : 0;
@@ -110,14 +108,14 @@ void land(BlockBoard& board, const Board::EffectData& e) {
     if (!board.check(e.row, e.col)) return;
     const Vec2 at = BlockBoard::centre(e.row, e.col);
     for (int i = 0; i < 4; ++i) {
-        flashBackground(board.background);
+        flashBackground(board.frame());
         debris(board.effectParent(), at, Debris{e.delay, 0.5f, 0.25f, 0.1f});
     }
 }
 
 void lazer(BlockBoard& board, const Board::EffectData& e) {
     callEffectCallback(board);
-    flashBackground(board.background);
+    flashBackground(board.frame());
     AudioManager::getInstance()->playSound(SoundName::LAZER, false);
 
     Size size;
@@ -144,7 +142,7 @@ void lazer(BlockBoard& board, const Board::EffectData& e) {
 
 void lazerRow(BlockBoard& board, const Board::EffectData& e) {
     callEffectCallback(board);
-    flashBackground(board.background);
+    flashBackground(board.frame());
     AudioManager::getInstance()->playSound(SoundName::LAZER_ROW, false);
 
     Size size;
@@ -186,7 +184,7 @@ void lazerRow(BlockBoard& board, const Board::EffectData& e) {
 
 void hole(BlockBoard& board, const Board::EffectData& e) {
     callEffectCallback(board);
-    if (!board.check(e.row, e.col) || !board.grid[e.row][e.col]) return;
+    if (!board.check(e.row, e.col) || !board.cellSprite(e.row, e.col)) return;
     const Size boardSize = board.getContentSize();
     const Vec2 target = BlockBoard::centre(e.row, e.col);
     const float y0 = float(glimmora::randReal(0.5, boardSize.height * 0.25));

@@ -116,9 +116,9 @@ void BoardDemo::newBoard() {
     piece_->setType(static_cast<Element::Type>(glimmora::randInt(0, 6)), MapPoint::BLOCK);
     piece_->x = COLS / 2;
     piece_->y = ROWS - piece_->height;
-    if (board_->ghostElement) {
-        board_->ghostElement->x = piece_->x;
-        board_->ghostElement->y = piece_->y;
+    if (board_->ghostPiece()) {
+        board_->ghostPiece()->x = piece_->x;
+        board_->ghostPiece()->y = piece_->y;
     }
     board_->setCurrentElement(piece_);
     board_->addChild(piece_, BlockBoard::SPAWN_Z);
@@ -127,19 +127,19 @@ void BoardDemo::newBoard() {
     heldLevel_ = board_->unlockLevel;
 
     // An unlock holds the next spawn for a moment, as the goal presentation would.
-    board_->unlockCallback = [this] {
+    board_->setUnlockCallback([this] {
         DemoBoard* held = board_;
         runAction(engine::Sequence::create(engine::DelayTime::create(HOLD_TIME),
                                            engine::CallFunc::create([this, held] {
                                                if (board_ == held) held->releaseHold = true;
                                            })));
-    };
+    });
 
     tray_ = BlockElement::create(this);
     tray_->unscheduleUpdate();
-    tray_->makeCandy(board_->nextElement, true);
-    board_->holdSpawn = true;
-    board_->nextElement->shapeChanged = false;
+    tray_->makeCandy(board_->nextPiece(), true);
+    board_->holdSpawns(true);
+    board_->nextPiece()->shapeChanged = false;
     tray_->setPosition(MARGIN * 2 + COLS * CELL + 2 * CELL, ROWS * CELL - 3 * CELL);
     addChild(tray_, 2);
     tray_->trayAppear();
@@ -168,14 +168,14 @@ void BoardDemo::update(float dt) {
 // The tray of the play scene in small: a new next piece empties the tray and
 // holds the spawn; when the moulds are up a candy falls into each in turn.
 void BoardDemo::runTray(float dt) {
-    BlockElement* next = board_->nextElement;
+    BlockElement* next = board_->nextPiece();
     if (next->shapeChanged) {
-        board_->holdSpawn = true;
+        board_->holdSpawns(true);
         tray_->makeCandy(next, false);
         next->shapeChanged = false;
         candyTime_ = 0;
     }
-    if (!board_->holdSpawn || !tray_->trayReady) return;
+    if (!board_->spawnsHeld() || !tray_->trayReady) return;
     candyTime_ += dt;
     if (candyTime_ < CANDY_INTERVAL) return;
     candyTime_ = 0;
@@ -183,7 +183,7 @@ void BoardDemo::runTray(float dt) {
     if (++tray_->candyIndex >= int(tray_->points.size())) {
         tray_->trayReady = false;
         tray_->candyIndex = 0;
-        board_->holdSpawn = false;
+        board_->holdSpawns(false);
     }
 }
 

@@ -100,8 +100,6 @@ public:
     virtual void addItemGood() {}
     virtual void addRowDelay(int count, int rowSum) {}  // rows found full, before removal
 
-    void createNextElement() {}  // the presentation declares its own
-
     // ---- wiring
     void setCurrentElement(Element* element) { currentElement = element; }
     void setControlTracking(ControlTracking* tracking) { controlTracking = tracking; }

@@ -107,7 +107,7 @@ void PlayScreen::scorePulse(int points) {
 void PlayScreen::effQuickDown(int col, int row) {
     for (int r = 0; r < board->rows; ++r) {
         for (int k = 0; k < board->cols; ++k) {
-            engine::Sprite* cell = board->grid[r][k];
+            engine::Sprite* cell = board->cellSprite(r, k);
             if (!cell) continue;
             const int dr = roundAway(float(r - row)), dk = roundAway(float(k - col));
             const Vec2 first(float(wobble(7, dk)), float(wobble(15, dr)));

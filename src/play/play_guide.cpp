@@ -27,7 +27,7 @@ void PlayScreen::setUpGuide() {
         for (int i = 0; i < count; ++i) {
             const int col = cols[i];
             board->fill(row, col, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
-            engine::Sprite* cell = board->grid[row][col];
+            engine::Sprite* cell = board->cellSprite(row, col);
             if (!cell) continue;
             cell->setCascadeOpacityEnabled(true);
             cell->setOpacity(0);

@@ -232,7 +232,7 @@ void PlayScreen::buildDisplay() {
     effectLayer->setContentSize(board->getContentSize());
     effectLayer->setPosition(board->getPosition());
     addChild(effectLayer, 20);
-    board->effectLayer = effectLayer;
+    board->setEffectLayer(effectLayer);
 
     engine::Sprite* menuImage = play::sprite("textures/new ui/menu.png");
     menuButton = MyButton::create(
@@ -357,11 +357,9 @@ void PlayScreen::scheduleLabels() {
 }
 
 void PlayScreen::wireBoard() {
-    board->setEndCallback([this] { endGame(); });
     board->setScoreCallback(
         [this](int points, Vec2 at, TypeScore kind) { effectAddScore(points, at, kind); });
     board->setEffectCallback([this] { effectCallback(); });
-    board->setItemCallback([this](MapPoint::Type type) { addItemToMenu(type); });
     board->setLockOpenCallback([this] { lockOpen(); });
     board->setLockCloseCallback([this] { lockClose(); });
     board->setRowCallback([this](int rows, ScreenPoint at) { effectAddRow(rows, Vec2(at.x, at.y)); });
@@ -369,9 +367,9 @@ void PlayScreen::wireBoard() {
     board->setEnableRowCloneCallback([this](int col) { enableRowClone(col); });
     board->setDisbleRowCloneCallback([this] { disableRowClone(); });
     board->setJellyCallBack([this] { jellyEff(); });
-    board->targetCallback = [this](int score) { updateTarget(score); };
-    board->unlockCallback = [this] { actionUnlockItem(); };
-    board->mapClearCallback = [this] { addLifeEffect(); };
+    board->setTargetCallback([this](int score) { updateTarget(score); });
+    board->setUnlockCallback([this] { actionUnlockItem(); });
+    board->setMapClearCallback([this] { addLifeEffect(); });
 }
 
 void PlayScreen::buildFirstPiece() {
@@ -384,9 +382,9 @@ void PlayScreen::buildFirstPiece() {
     }
     piece->x = 5;
     piece->y = ROWS - piece->height;
-    if (board->ghostElement) {
-        board->ghostElement->x = piece->x;
-        board->ghostElement->y = piece->y;
+    if (board->ghostPiece()) {
+        board->ghostPiece()->x = piece->x;
+        board->ghostPiece()->y = piece->y;
     }
     board->setCurrentElement(piece);
     board->addChild(piece, BlockBoard::SPAWN_Z);

@@ -30,10 +30,10 @@ constexpr float TRAY_WINDOW_Y = 0.42f;  // centre of the next frame's window, fr
 
 void PlayScreen::setUpTray() {
     nextPreview = BlockElement::create(this);
-    dealShowerItems(board->nextElement);
-    nextPreview->makeCandy(board->nextElement, true);
-    board->nextElement->shapeChanged = false;  // the tray is made from this shape now
-    board->holdSpawn = true;
+    dealShowerItems(board->nextPiece());
+    nextPreview->makeCandy(board->nextPiece(), true);
+    board->nextPiece()->shapeChanged = false;  // the tray is made from this shape now
+    board->holdSpawns(true);
     nextPreview->unscheduleUpdate();
     addChild(nextPreview, 4);
     nextPreview->schedule([this](float dt) { trayRoutine(dt); }, "nextElement");
@@ -61,9 +61,9 @@ void PlayScreen::placeTray() {
 }
 
 void PlayScreen::trayRoutine(float) {
-    BlockElement* next = board->nextElement;
+    BlockElement* next = board->nextPiece();
     if (next && next->shapeChanged) {
-        board->holdSpawn = true;
+        board->holdSpawns(true);
         dealShowerItems(next);
         nextPreview->makeCandy(next, false);
         next->shapeChanged = false;
@@ -92,7 +92,7 @@ void PlayScreen::machineDone() {
     if (nextPreview->candyIndex >= cells) {
         machine->setPosition(machineHome);
         nextPreview->trayReady = false;
-        board->holdSpawn = false;
+        board->holdSpawns(false);
         nextPreview->candyIndex = 0;
     }
 }

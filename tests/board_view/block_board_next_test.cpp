@@ -140,7 +140,7 @@ TEST_F(NextPieceTest, ShapesAreUniformAndFormsStartAboveFiftyPoints) {
     board->score = 50;
     for (long i = 0; i < n; ++i) {
         board->createNextElement();
-        ++shapes[board->nextElement->type];
+        ++shapes[board->nextPiece()->type];
         ASSERT_FALSE(board->formActive);
     }
     EXPECT_EQ(board->formCounter, 0);
@@ -151,7 +151,7 @@ TEST_F(NextPieceTest, ShapesAreUniformAndFormsStartAboveFiftyPoints) {
     board->formCounter = 8;
     board->createNextElement();
     const FormElement& form = *FormElement::bag[std::size_t(board->formIndex)];
-    EXPECT_EQ(board->nextElement->type, *form.shapes[0]);
+    EXPECT_EQ(board->nextPiece()->type, *form.shapes[0]);
     EXPECT_EQ(board->formCounter, 0);
 }
 
@@ -166,9 +166,9 @@ TEST_F(NextPieceTest, AShortFormIsDealtWholeThenEightSingleShapes) {
     board->formIndex = index;
     board->formPos = 0;
     board->createNextElement();
-    EXPECT_EQ(board->nextElement->type, Element::DB);
+    EXPECT_EQ(board->nextPiece()->type, Element::DB);
     board->createNextElement();
-    EXPECT_EQ(board->nextElement->type, Element::DB);
+    EXPECT_EQ(board->nextPiece()->type, Element::DB);
     EXPECT_FALSE(board->formActive);
     for (int k = 1; k <= 8; ++k) {
         board->createNextElement();
@@ -188,9 +188,9 @@ TEST_F(NextPieceTest, AHighStackGetsHelpItemsAndNoUnlockItem) {
     long ghosts = 0;
     const long n = 12000;
     for (long i = 0; i < n; ++i) {
-        board->nextElement->setType(Element::O, MapPoint::BLOCK);
+        board->nextPiece()->setType(Element::O, MapPoint::BLOCK);
         board->createNextElement();
-        for (const MapPoint& p : board->nextElement->points) ghosts += p.type == MapPoint::ITEM_GHOST;
+        for (const MapPoint& p : board->nextPiece()->points) ghosts += p.type == MapPoint::ITEM_GHOST;
     }
     expectCount(ghosts, n, 20 / K, "help ghosts");
     EXPECT_TRUE(board->unlockPending);  // kept for a lower stack
@@ -199,11 +199,11 @@ TEST_F(NextPieceTest, AHighStackGetsHelpItemsAndNoUnlockItem) {
     board->unlockLevel = 1;
     long unchanged = 0;
     for (long i = 0; i < n; ++i) {
-        board->nextElement->setType(Element::O, MapPoint::ITEM_BOMB);
+        board->nextPiece()->setType(Element::O, MapPoint::ITEM_BOMB);
         board->createNextElement();
-        unchanged += board->nextElement->type == Element::O && board->nextElement->points.size() == 4 &&
-                     board->nextElement->points[0].type + board->nextElement->points[1].type +
-                             board->nextElement->points[2].type + board->nextElement->points[3].type !=
+        unchanged += board->nextPiece()->type == Element::O && board->nextPiece()->points.size() == 4 &&
+                     board->nextPiece()->points[0].type + board->nextPiece()->points[1].type +
+                             board->nextPiece()->points[2].type + board->nextPiece()->points[3].type !=
                          4 * MapPoint::BLOCK;
     }
     expectCount(unchanged, n, 20 / K, "help at level 1 keeps the piece");
@@ -230,16 +230,16 @@ TEST_F(NextPieceTest, HelpItemsByLevel) {
         std::map<MapPoint::Type, long> seen;
         for (int i = 0; i < 3000; ++i) {
             board->generateItemHelp();
-            for (const MapPoint& p : board->nextElement->points)
+            for (const MapPoint& p : board->nextPiece()->points)
                 if (p.type != MapPoint::BLOCK) ++seen[p.type];
         }
         EXPECT_EQ(seen.size(), c.allowed.size()) << "level " << c.level;
         for (MapPoint::Type t : c.allowed) EXPECT_GT(seen[t], 0) << "level " << c.level << " item " << t;
     }
     board->unlockLevel = 16;
-    board->nextElement->setType(Element::I, MapPoint::BLOCK);
+    board->nextPiece()->setType(Element::I, MapPoint::BLOCK);
     board->generateItemHelp();
-    EXPECT_EQ(board->nextElement->type, Element::I);
+    EXPECT_EQ(board->nextPiece()->type, Element::I);
 }
 
 TEST_F(NextPieceTest, EachRungHandsOutItsItem) {
@@ -301,7 +301,7 @@ TEST_F(NextPieceTest, AnAwardAcrossARungPutsItsItemOnTheNextPiece) {
     board->createNextElement();
     EXPECT_FALSE(board->unlockPending);
     int snares = 0;
-    for (const MapPoint& p : board->nextElement->points) snares += p.type == MapPoint::ITEM_SNARE;
+    for (const MapPoint& p : board->nextPiece()->points) snares += p.type == MapPoint::ITEM_SNARE;
     EXPECT_EQ(snares, 1);
 }
 

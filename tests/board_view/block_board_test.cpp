@@ -27,20 +27,21 @@ TEST_F(BlockBoardTest, BuildsItsFrameOverlaysGhostAndCloud) {
     EXPECT_FLOAT_EQ(clip.origin.y, -7);
     EXPECT_FLOAT_EQ(clip.size.width, 550);
     EXPECT_FLOAT_EQ(clip.size.height, 1054);
-    ASSERT_NE(board->background, nullptr);
-    EXPECT_FLOAT_EQ(board->background->getContentSize().width, 550);
-    ASSERT_EQ(board->snareSprites.size(), 200u);
-    const Sprite* overlay = board->snareSprites[13];  // row 1, column 3
+    ASSERT_NE(board->frame(), nullptr);
+    EXPECT_FLOAT_EQ(board->frame()->getContentSize().width, 550);
+    ASSERT_EQ(board->magicGroundOverlays().size(), 200u);
+    const Sprite* overlay = board->magicGroundOverlays()[13];  // row 1, column 3
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_FLOAT_EQ(overlay->getPositionX(), 3.5f * 52 + 2);
     EXPECT_FLOAT_EQ(overlay->getPositionY(), 1.5f * 52 + 2);
-    ASSERT_NE(board->cloud, nullptr);
-    EXPECT_EQ(board->cloud->getName(), "c");
-    ASSERT_TRUE(board->cloud->getSkeletonData());
-    EXPECT_FLOAT_EQ(board->cloud->getPositionX(), -board->cloud->getSkeletonData()->width * 0.5f);
-    EXPECT_EQ(board->ghostElement->getParent(), board);
-    EXPECT_NE(board->nextElement, nullptr);
-    EXPECT_EQ(board->nextElement->getParent(), nullptr);  // never shown by the board
+    ASSERT_NE(board->smokeCloud(), nullptr);
+    EXPECT_EQ(board->smokeCloud()->getName(), "c");
+    ASSERT_TRUE(board->smokeCloud()->getSkeletonData());
+    EXPECT_FLOAT_EQ(board->smokeCloud()->getPositionX(),
+                    -board->smokeCloud()->getSkeletonData()->width * 0.5f);
+    EXPECT_EQ(board->ghostPiece()->getParent(), board);
+    EXPECT_NE(board->nextPiece(), nullptr);
+    EXPECT_EQ(board->nextPiece()->getParent(), nullptr);  // never shown by the board
     // Board-parent coordinates: the board is anchored at its centre.
     const Vec2 p = board->toParent(BlockBoard::centre(0, 0));
     EXPECT_FLOAT_EQ(p.x, 500 - 260 + 26);
@@ -52,7 +53,7 @@ TEST_F(BlockBoardTest, FirstGameEverStartsWithADot) {
     for (int seed = 1; seed <= 5; ++seed) {
         glimmora::sharedRandom().setSeed(std::uint64_t(seed));
         BlockBoard* b = BlockBoard::create(20, 10, this);
-        EXPECT_EQ(b->nextElement->type, Element::Dot);
+        EXPECT_EQ(b->nextPiece()->type, Element::Dot);
     }
 }
 
@@ -67,7 +68,7 @@ TEST_F(BlockBoardTest, LandingDrawsOneSpritePerCellAndPlaysMoveSounds) {
     int bombs = 0;
     for (int r = 0; r < board->rows; ++r) {
         for (int c = 0; c < board->cols; ++c) {
-            Sprite* s = board->grid[r][c];
+            Sprite* s = board->cellSprite(r, c);
             ASSERT_EQ(s != nullptr, board->cellData[r][c].type != MapPoint::NONE) << r << "," << c;
             if (!s) continue;
             EXPECT_EQ(s->getParent(), board);
@@ -108,17 +109,17 @@ TEST_F(BlockBoardTest, LockOutsideTheGridOrOnASpriteSetsGameOverAndDrawsNothingT
 TEST_F(BlockBoardTest, FillRemakesAnExistingSpriteAndBricksStayDark) {
     makeBoard();
     board->fill(2, 3, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
-    Sprite* first = board->grid[2][3];
+    Sprite* first = board->cellSprite(2, 3);
     ASSERT_NE(first, nullptr);
     board->fill(2, 3, MapPoint::ITEM_CHOCOLATE, "", true, FORM_COLOR::FORM_1);
-    EXPECT_EQ(board->grid[2][3], first);
+    EXPECT_EQ(board->cellSprite(2, 3), first);
     EXPECT_EQ(textureOf(first), "textures/item_socola.png");
     board->fill(2, 3, MapPoint::BLOCK, "textures/item_socola.png", true, FORM_COLOR::FORM_1);
     EXPECT_EQ(board->cellData[2][3].type, MapPoint::BLOCK);
     EXPECT_EQ(textureOf(first), "textures/item_socola.png");
     EXPECT_EQ(first->getColor(), engine::Color3B::WHITE);
     board->fill(0, 0, MapPoint::BRICK, "", true, FORM_COLOR::FORM_1);
-    EXPECT_EQ(board->grid[0][0]->getColor(), engine::Color3B::BLACK);
+    EXPECT_EQ(board->cellSprite(0, 0)->getColor(), engine::Color3B::BLACK);
     EXPECT_EQ(board->gridSpriteCount(), 2);
 }
 
@@ -126,15 +127,15 @@ TEST_F(BlockBoardTest, DropMovesTheSpriteAndNeverLosesOne) {
     makeBoard();
     board->fill(5, 2, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
     board->fill(3, 2, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
-    Sprite* moving = board->grid[5][2];
+    Sprite* moving = board->cellSprite(5, 2);
     // An empty source leaves the target as it was.
     board->onDrop(7, 7, 3, 2, Board::DROP_COLLAPSE, 0);
-    EXPECT_NE(board->grid[3][2], nullptr);
+    EXPECT_NE(board->cellSprite(3, 2), nullptr);
     // A move onto a slot that still shows a sprite sends that one to the pool.
     const std::size_t pooled = board->pooledSprites();
     board->onDrop(5, 2, 3, 2, Board::DROP_COLLAPSE, 0.2f);
-    EXPECT_EQ(board->grid[3][2], moving);
-    EXPECT_EQ(board->grid[5][2], nullptr);
+    EXPECT_EQ(board->cellSprite(3, 2), moving);
+    EXPECT_EQ(board->cellSprite(5, 2), nullptr);
     EXPECT_EQ(board->pooledSprites(), pooled + 1);
     EXPECT_EQ(board->gridSpriteCount(), 2 - 1);
     // COLLAPSE waits t, then moves in 0.1 s.
@@ -147,7 +148,7 @@ TEST_F(BlockBoardTest, DropMovesTheSpriteAndNeverLosesOne) {
 TEST_F(BlockBoardTest, RiseMovesAtOnceWithoutAWait) {
     makeBoard();
     board->fill(0, 4, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
-    Sprite* s = board->grid[0][4];
+    Sprite* s = board->cellSprite(0, 4);
     board->cellData[1][4] = board->cellData[0][4];
     board->cellData[0][4].clear();
     board->onDrop(0, 4, 1, 4, Board::DROP_RISE, 0.3f);
@@ -164,7 +165,7 @@ TEST_F(BlockBoardTest, UnsettledCellsPulseAndLitCellsBlinkRed) {
     board->cellData[4][4].clear();
     board->cellData[4][5].settled = false;
     board->cellData[4][5].fuseLit = true;
-    Sprite* s = board->grid[4][4];
+    Sprite* s = board->cellSprite(4, 4);
     const float cellScale = s->getScaleX();
     board->onDrop(4, 4, 4, 5, Board::DROP_PUSH, 0);
     run(0.3f);
@@ -179,17 +180,17 @@ TEST_F(BlockBoardTest, ClearFadesTheSpriteIntoThePoolAndFliesACopy) {
     const std::size_t pooled = board->pooledSprites();
     EXPECT_EQ(pooled, 200u);  // a sprite per cell is ready before the first landing
     board->fill(6, 6, MapPoint::ITEM_GHOST, "", true, FORM_COLOR::FORM_1);
-    Sprite* s = board->grid[6][6];
+    Sprite* s = board->cellSprite(6, 6);
     board->cellData[6][6].clear();
     board->onClear(6, 6);
-    EXPECT_EQ(board->grid[6][6], nullptr);
+    EXPECT_EQ(board->cellSprite(6, 6), nullptr);
     ASSERT_EQ(effects->getChildrenCount(), 1u);
     auto* copy = static_cast<Sprite*>(effects->getChildren()[0]);
     EXPECT_EQ(textureOf(copy), "textures/item_ghost.png");
     EXPECT_FLOAT_EQ(copy->getAnchorPoint().y, 0);
     run(0.2f);
     EXPECT_EQ(s->getParent(), nullptr);
-    EXPECT_NE(std::find(board->spritePool.begin(), board->spritePool.end(), s), board->spritePool.end());
+    EXPECT_TRUE(board->isPooled(s));
     EXPECT_EQ(s->getOpacity(), 255);
     run(0.4f);
     EXPECT_EQ(effects->getChildrenCount(), 0u);
@@ -296,18 +297,18 @@ TEST_F(BlockBoardTest, PendingPointsAreAddedWhenTheGameEnds) {
 TEST_F(BlockBoardTest, SpawnRestsAtLeastAThirdOfASecondAndWhileHeld) {
     makeBoard();
     int targets = 0;
-    board->targetCallback = [&](int) { ++targets; };
-    board->nextElement->setType(Element::L0, MapPoint::BLOCK);
+    board->setTargetCallback([&](int) { ++targets; });
+    board->nextPiece()->setType(Element::L0, MapPoint::BLOCK);
     board->state = Board::IDLE;
-    board->holdSpawn = false;
+    board->holdSpawns(false);
     run(0.28f);
     EXPECT_EQ(board->state, Board::IDLE);
     EXPECT_GE(targets, 16);
-    board->holdSpawn = true;
+    board->holdSpawns(true);
     run(2);
     EXPECT_EQ(board->state, Board::IDLE);
     EXPECT_EQ(board->piecesDealt, 0);
-    board->holdSpawn = false;
+    board->holdSpawns(false);
     step();
     EXPECT_EQ(board->state, Board::FALLING);
     EXPECT_EQ(board->piecesDealt, 1);
@@ -317,7 +318,7 @@ TEST_F(BlockBoardTest, SpawnRestsAtLeastAThirdOfASecondAndWhileHeld) {
     EXPECT_TRUE(piece->isVisible());
     EXPECT_EQ(piece->getLocalZOrder(), BlockBoard::SPAWN_Z);
     EXPECT_TRUE(piece->isCascadeOpacityEnabled());
-    EXPECT_EQ(board->spawnTime, 0);
+    EXPECT_EQ(board->spawnWait(), 0);
     run(0.5f);
     EXPECT_LT(piece->getOpacity(), 255);  // the slow blink
 }
@@ -336,7 +337,7 @@ TEST_F(BlockBoardTest, DisabledBoardNeitherStepsNorSpawns) {
 TEST_F(BlockBoardTest, HeldSpawnWaitsForTheRelease) {
     makeBoard();
     int unlocks = 0;
-    board->unlockCallback = [&] { ++unlocks; };
+    board->setUnlockCallback([&] { ++unlocks; });
     board->holdNextSpawn = true;
     run(0.35f);
     EXPECT_EQ(board->state, Board::HELD);
@@ -352,14 +353,14 @@ TEST_F(BlockBoardTest, HeldSpawnWaitsForTheRelease) {
 TEST_F(BlockBoardTest, MapClearIsReportedAtTheSpawnOfAnEmptyBoard) {
     makeBoard();
     int clears = 0;
-    board->mapClearCallback = [&] { ++clears; };
+    board->setMapClearCallback([&] { ++clears; });
     run(0.35f);
     EXPECT_EQ(clears, 1);
 }
 
 TEST_F(BlockBoardTest, SpawnOnAnOccupiedTopSetsGameOver) {
     makeBoard();
-    board->nextElement->setType(Element::O, MapPoint::BLOCK);
+    board->nextPiece()->setType(Element::O, MapPoint::BLOCK);
     board->fill(19, 5, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
     run(0.35f);
     EXPECT_TRUE(board->gameOver);
@@ -367,9 +368,9 @@ TEST_F(BlockBoardTest, SpawnOnAnOccupiedTopSetsGameOver) {
 
 TEST_F(BlockBoardTest, ABlockedSpawnLeavesTheCellsItOverlaps) {
     makeBoard();
-    board->nextElement->setType(Element::O, MapPoint::BLOCK);
+    board->nextPiece()->setType(Element::O, MapPoint::BLOCK);
     board->fill(19, 5, MapPoint::ITEM_BOMB, "", true, FORM_COLOR::FORM_1);
-    board->ghostOn = true;
+    board->startGhostPreview();
     run(0.5f);
     ASSERT_TRUE(board->gameOver);
     EXPECT_EQ(board->cellData[19][5].type, MapPoint::ITEM_BOMB);
@@ -381,7 +382,7 @@ TEST_F(BlockBoardTest, UnsetCallbacksAreSkipped) {
     makeBoard();  // no callback set at all
     fillRows(0, 0, 9);
     dropAt(Element::Dot, 9);
-    board->holdSpawn = false;
+    board->holdSpawns(false);
     run(1);
     EXPECT_EQ(board->getScore(), 1);
     EXPECT_EQ(board->piecesDealt, 1);
@@ -391,50 +392,48 @@ TEST_F(BlockBoardTest, GhostShowsOnlyWhileThePreviewIsOnAndFollowsThePiece) {
     makeBoard();
     board->fill(0, 5, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
     board->fill(1, 5, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
-    board->nextElement->setType(Element::Dot, MapPoint::BLOCK);
+    board->nextPiece()->setType(Element::Dot, MapPoint::BLOCK);
     controlling = true;  // the piece waits while the test looks
     run(0.35f);
     ASSERT_EQ(board->state, Board::FALLING);
-    EXPECT_FALSE(board->ghostElement->isVisible());
+    EXPECT_FALSE(board->ghostPiece()->isVisible());
 
-    board->ghostOn = true;
-    board->ghostTime = 0;
+    board->startGhostPreview();
     step();
-    EXPECT_TRUE(board->ghostElement->isVisible());
-    EXPECT_EQ(board->ghostElement->x, piece->x);
-    EXPECT_EQ(board->ghostElement->y, 2);  // on top of the two blocks in column 5
-    ASSERT_EQ(board->ghostElement->cellSprites().size(), 1u);
-    EXPECT_EQ(textureOf(board->ghostElement->cellSprites()[0]), "textures/snare.png");
+    EXPECT_TRUE(board->ghostPiece()->isVisible());
+    EXPECT_EQ(board->ghostPiece()->x, piece->x);
+    EXPECT_EQ(board->ghostPiece()->y, 2);  // on top of the two blocks in column 5
+    ASSERT_EQ(board->ghostPiece()->cellSprites().size(), 1u);
+    EXPECT_EQ(textureOf(board->ghostPiece()->cellSprites()[0]), "textures/snare.png");
     ASSERT_TRUE(board->moveCurrentElement(-1, 0));
     step();
-    EXPECT_EQ(board->ghostElement->x, piece->x);
-    EXPECT_EQ(board->ghostElement->y, 0);
-    EXPECT_FLOAT_EQ(board->ghostElement->getPositionY(), 0);
+    EXPECT_EQ(board->ghostPiece()->x, piece->x);
+    EXPECT_EQ(board->ghostPiece()->y, 0);
+    EXPECT_FLOAT_EQ(board->ghostPiece()->getPositionY(), 0);
 
     // The preview ends at the first spawn after 20 s; the ghost then stays hidden.
     controlling = false;
-    board->ghostTime = 25;
+    board->startGhostPreview(25);
     ASSERT_TRUE(runUntil([&] { return board->piecesDealt == 2; }));
-    EXPECT_FALSE(board->ghostOn);
-    EXPECT_EQ(board->ghostTime, 0);
+    EXPECT_FALSE(board->isGhostPreviewOn());
+    EXPECT_EQ(board->ghostPreviewSeconds(), 0);
     run(0.5f);
-    EXPECT_FALSE(board->ghostElement->isVisible());
+    EXPECT_FALSE(board->ghostPiece()->isVisible());
 }
 
 TEST_F(BlockBoardTest, MagicGroundFadesOutAtTheFirstSpawnAfterTwentySeconds) {
     makeBoard();
-    board->snareOn = true;
-    board->snareTime = 0;
-    for (Sprite* s : board->snareSprites) s->setVisible(true);
-    board->holdSpawn = true;
+    board->startMagicGround();
+    for (Sprite* s : board->magicGroundOverlays()) s->setVisible(true);
+    board->holdSpawns(true);
     run(3);
-    EXPECT_NEAR(board->snareTime, 3, 0.05);
-    board->snareTime = 19.99f;
-    board->holdSpawn = false;
+    EXPECT_NEAR(board->magicGroundSeconds(), 3, 0.05);
+    board->startMagicGround(19.99f);
+    board->holdSpawns(false);
     step();
-    EXPECT_FALSE(board->snareOn);
+    EXPECT_FALSE(board->isMagicGroundOn());
     run(0.15f);
-    for (Sprite* s : board->snareSprites) EXPECT_FALSE(s->isVisible());
+    for (Sprite* s : board->magicGroundOverlays()) EXPECT_FALSE(s->isVisible());
 }
 
 TEST_F(BlockBoardTest, RiseCountdownFallsWithDryLocksAndARowRisesAtZero) {
@@ -457,7 +456,7 @@ TEST_F(BlockBoardTest, RiseCountdownFallsWithDryLocksAndARowRisesAtZero) {
     EXPECT_EQ(board->gridSpriteCount(), occupiedCells());
     for (int r = 0; r < board->rows; ++r)
         for (int c = 0; c < board->cols; ++c) {
-            Sprite* s = board->grid[r][c];
+            Sprite* s = board->cellSprite(r, c);
             ASSERT_EQ(s != nullptr, board->cellData[r][c].type != MapPoint::NONE) << r << "," << c;
             if (s) {
                 EXPECT_NEAR(s->getPositionY(), (r + 0.5f) * 52, 1e-3);

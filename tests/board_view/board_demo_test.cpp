@@ -38,7 +38,7 @@ std::string mirrorFault(DemoBoard* b, BlockElement* piece) {
         for (int c = 0; c < b->cols; ++c) {
             if (own.count({r, c})) continue;
             const MapPoint::Type type = b->cellData[r][c].type;
-            Sprite* s = b->grid[r][c];
+            Sprite* s = b->cellSprite(r, c);
             const std::string at = " at " + std::to_string(r) + "," + std::to_string(c);
             if (type == MapPoint::NONE && s) return "a sprite in an empty cell" + at;
             if (type != MapPoint::NONE && !s) return "no sprite for type " + std::to_string(type) + at;

@@ -74,7 +74,7 @@ protected:
     // Puts the current piece at (col, top row) as `shape` and lets it fall
     // straight down and lock, spawns held; returns once the board rests.
     void dropAt(Element::Type shape, int col, MapPoint::Type item = MapPoint::BLOCK) {
-        board->holdSpawn = true;
+        board->holdSpawns(true);
         piece->setType(shape, item);
         piece->x = col;
         piece->y = board->rows - piece->height;

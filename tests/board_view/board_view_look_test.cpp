@@ -45,18 +45,18 @@ TEST_F(BoardViewLookTest, MidGameAndTray) {
 TEST_F(BoardViewLookTest, GhostAndMagicGround) {
     makeBoard();
     fillRows(0, 2, 4);
-    board->nextElement->setType(Element::T, MapPoint::ITEM_BOMB);
+    board->nextPiece()->setType(Element::T, MapPoint::ITEM_BOMB);
     controlling = true;
     board->createEffect({Board::EffectData::EFFECT_GHOST, 0, 0, 0, 0, 0});
     board->createEffect({Board::EffectData::EFFECT_SNARE, 0, 0, 0, 0, 0});
     run(0.5f);
     ASSERT_EQ(board->state, Board::FALLING);
-    EXPECT_TRUE(board->ghostElement->isVisible());
+    EXPECT_TRUE(board->ghostPiece()->isVisible());
     save("ghost_and_magic_ground");
     // An empty cell shows the magic ground overlay instead of the board's dark inside.
     const engine::Color4B ground = boardPixel(9.5f * 52, 10.5f * 52);
-    board->snareOn = false;
-    for (engine::Sprite* s : board->snareSprites) s->setVisible(false);
+    board->endMagicGround();
+    for (engine::Sprite* s : board->magicGroundOverlays()) s->setVisible(false);
     step();
     const engine::Color4B inside = boardPixel(9.5f * 52, 10.5f * 52);
     EXPECT_NE(ground, inside);
@@ -72,7 +72,7 @@ TEST_F(BoardViewLookTest, FourRowClearWithItemEffects) {
     board->fill(2, 5, MapPoint::ITEM_LAZER_ROW, "", true, FORM_COLOR::FORM_1);
     board->fill(3, 7, MapPoint::ITEM_LAZER, "", true, FORM_COLOR::FORM_1);
     save("full_before_clear");
-    board->holdSpawn = true;
+    board->holdSpawns(true);
     piece->setType(Element::I, MapPoint::BLOCK);
     piece->points = {MapPoint(0, 0), MapPoint(0, 1), MapPoint(0, 2), MapPoint(0, 3)};
     piece->refreshShape();

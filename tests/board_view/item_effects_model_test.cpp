@@ -15,7 +15,7 @@ protected:
         ItemEffectsFixture::SetUp();
         board->setControlTracking(this);
         board->setEnable(true);
-        board->holdSpawn = true;  // the test drives the board; no piece is dealt
+        board->holdSpawns(true);  // the test drives the board; no piece is dealt
         piece = BlockElement::create(&maker);
         piece->setType(Element::Dot, MapPoint::BLOCK);
         piece->setVisible(false);
@@ -47,7 +47,7 @@ protected:
         for (int r = 0; r < board->rows; ++r) {
             for (int c = 0; c < board->cols; ++c) {
                 const bool occupied = board->cellData[r][c].type != MapPoint::NONE;
-                engine::Sprite* s = board->grid[r][c];
+                engine::Sprite* s = board->cellSprite(r, c);
                 if (occupied != (s != nullptr)) return "cell " + std::to_string(r) + "," + std::to_string(c);
                 if (s && s->getPosition() != BlockBoard::centre(r, c))
                     return "sprite off its cell " + std::to_string(r) + "," + std::to_string(c);

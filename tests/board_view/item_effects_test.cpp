@@ -120,18 +120,18 @@ TEST_F(ItemEffectsTest, BombShockWaveSparesTheSquareAroundIt) {
     effect(Kind::EFFECT_BOMB, 5, 5);
     // The wave starts 0.15 s after the request and peaks 0.1 s later.
     run(0.15f + 1.0f / 60);
-    EXPECT_EQ(board->background->getColor(), engine::Color3B::BLACK);
+    EXPECT_EQ(board->frame()->getColor(), engine::Color3B::BLACK);
     run(0.1f - 1.0f / 60);
     for (const Jolt& j : jolts) {
         const engine::Vec2 moved =
-            board->grid[j.row][j.col]->getPosition() - BlockBoard::centre(j.row, j.col);
+            board->cellSprite(j.row, j.col)->getPosition() - BlockBoard::centre(j.row, j.col);
         EXPECT_NEAR(moved.x, j.dx, 0.2f) << j.row << "," << j.col;
         EXPECT_NEAR(moved.y, j.dy, 0.2f) << j.row << "," << j.col;
     }
     run(0.5f);
     for (const Jolt& j : jolts)
-        EXPECT_EQ(board->grid[j.row][j.col]->getPosition(), BlockBoard::centre(j.row, j.col));
-    EXPECT_EQ(board->background->getColor(), engine::Color3B::WHITE);
+        EXPECT_EQ(board->cellSprite(j.row, j.col)->getPosition(), BlockBoard::centre(j.row, j.col));
+    EXPECT_EQ(board->frame()->getColor(), engine::Color3B::WHITE);
     EXPECT_EQ(played(SoundName::BOMB), 1);
 }
 
@@ -170,7 +170,7 @@ TEST_F(ItemEffectsTest, HolePunchesItsCellOnceWhenTheShotArrives) {
     EXPECT_EQ(board->cellData[3][4].type, MapPoint::NONE);
     ASSERT_EQ(board->clears.size(), 1u);
     EXPECT_EQ(board->clears[0].row, 3);
-    EXPECT_EQ(board->grid[3][4], nullptr);
+    EXPECT_EQ(board->cellSprite(3, 4), nullptr);
     run(3.0f);
     EXPECT_EQ(board->clears.size(), 1u);
 }
@@ -180,14 +180,14 @@ TEST_F(ItemEffectsTest, HolePunchesItsCellOnceWhenTheShotArrives) {
 TEST_F(ItemEffectsTest, BrickBuildMakesABrickAfterItsDelay) {
     effect(Kind::EFFECT_BRICK_BUILD, 8, 9, 0.1f);
     EXPECT_EQ(board->cellData[8][9].type, MapPoint::NONE);
-    EXPECT_EQ(board->grid[8][9], nullptr);
+    EXPECT_EQ(board->cellSprite(8, 9), nullptr);
     EXPECT_TRUE(board->fills.empty());
     run(0.1f - 1.0f / 60);
     EXPECT_TRUE(board->fills.empty()) << "before the delay";
     run(2.0f / 60);
     EXPECT_EQ(board->cellData[8][9].type, MapPoint::BRICK);
-    ASSERT_NE(board->grid[8][9], nullptr);
-    EXPECT_EQ(board->grid[8][9]->getColor(), engine::Color3B::BLACK);
+    ASSERT_NE(board->cellSprite(8, 9), nullptr);
+    EXPECT_EQ(board->cellSprite(8, 9)->getColor(), engine::Color3B::BLACK);
     run(1.0f);
     EXPECT_EQ(board->fills.size(), 1u);
 
@@ -232,8 +232,8 @@ TEST_F(ItemEffectsTest, ChocolateFillsItsTargetAsItLandsBeforeTheModelMovesOn) {
     EXPECT_EQ(board->fills[0].row, 10);
     EXPECT_EQ(board->fills[0].col, 7);
     EXPECT_EQ(board->cellData[10][7].type, MapPoint::BLOCK);
-    ASSERT_NE(board->grid[10][7], nullptr);
-    EXPECT_EQ(board->grid[10][7]->getTexture(),
+    ASSERT_NE(board->cellSprite(10, 7), nullptr);
+    EXPECT_EQ(board->cellSprite(10, 7)->getTexture(),
               engine::TextureCache::getInstance()->addImage("textures/item_socola.png"));
     run(1.0f);
     EXPECT_EQ(board->fills.size(), 1u);
@@ -312,9 +312,9 @@ TEST_F(ItemEffectsTest, RowBeamThickensToFiveRowsAcrossTheBoard) {
 TEST_F(ItemEffectsTest, RiseSpringsUpIntoItsCell) {
     fillRows(0, 0);
     effect(Kind::EFFECT_RISE, 0, 3, 0.3f);
-    EXPECT_EQ(board->grid[0][3]->getPosition(), BlockBoard::centre(0, 3) - engine::Vec2(0, 52));
+    EXPECT_EQ(board->cellSprite(0, 3)->getPosition(), BlockBoard::centre(0, 3) - engine::Vec2(0, 52));
     run(0.35f);
-    EXPECT_EQ(board->grid[0][3]->getPosition(), BlockBoard::centre(0, 3));
+    EXPECT_EQ(board->cellSprite(0, 3)->getPosition(), BlockBoard::centre(0, 3));
 }
 
 TEST_F(ItemEffectsTest, Down5CopyDropsOneRowAfterItsDelay) {
@@ -334,7 +334,7 @@ TEST_F(ItemEffectsTest, Down5CopyDropsOneRowAfterItsDelay) {
 }
 
 TEST_F(ItemEffectsTest, CloudCrossesFromTheLeftEdgeToBeyondTheRight) {
-    engine::SkeletonAnimation* cloud = board->cloud;
+    engine::SkeletonAnimation* cloud = board->smokeCloud();
     ASSERT_TRUE(cloud->getSkeletonData());
     const float w = cloud->getSkeletonData()->width;
     effect(Kind::EFFECT_MUSHROOM_CLOUD, 12, -1, 0.2f, 12, 10);
@@ -350,7 +350,7 @@ TEST_F(ItemEffectsTest, CloudCrossesFromTheLeftEdgeToBeyondTheRight) {
 
 TEST_F(ItemEffectsTest, MushroomDropTakesItsCellAtOnceAndFallsIntoIt) {
     effect(Kind::EFFECT_MUSHROOM_DROP, 12, 6, 0.3f, 4, 6);
-    engine::Sprite* drop = board->grid[4][6];
+    engine::Sprite* drop = board->cellSprite(4, 6);
     ASSERT_NE(drop, nullptr);
     EXPECT_FALSE(drop->isVisible());
     EXPECT_EQ(drop->getPosition(), BlockBoard::centre(12, 6));
@@ -365,10 +365,10 @@ TEST_F(ItemEffectsTest, MushroomDropTakesItsCellAtOnceAndFallsIntoIt) {
 
 TEST_F(ItemEffectsTest, MushroomDropOntoAShownCellTakesItsPlace) {
     board->fill(4, 6, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
-    engine::Sprite* old = board->grid[4][6];
+    engine::Sprite* old = board->cellSprite(4, 6);
     const std::size_t pooled = board->pooledSprites();
     effect(Kind::EFFECT_MUSHROOM_DROP, 12, 6, 0.1f, 4, 6);
-    EXPECT_NE(board->grid[4][6], old);
+    EXPECT_NE(board->cellSprite(4, 6), old);
     EXPECT_EQ(old->getParent(), nullptr);  // not left behind on the board
     EXPECT_EQ(board->pooledSprites(), pooled + 1);
 }
@@ -377,33 +377,33 @@ TEST_F(ItemEffectsTest, MagicGroundSwitchedOnWhileFadingOutStaysOn) {
     effect(Kind::EFFECT_SNARE, 0, 0);
     run(0.2f);
     // The display ends as a spawn ends it: each overlay fades and hides.
-    for (engine::Sprite* s : board->snareSprites)
+    for (engine::Sprite* s : board->magicGroundOverlays())
         s->runAction(engine::Sequence::create(engine::FadeOut::create(0.1f), engine::Hide::create()));
     run(0.05f);
     effect(Kind::EFFECT_SNARE, 0, 0);
     run(0.3f);
-    for (engine::Sprite* s : board->snareSprites) {
+    for (engine::Sprite* s : board->magicGroundOverlays()) {
         ASSERT_TRUE(s->isVisible());
         ASSERT_EQ(s->getOpacity(), 255);
     }
 }
 
 TEST_F(ItemEffectsTest, GhostAndMagicGroundSwitchOn) {
-    board->ghostTime = 7;
+    board->startGhostPreview(7);
     effect(Kind::EFFECT_GHOST, 3, 3);
-    EXPECT_TRUE(board->ghostOn);
-    EXPECT_FLOAT_EQ(board->ghostTime, 0);
+    EXPECT_TRUE(board->isGhostPreviewOn());
+    EXPECT_FLOAT_EQ(board->ghostPreviewSeconds(), 0);
 
-    board->snareTime = 5;
+    board->startMagicGround(5);
     effect(Kind::EFFECT_SNARE, 3, 3);
-    EXPECT_TRUE(board->snareOn);
-    EXPECT_FLOAT_EQ(board->snareTime, 0);
-    for (engine::Sprite* s : board->snareSprites) {
+    EXPECT_TRUE(board->isMagicGroundOn());
+    EXPECT_FLOAT_EQ(board->magicGroundSeconds(), 0);
+    for (engine::Sprite* s : board->magicGroundOverlays()) {
         EXPECT_TRUE(s->isVisible());
         EXPECT_EQ(s->getOpacity(), 0);
     }
     run(0.15f);
-    for (engine::Sprite* s : board->snareSprites) EXPECT_EQ(s->getOpacity(), 255);
+    for (engine::Sprite* s : board->magicGroundOverlays()) EXPECT_EQ(s->getOpacity(), 255);
 }
 
 TEST_F(ItemEffectsTest, SmokeRisesUnderTheBoardAndGoesAfterASecond) {

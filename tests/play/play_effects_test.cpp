@@ -196,17 +196,17 @@ TEST_F(PlayEffects, WobbleMovesNearCellsAwayFromTheLanding) {
     };
     const Cell cells[] = {{0, 6, {3, 0}}, {3, 4, {0, 5}}, {0, 0, {-1, 0}}, {1, 4, {0, 15}}};
     std::vector<engine::Vec2> home;
-    for (const Cell& c : cells) home.push_back(board()->grid[c.row][c.col]->getPosition());
+    for (const Cell& c : cells) home.push_back(board()->cellSprite(c.row, c.col)->getPosition());
     play->effQuickDown(4, 0);
     run(0.1f);
     for (std::size_t i = 0; i < std::size(cells); ++i) {
-        const engine::Vec2 at = board()->grid[cells[i].row][cells[i].col]->getPosition();
+        const engine::Vec2 at = board()->cellSprite(cells[i].row, cells[i].col)->getPosition();
         EXPECT_NEAR(at.x - home[i].x, cells[i].first.x, 0.5f) << i;
         EXPECT_NEAR(at.y - home[i].y, cells[i].first.y, 0.5f) << i;
     }
     run(0.4f);
     for (std::size_t i = 0; i < std::size(cells); ++i) {
-        EXPECT_EQ(board()->grid[cells[i].row][cells[i].col]->getPosition(), home[i]);
+        EXPECT_EQ(board()->cellSprite(cells[i].row, cells[i].col)->getPosition(), home[i]);
     }
 }
 

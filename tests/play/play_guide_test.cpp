@@ -124,7 +124,7 @@ TEST_F(PlayGuide, ShowerDealsNoItemsWhileTheGuideRuns) {
     for (int i = 0; i < 300; ++i) {
         board()->createNextElement();
         step();
-        for (const MapPoint& p : board()->nextElement->points) ASSERT_EQ(p.type, MapPoint::BLOCK);
+        for (const MapPoint& p : board()->nextPiece()->points) ASSERT_EQ(p.type, MapPoint::BLOCK);
     }
 }
 

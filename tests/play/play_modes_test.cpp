@@ -72,14 +72,14 @@ TEST_F(PlayModes, ShowerDealsItemCellsIntoTheNextPieces) {
         for (int i = 0; i < 1500; ++i) {
             board()->createNextElement();
             step();  // the tray routine takes the new shape
-            for (const MapPoint& p : board()->nextElement->points) {
+            for (const MapPoint& p : board()->nextPiece()->points) {
                 ++cells;
                 items += p.type >= MapPoint::ITEM_BOMB && p.type <= MapPoint::ITEM_LAZER;
             }
             // The tray shows what will be played.
-            ASSERT_EQ(play->getNextPreview()->points.size(), board()->nextElement->points.size());
-            for (std::size_t k = 0; k < board()->nextElement->points.size(); ++k) {
-                EXPECT_EQ(play->getNextPreview()->points[k].type, board()->nextElement->points[k].type);
+            ASSERT_EQ(play->getNextPreview()->points.size(), board()->nextPiece()->points.size());
+            for (std::size_t k = 0; k < board()->nextPiece()->points.size(); ++k) {
+                EXPECT_EQ(play->getNextPreview()->points[k].type, board()->nextPiece()->points[k].type);
             }
         }
         share[mode] = double(items) / cells;

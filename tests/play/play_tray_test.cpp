@@ -22,7 +22,7 @@ TEST_F(PlayTray, TheTrayHoldsEachSpawnUntilItIsFullAndReleasesItOnce) {
     PlayBot bot(play, PlayBot::Input::BUTTONS);
     BlockElement* tray = play->getNextPreview();
     int spawns = 0, releasesSinceSpawn = 0, dealt = board()->piecesDealt;
-    bool held = board()->holdSpawn, full = false;
+    bool held = board()->spawnsHeld(), full = false;
     EXPECT_TRUE(held);
     for (int i = 0; i < 60 * 90 && !play->isGameOverShown(); ++i) {
         bot.beforeFrame();
@@ -35,8 +35,8 @@ TEST_F(PlayTray, TheTrayHoldsEachSpawnUntilItIsFullAndReleasesItOnce) {
             EXPECT_LE(releasesSinceSpawn, 1);
             releasesSinceSpawn = 0;
         }
-        if (held && !board()->holdSpawn) ++releasesSinceSpawn;
-        held = board()->holdSpawn;
+        if (held && !board()->spawnsHeld()) ++releasesSinceSpawn;
+        held = board()->spawnsHeld();
         full = tray->candySprites.size() == tray->points.size() && !tray->candyBusy;
     }
     EXPECT_GT(spawns, 10);
@@ -46,8 +46,8 @@ TEST_F(PlayTray, TheTrayHoldsEachSpawnUntilItIsFullAndReleasesItOnce) {
 TEST_F(PlayTray, AStrayMachineAnimationPlacesNoCandy) {
     start(PlayScreen::CLASSIC);
     BlockElement* tray = play->getNextPreview();
-    for (int i = 0; i < 600 && board()->holdSpawn; ++i) step();
-    ASSERT_FALSE(board()->holdSpawn);  // full, waiting for the spawn
+    for (int i = 0; i < 600 && board()->spawnsHeld(); ++i) step();
+    ASSERT_FALSE(board()->spawnsHeld());  // full, waiting for the spawn
     ASSERT_FALSE(tray->candyBusy);
     const std::size_t candies = tray->candySprites.size();
     ASSERT_NE(play->getMachine()->setAnimation(0, "animation", false), nullptr);
@@ -68,11 +68,10 @@ TEST_F(PlayTray, TheUnlockPresentationHoldsTheBoardAndReleasesItOnce) {
         director()->reset();
         start(PlayScreen::CLASSIC);
         int unlocks = 0;
-        auto present = board()->unlockCallback;
-        board()->unlockCallback = [&] {
+        board()->setUnlockCallback([&] {
             ++unlocks;
-            present();
-        };
+            play->actionUnlockItem();  // what the scene hears
+        });
         board()->addScore(c.points, engine::Vec2(500, 900), SCORE_NORMAL);
         play->quickDown();
         int heldFrames = 0, releases = 0;

@@ -68,13 +68,13 @@ std::string mirrorFault(BlockBoard* b) {
     const bool pieceIn = b->state == Board::FALLING || b->state == Board::HELD;
     std::set<std::pair<int, int>> own;
     if (pieceIn && b->currentElement)
-        for (const MapPoint& p : b->currentElement->points) own.insert({b->currentElement->cellRow(p), b->currentElement->cellCol(p)});
-    if (int(b->grid.size()) != b->rows) return "the sprite grid has " + std::to_string(b->grid.size()) + " rows";
+        for (const MapPoint& p : b->currentElement->points)
+            own.insert({b->currentElement->cellRow(p), b->currentElement->cellCol(p)});
     for (int r = 0; r < b->rows; ++r) {
         for (int c = 0; c < b->cols; ++c) {
             if (own.count({r, c})) continue;
             const MapPoint::Type type = b->cellData[r][c].type;
-            engine::Sprite* s = b->grid[r][c];
+            engine::Sprite* s = b->cellSprite(r, c);
             const std::string at = " at " + std::to_string(r) + "," + std::to_string(c);
             if (type == MapPoint::NONE && s) return "a sprite in an empty cell" + at;
             if (type != MapPoint::NONE && !s) return "no sprite for a cell of type " + std::to_string(type) + at;
