@@ -18,6 +18,7 @@
 #include "play/play_controls.h"
 #include "play/play_nodes.h"
 #include "play/play_screen.h"
+#include "play/play_tray.h"
 #include "progress/lives_text.h"
 #include "widgets/my_button.h"
 
@@ -89,7 +90,8 @@ void PlayScreen::measureHud() {
     // The skeletons are centred on their origins.
     reach =
         std::max(reach, std::abs(jelly->getPositionX() - bx) + 0.7f * play::skeletonSize(jelly).width / 2);
-    reach = std::max(reach, std::abs(machineHome.x - bx) + 0.7f * play::skeletonSize(machine).width / 2);
+    reach = std::max(
+        reach, std::abs(tray->machineHome().x - bx) + 0.7f * play::skeletonSize(tray->machine()).width / 2);
     hudWidth = 2 * (reach + EDGE_MARGIN);
 }
 
@@ -170,7 +172,7 @@ void PlayScreen::layOutFor(const engine::Size& oldVisible, const engine::Size& n
         }
         child->setPosition(child->getPosition() + shift);
     }
-    machineHome = machineHome + shift;
+    tray->shiftHome(shift);
     stopActionByTag(SHAKE_TAG);  // it would carry its offset into the new place
     setContentSize(newSize);
     fitToScreen(newVisible);

@@ -27,6 +27,7 @@
 #include "play/menu_node.h"
 #include "play/play_controls.h"
 #include "play/play_nodes.h"
+#include "play/play_tray.h"
 #include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
 #include "progress/lives_text.h"
@@ -255,17 +256,12 @@ void PlayScreen::buildDisplay() {
     scoreLabel = play::label("0", play::FONT_ROUND, 50, engine::Color4B::YELLOW, {60, 131, 176, 255}, 8);
     addChild(scoreLabel);
 
-    setUpTray();
-
-    machine = play::skeleton("Machine");
-    machine->setScale(0.7f);
-    machine->setTimeScale(3);
-    const engine::Size ms = play::skeletonSize(machine);
-    machineHome = Vec2(bx + bw / 2 + 0.7f * ms.width / 2 + 10,
-                       jelly->getPositionY() + 0.7f * js.height / 2 - 0.7f * ms.height / 2 - 50);
-    machine->setPosition(machineHome);
-    machine->setCompleteListener([this](engine::TrackEntry*) { machineDone(); });
-    addChild(machine, 5);
+    tray = std::make_unique<PlayTray>(this, board, nextFrame, this,
+                                      [this](BlockElement* piece) { dealShowerItems(piece); });
+    tray->buildMachine(this, [&](const engine::Size& ms) {
+        return Vec2(bx + bw / 2 + 0.7f * ms.width / 2 + 10,
+                    jelly->getPositionY() + 0.7f * js.height / 2 - 0.7f * ms.height / 2 - 50);
+    });
 
     board->active();
     buildControls();

@@ -13,6 +13,7 @@
 // time-mode clock, fall interval), then the keyed label refreshes.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class GameCustomButton;
 class MenuNode;
 class MyButton;
 class PlayControls;
+class PlayTray;
 class RowUp;
 class TargetBoard;
 class TimeHelper;
@@ -158,8 +160,7 @@ public:
     PlayControls* getControls() const { return controls; }
     MyButton* getMenuButton() const { return menuButton; }
     engine::Sprite* getHand() const { return hand; }
-    BlockElement* getNextPreview() const { return nextPreview; }
-    engine::SkeletonAnimation* getMachine() const { return machine; }
+    PlayTray* getTray() const { return tray.get(); }
     bool isDoorsOpen() const { return doorsOpen; }
     bool isDoorsMoving() const { return doorsMoving; }
     engine::Node* getReplayButton() const { return replayButton; }
@@ -195,7 +196,6 @@ private:
     void buildFirstPiece();
     void placeScoreColumn();
     void scheduleLabels();
-    void setUpTray();
 
     // Layout to the screen's edges, also after a resize.
     void placeBackground();
@@ -237,10 +237,6 @@ private:
     void bobHand(const engine::Vec2& at);
     void pulseButton(engine::Node* button);
 
-    // Tray helpers.
-    void trayRoutine(float dt);
-    void placeTray();
-    void machineDone();
     int reachedGoalIndex() const;
 
     Mode mode;
@@ -264,7 +260,6 @@ private:
     // HUD nodes (children of the layer).
     engine::Sprite* background = nullptr;
     engine::SkeletonAnimation* jelly = nullptr;
-    engine::SkeletonAnimation* machine = nullptr;
     engine::SkeletonAnimation* comboAnim = nullptr;
     engine::SkeletonAnimation* quickAnim = nullptr;
     engine::Sprite* scoreBoard = nullptr;
@@ -286,11 +281,11 @@ private:
     engine::Sprite* nextFrame = nullptr;
     engine::Sprite* heart = nullptr;
     engine::Node* effectLayer = nullptr;
-    BlockElement* nextPreview = nullptr;
-    engine::Vec2 machineHome;
     std::vector<engine::Node*> springParts;
     std::vector<engine::Sprite*> riseMarkers;
     std::vector<engine::Node*> goalIcons;
+
+    std::unique_ptr<PlayTray> tray;
 
     // Controls.
     PlayControls* controls = nullptr;  // child

@@ -1,6 +1,8 @@
 // The next-piece tray and its candy machine, and the unlock presentation.
-// Both hold the board: the tray through the board view's holdSpawn, the
+// Both hold the board: the tray through the board view's spawn hold, the
 // unlock through the model's holdNextSpawn / releaseHold.
+
+#include "play/play_tray.h"
 
 #include "audio/audio_manager.h"
 #include "board_view/block_board.h"
@@ -28,24 +30,41 @@ constexpr float TRAY_WINDOW_Y = 0.42f;  // centre of the next frame's window, fr
 
 // ---------------------------------------------------------------- tray
 
-void PlayScreen::setUpTray() {
-    nextPreview = BlockElement::create(this);
-    dealShowerItems(board->nextPiece());
-    nextPreview->makeCandy(board->nextPiece(), true);
-    board->nextPiece()->shapeChanged = false;  // the tray is made from this shape now
-    board->holdSpawns(true);
-    nextPreview->unscheduleUpdate();
-    addChild(nextPreview, 4);
-    nextPreview->schedule([this](float dt) { trayRoutine(dt); }, "nextElement");
-    placeTray();
-    nextPreview->trayAppear();
+PlayTray::PlayTray(engine::Node* layer, BlockBoard* board, engine::Sprite* frame, PointMaker* maker,
+                   Deal deal)
+    : board_(board), frame_(frame), deal_(std::move(deal)) {
+    preview_ = BlockElement::create(maker);
+    if (deal_) deal_(board_->nextPiece());
+    preview_->makeCandy(board_->nextPiece(), true);
+    board_->nextPiece()->shapeChanged = false;  // the tray is made from this shape now
+    board_->holdSpawns(true);
+    preview_->unscheduleUpdate();
+    layer->addChild(preview_, 4);
+    preview_->schedule([this](float) { routine(); }, "nextElement");
+    place();
+    preview_->trayAppear();
+}
+
+PlayTray::~PlayTray() {
+    preview_->unschedule("nextElement");
+    if (machine_) machine_->setCompleteListener(nullptr);
+}
+
+void PlayTray::buildMachine(engine::Node* layer, const std::function<Vec2(const engine::Size&)>& homeFor) {
+    machine_ = play::skeleton("Machine");
+    machine_->setScale(0.7f);
+    machine_->setTimeScale(3);
+    machineHome_ = homeFor(play::skeletonSize(machine_));
+    machine_->setPosition(machineHome_);
+    machine_->setCompleteListener([this](engine::TrackEntry*) { machineDone(); });
+    layer->addChild(machine_, 5);
 }
 
 // The moulds are centred in the frame's window (its lower part; the tab with
 // the title is on top), whatever the piece's cell offsets.
-void PlayScreen::placeTray() {
-    const engine::Size f = nextFrame->getContentSize();
-    const std::vector<MapPoint>& cells = nextPreview->points;
+void PlayTray::place() {
+    const engine::Size f = frame_->getContentSize();
+    const std::vector<MapPoint>& cells = preview_->points;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const float x = cells[i].x, y = cells[i].y;
@@ -56,44 +75,45 @@ void PlayScreen::placeTray() {
     }
     const float midX = (minX + maxX + 1) / 2 * GameConfig::BLOCK_WIDTH;
     const float midY = (minY + maxY + 1) / 2 * GameConfig::BLOCK_HEIGHT;
-    nextPreview->setPosition(nextFrame->getPositionX() + f.width / 2 - midX,
-                             nextFrame->getPositionY() + TRAY_WINDOW_Y * f.height - midY);
+    preview_->setPosition(frame_->getPositionX() + f.width / 2 - midX,
+                          frame_->getPositionY() + TRAY_WINDOW_Y * f.height - midY);
 }
 
-void PlayScreen::trayRoutine(float) {
-    BlockElement* next = board->nextPiece();
+void PlayTray::routine() {
+    BlockElement* next = board_->nextPiece();
     if (next && next->shapeChanged) {
-        board->holdSpawns(true);
-        dealShowerItems(next);
-        nextPreview->makeCandy(next, false);
+        board_->holdSpawns(true);
+        if (deal_) deal_(next);
+        preview_->makeCandy(next, false);
         next->shapeChanged = false;
-        placeTray();
+        place();
     }
-    const std::size_t cells = nextPreview->points.size();
-    if (!nextPreview->trayReady || nextPreview->candyBusy || std::size_t(nextPreview->candyIndex) >= cells)
+    const std::size_t cells = preview_->points.size();
+    if (!machine_ || !preview_->trayReady || preview_->candyBusy ||
+        std::size_t(preview_->candyIndex) >= cells)
         return;
-    const MapPoint& q = nextPreview->points[std::size_t(nextPreview->candyIndex)];
-    const double mh = play::skeletonSize(machine).height;
-    const Vec2 tray = nextPreview->getPosition();
-    machine->setPosition(static_cast<float>(tray.x + (q.x + 0.5) * GameConfig::BLOCK_WIDTH),
-                         static_cast<float>(tray.y + (q.y + 0.5) * GameConfig::BLOCK_HEIGHT + mh / 2 - 80));
-    nextPreview->candyBusy = true;
+    const MapPoint& q = preview_->points[std::size_t(preview_->candyIndex)];
+    const double mh = play::skeletonSize(machine_).height;
+    const Vec2 tray = preview_->getPosition();
+    machine_->setPosition(static_cast<float>(tray.x + (q.x + 0.5) * GameConfig::BLOCK_WIDTH),
+                          static_cast<float>(tray.y + (q.y + 0.5) * GameConfig::BLOCK_HEIGHT + mh / 2 - 80));
+    preview_->candyBusy = true;
     // Without its animation the machine drops the candy at once.
-    if (!machine->setAnimation(0, "animation", false)) machineDone();
+    if (!machine_->setAnimation(0, "animation", false)) machineDone();
 }
 
-void PlayScreen::machineDone() {
+void PlayTray::machineDone() {
     // Only a drop under way places a candy.
-    if (!nextPreview->candyBusy) return;
-    const int cells = int(nextPreview->points.size());
-    if (nextPreview->candyIndex < cells && !nextPreview->traySprites.empty()) nextPreview->fillCandy();
-    nextPreview->candyBusy = false;
-    if (nextPreview->candyIndex < cells) nextPreview->candyIndex += 1;
-    if (nextPreview->candyIndex >= cells) {
-        machine->setPosition(machineHome);
-        nextPreview->trayReady = false;
-        board->holdSpawns(false);
-        nextPreview->candyIndex = 0;
+    if (!preview_->candyBusy) return;
+    const int cells = int(preview_->points.size());
+    if (preview_->candyIndex < cells && !preview_->traySprites.empty()) preview_->fillCandy();
+    preview_->candyBusy = false;
+    if (preview_->candyIndex < cells) preview_->candyIndex += 1;
+    if (preview_->candyIndex >= cells) {
+        machine_->setPosition(machineHome_);
+        preview_->trayReady = false;
+        board_->holdSpawns(false);
+        preview_->candyIndex = 0;
     }
 }
 

@@ -29,6 +29,7 @@
 #include "play/menu_node.h"
 #include "play/play_controls.h"
 #include "play/play_screen.h"
+#include "play/play_tray.h"
 #include "progress/lives_clock.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"

@@ -77,9 +77,9 @@ TEST_F(PlayModes, ShowerDealsItemCellsIntoTheNextPieces) {
                 items += p.type >= MapPoint::ITEM_BOMB && p.type <= MapPoint::ITEM_LAZER;
             }
             // The tray shows what will be played.
-            ASSERT_EQ(play->getNextPreview()->points.size(), board()->nextPiece()->points.size());
+            ASSERT_EQ(play->getTray()->preview()->points.size(), board()->nextPiece()->points.size());
             for (std::size_t k = 0; k < board()->nextPiece()->points.size(); ++k) {
-                EXPECT_EQ(play->getNextPreview()->points[k].type, board()->nextPiece()->points[k].type);
+                EXPECT_EQ(play->getTray()->preview()->points[k].type, board()->nextPiece()->points[k].type);
             }
         }
         share[mode] = double(items) / cells;

@@ -20,7 +20,7 @@ class PlayTray : public PlayFixture {};
 TEST_F(PlayTray, TheTrayHoldsEachSpawnUntilItIsFullAndReleasesItOnce) {
     start(PlayScreen::CLASSIC);
     PlayBot bot(play, PlayBot::Input::BUTTONS);
-    BlockElement* tray = play->getNextPreview();
+    BlockElement* tray = play->getTray()->preview();
     int spawns = 0, releasesSinceSpawn = 0, dealt = board()->piecesDealt;
     bool held = board()->spawnsHeld(), full = false;
     EXPECT_TRUE(held);
@@ -45,12 +45,12 @@ TEST_F(PlayTray, TheTrayHoldsEachSpawnUntilItIsFullAndReleasesItOnce) {
 // A machine animation that ends while no candy is being placed changes nothing.
 TEST_F(PlayTray, AStrayMachineAnimationPlacesNoCandy) {
     start(PlayScreen::CLASSIC);
-    BlockElement* tray = play->getNextPreview();
+    BlockElement* tray = play->getTray()->preview();
     for (int i = 0; i < 600 && board()->spawnsHeld(); ++i) step();
     ASSERT_FALSE(board()->spawnsHeld());  // full, waiting for the spawn
     ASSERT_FALSE(tray->candyBusy);
     const std::size_t candies = tray->candySprites.size();
-    ASSERT_NE(play->getMachine()->setAnimation(0, "animation", false), nullptr);
+    ASSERT_NE(play->getTray()->machine()->setAnimation(0, "animation", false), nullptr);
     run(1.5f);  // the animation (3 s at time scale 3) has completed
     EXPECT_EQ(tray->candySprites.size(), candies);
     EXPECT_EQ(tray->candyIndex, 0);
