@@ -16,6 +16,7 @@
 #include "model/game_config.h"
 #include "play/menu_node.h"
 #include "play/play_controls.h"
+#include "play/play_guide.h"
 #include "play/play_nodes.h"
 #include "play/play_screen.h"
 #include "play/play_tray.h"
@@ -164,7 +165,8 @@ void PlayScreen::layOutFor(const engine::Size& oldVisible, const engine::Size& n
     const std::vector<engine::Node*> children = getChildren();
     std::vector<engine::Node*> covering;
     for (engine::Node* child : children) {
-        if (child == background || child == titleLabel || child == menuNode || child == hand || child == veil)
+        if (child == background || child == titleLabel || child == menuNode || child == guide->hand() ||
+            child == veil)
             continue;
         if (fillsScreen(child, oldSize) || fillsScreen(child, oldVisible)) {
             covering.push_back(child);
@@ -188,8 +190,6 @@ void PlayScreen::layOutFor(const engine::Size& oldVisible, const engine::Size& n
     placeTimeDisplay();
     // The guide's hand keeps pointing at the button it points at.
     if (rotateButton) {
-        const Vec2 moved = rotateButton->getPosition() - rotateBefore;
-        hand->setPosition(hand->getPosition() + moved);
-        handHome = handHome + moved;
+        guide->follow(rotateButton->getPosition() - rotateBefore);
     }
 }

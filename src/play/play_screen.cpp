@@ -26,6 +26,7 @@
 #include "model/row_up.h"
 #include "play/menu_node.h"
 #include "play/play_controls.h"
+#include "play/play_guide.h"
 #include "play/play_nodes.h"
 #include "play/play_tray.h"
 #include "play/popup_nolife.h"
@@ -128,10 +129,7 @@ void PlayScreen::buildDisplay() {
     addChild(background);
     placeBackground();
 
-    hand = play::sprite("textures/hand.png");
-    hand->setScale(0.8f);
-    hand->setVisible(false);
-    addChild(hand, 30);
+    guide = std::make_unique<PlayGuide>(this);
 
     for (int k = 0; k < COLS; ++k) {
         engine::Sprite* marker = play::sprite("textures/new ui/brick_up.png");
@@ -388,7 +386,7 @@ void PlayScreen::buildFirstPiece() {
     piece->stopAllActions();
     piece->setCascadeOpacityEnabled(true);
     if (GameConfig::IS_FIRST) {
-        setUpGuide();
+        guide->start();
     } else {
         piece->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::FadeTo::create(1, 100), engine::FadeTo::create(1, 255))));
@@ -471,18 +469,7 @@ void PlayScreen::update(float dt) {
 
 void PlayScreen::drive(float dt) {
     if (halted) return;
-    if (GameConfig::IS_FIRST && board->guideState == Board::GUIDE_STEP2 &&
-        !Toast::getInstance()->isShowing()) {
-        const MyButton* quickDownButton = controls->button(PlayControls::DROP);
-        const Vec2 at = quickDownButton->getPosition();
-        const engine::Size toastSize(600, 200);
-        // Beside the drop button, kept whole on narrow screens.
-        const float x = std::min(at.x - 50, getContentSize().width - toastSize.width / 2 - 10);
-        // The toast lives in the scene: the place goes there from this layer.
-        Toast::getInstance()->toast(
-            "   Press Quick Early !",
-            convertToWorldSpace(Vec2(x, at.y + 2 * quickDownButton->getContentSize().height / 3)), toastSize);
-    }
+    guide->prompt(this);
     setRiseCounterText(std::max(0, board->riseCountdown));
     dealShowerRow();
     if (board->gameOver) {

@@ -41,6 +41,7 @@ class GameCustomButton;
 class MenuNode;
 class MyButton;
 class PlayControls;
+class PlayGuide;
 class PlayTray;
 class RowUp;
 class TargetBoard;
@@ -159,7 +160,7 @@ public:
     const std::vector<engine::Sprite*>& getRiseMarkers() const { return riseMarkers; }
     PlayControls* getControls() const { return controls; }
     MyButton* getMenuButton() const { return menuButton; }
-    engine::Sprite* getHand() const { return hand; }
+    PlayGuide* getGuide() const { return guide.get(); }
     PlayTray* getTray() const { return tray.get(); }
     bool isDoorsOpen() const { return doorsOpen; }
     bool isDoorsMoving() const { return doorsMoving; }
@@ -222,20 +223,12 @@ private:
     void endOfGame();
     void buildGameOverPanel();
     void setControlsEnabled(bool on);
-    // The guide's steps taken by the rotate and the drop.
-    void guideStepBefore(int action);
 
     // Effects helpers.
     void scorePulse(int points);
     void showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points, float fontSize,
                     const engine::Color4B& outline, int outlineWidth, float y);
     void openDoors(bool withHint);
-
-    // Guide helpers.
-    void setUpGuide();
-    void guideCellShown(int row, int col);
-    void bobHand(const engine::Vec2& at);
-    void pulseButton(engine::Node* button);
 
     int reachedGoalIndex() const;
 
@@ -275,8 +268,6 @@ private:
     engine::Sprite* notice = nullptr;
     engine::Sprite* doorLeft = nullptr;
     engine::Sprite* doorRight = nullptr;
-    engine::Sprite* hand = nullptr;
-    engine::Vec2 handHome;  // where the hand's bob swings from
     engine::Sprite* popup = nullptr;
     engine::Sprite* nextFrame = nullptr;
     engine::Sprite* heart = nullptr;
@@ -286,6 +277,7 @@ private:
     std::vector<engine::Node*> goalIcons;
 
     std::unique_ptr<PlayTray> tray;
+    std::unique_ptr<PlayGuide> guide;
 
     // Controls.
     PlayControls* controls = nullptr;  // child

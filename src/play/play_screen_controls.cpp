@@ -8,6 +8,7 @@
 #include "model/game_config.h"
 #include "play/menu_node.h"
 #include "play/play_controls.h"
+#include "play/play_guide.h"
 #include "play/play_screen.h"
 #include "widgets/my_button.h"
 
@@ -16,7 +17,7 @@ using engine::Vec2;
 void PlayScreen::buildControls() {
     PlayControls::Hooks hooks;
     hooks.halted = [this] { return halted; };
-    hooks.beforeAction = [this](PlayControls::Action action) { guideStepBefore(action); };
+    hooks.beforeAction = [this](PlayControls::Action action) { guide->beforeAction(action); };
     hooks.dropBonus = [this](int col, int row) { effQuickDown(col, row); };
     hooks.dropped = [this] {
         engine::Action* shake =
@@ -33,6 +34,7 @@ void PlayScreen::buildControls() {
         }
     };
     controls = PlayControls::create(this, 15, board, std::move(hooks));
+    guide->attach(board, controls);
     placeControls();
 }
 
@@ -42,19 +44,7 @@ void PlayScreen::placeControls() {
     menuButton->setPosition(bx, menuButton->getNormalImage()->getContentSize().height / 2);
 }
 
-// One guide step per drop, so the guide really asks for two.
-void PlayScreen::guideStepBefore(int action) {
-    if (!GameConfig::IS_FIRST) return;
-    if (action == PlayControls::ROTATE) {
-        if (board->guideState == Board::GUIDE_START) changeStateGuide(Board::GUIDE_STEP1);
-    } else if (action == PlayControls::DROP) {
-        if (board->guideState == Board::GUIDE_STEP1) {
-            changeStateGuide(Board::GUIDE_STEP2);
-        } else if (board->guideState == Board::GUIDE_STEP2) {
-            changeStateGuide(Board::GUIDE_DONE);
-        }
-    }
-}
+void PlayScreen::changeStateGuide(Board::GuideState state) { guide->changeState(state); }
 
 bool PlayScreen::isUserControlling() { return controls && controls->isUserControlling(); }
 

@@ -28,6 +28,7 @@
 #include "model/game_config.h"
 #include "play/menu_node.h"
 #include "play/play_controls.h"
+#include "play/play_guide.h"
 #include "play/play_screen.h"
 #include "play/play_tray.h"
 #include "progress/lives_clock.h"

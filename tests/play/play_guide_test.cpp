@@ -64,7 +64,7 @@ TEST_F(PlayGuide, StepsAdvanceOnlyOnTheRightActionAndEndWithEveryControlOn) {
     expectOthersDead({});
     EXPECT_EQ(board()->guideState, Board::GUIDE_START);
     run(1.5f);
-    EXPECT_TRUE(play->getHand()->isVisible());
+    EXPECT_TRUE(play->getGuide()->hand()->isVisible());
     expectOthersDead({play->getControls()->button(PlayControls::ROTATE)});
     EXPECT_EQ(board()->guideState, Board::GUIDE_START);
 
@@ -79,7 +79,7 @@ TEST_F(PlayGuide, StepsAdvanceOnlyOnTheRightActionAndEndWithEveryControlOn) {
     tap(play->getControls()->button(PlayControls::DROP));  // first drop: one step only
     EXPECT_LT(piece()->y, y);
     EXPECT_EQ(board()->guideState, Board::GUIDE_STEP2);
-    EXPECT_TRUE(play->getHand()->isVisible());
+    EXPECT_TRUE(play->getGuide()->hand()->isVisible());
 
     // The reminder toast comes while the guide waits for the second drop.
     bool toastSeen = false;
@@ -94,7 +94,7 @@ TEST_F(PlayGuide, StepsAdvanceOnlyOnTheRightActionAndEndWithEveryControlOn) {
 
     tap(play->getControls()->button(PlayControls::DROP));  // second drop ends the guide
     EXPECT_EQ(board()->guideState, Board::GUIDE_DONE);
-    EXPECT_FALSE(play->getHand()->isVisible());
+    EXPECT_FALSE(play->getGuide()->hand()->isVisible());
     for (int a = 0; a < PlayControls::BUTTONS; ++a)
         EXPECT_TRUE(play->getControls()->isActionEnabled(PlayControls::Action(a)));
 }
@@ -105,11 +105,11 @@ TEST_F(PlayGuide, TheHandsSwingNeverGrows) {
     tap(play->getControls()->button(PlayControls::ROTATE));
     tap(play->getControls()->button(PlayControls::DROP));
     ASSERT_EQ(board()->guideState, Board::GUIDE_STEP2);
-    const engine::Vec2 home = play->getHand()->getPosition();
+    const engine::Vec2 home = play->getGuide()->hand()->getPosition();
     float widest = 0;
     for (int i = 0; i < 120; ++i) {
         step();
-        const engine::Vec2 at = play->getHand()->getPosition();
+        const engine::Vec2 at = play->getGuide()->hand()->getPosition();
         widest = std::max(widest, std::max(std::fabs(at.x - home.x), std::fabs(at.y - home.y)));
     }
     EXPECT_LE(widest, 20.5f);
@@ -134,7 +134,7 @@ TEST_F(PlayGuide, ALaterGameHasNoGuide) {
     EXPECT_FALSE(GameConfig::IS_FIRST);
     EXPECT_TRUE(board()->checkMapClear());
     EXPECT_TRUE(play->getControls()->isActionEnabled(PlayControls::ROTATE));
-    EXPECT_FALSE(play->getHand()->isVisible());
+    EXPECT_FALSE(play->getGuide()->hand()->isVisible());
 }
 
 }  // namespace

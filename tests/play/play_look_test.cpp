@@ -139,8 +139,8 @@ TEST_F(PlayLook, EachGuideStep) {
     start(PlayScreen::CLASSIC);
     run(1.6f);
     shot("guide_0_start");
-    EXPECT_TRUE(play->getHand()->isVisible());
-    expectOnScreen(play->getHand(), "hand");
+    EXPECT_TRUE(play->getGuide()->hand()->isVisible());
+    expectOnScreen(play->getGuide()->hand(), "hand");
     tap(play->getControls()->button(PlayControls::ROTATE));
     run(0.3f);
     shot("guide_1_rotated");
@@ -151,7 +151,7 @@ TEST_F(PlayLook, EachGuideStep) {
     tap(play->getControls()->button(PlayControls::DROP));
     run(1.0f);
     shot("guide_3_done");
-    EXPECT_FALSE(play->getHand()->isVisible());
+    EXPECT_FALSE(play->getGuide()->hand()->isVisible());
 }
 
 }  // namespace

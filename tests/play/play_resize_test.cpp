@@ -266,9 +266,9 @@ TEST_F(PlayResize, GuideHandFollowsItsButton) {
     makeFirstGame();
     open({720, 1280}, PlayScreen::CLASSIC);
     run(1.6f);
-    ASSERT_TRUE(play->getHand()->isVisible());
+    ASSERT_TRUE(play->getGuide()->hand()->isVisible());
     auto offset = [this] {
-        return play->getHand()->getPosition() -
+        return play->getGuide()->hand()->getPosition() -
                play->getControls()->button(PlayControls::ROTATE)->getPosition();
     };
     step(6);  // the bob's swing repeats every 24 frames
