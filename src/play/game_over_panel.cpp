@@ -67,6 +67,98 @@ PlayScreen::GoalIconLayout PlayScreen::goalIconLayout(int icons) {
     return layout;
 }
 
+namespace {
+
+// The icons of the goals reached, hidden until the panel is in; their number.
+int addGoalIcons(engine::Sprite* panel, int score, std::vector<engine::Node*>& goalIcons) {
+    const float pw = panel->getContentSize().width, ph = panel->getContentSize().height;
+    std::vector<const TargetItem*> reached;
+    for (std::size_t i = 1; i < TargetItem::bagTarget.size() && TargetItem::bagTarget[i]->score <= score;
+         ++i) {
+        reached.push_back(TargetItem::bagTarget[i]);
+    }
+    const int n = int(reached.size());
+    const PlayScreen::GoalIconLayout icons = PlayScreen::goalIconLayout(n);
+    for (int j = 0; j < n; ++j) {
+        engine::Sprite* frame = play::sprite("textures/nextGoal/board_item.png");
+        engine::Sprite* picture = play::sprite("textures/" + reached[std::size_t(j)]->itemImage);
+        picture->setPosition(Vec2(frame->getContentSize()) / 2);
+        frame->addChild(picture);
+        const int row = j / icons.perRow, col = j % icons.perRow;
+        const int k = std::min(icons.perRow, n - row * icons.perRow);  // icons in this row, centred
+        const float x = pw / 2 + (col - k / 2.0f + 0.5f) * icons.step;
+        const float y = n <= ICONS_PER_ROW ? 0.32f * ph : 0.35f * ph - float(row) * 100;
+        frame->setPosition(x, y);
+        frame->setScale(icons.scale);
+        frame->setVisible(false);
+        panel->addChild(frame, 3);
+        goalIcons.push_back(frame);
+    }
+
+    return n;
+}
+
+void addProgressBar(engine::Sprite* panel, int n) {
+    const float pw = panel->getContentSize().width, ph = panel->getContentSize().height;
+    engine::Scale9Sprite* track =
+        engine::Scale9Sprite::create("textures/gameOver/scroll_goal1.png", engine::Rect(23, 0, 23, 32));
+    if (track) {
+        track->setContentSize(BAR_WIDTH, 32);
+        // Clear of the best-score line under the score.
+        track->setPosition(pw / 2, std::min(560.0f, 0.6f * ph - 120 - 70));
+        panel->addChild(track, 2);
+        engine::Scale9Sprite* fill =
+            engine::Scale9Sprite::create("textures/gameOver/scroll_goal2.png", engine::Rect(20, 0, 20, 23));
+        if (fill) {
+            // Goal 0 is reached with the first point and never counts: the
+            // bar is full at the last goal.
+            const int goals = std::max(0, int(TargetItem::bagTarget.size()) - 1);
+            const float room = BAR_WIDTH - 2 * BAR_INSET;
+            fill->setContentSize(goals > 0 ? float(std::min(n, goals)) * room / float(goals) : 0, 23);
+            fill->setAnchorPoint(Vec2(0, 0.5f));
+            fill->setPosition(BAR_INSET, 16);
+            fill->setVisible(n > 0);
+            track->addChild(fill);
+        }
+    }
+}
+
+// The score (made hidden and small: the entrance grows it to SCORE_SCALE ×
+// the fit it returns) with its light, and the best score, stored when beaten.
+float addScoreLines(engine::Sprite* panel, int score, engine::Label*& scoreText) {
+    const float pw = panel->getContentSize().width, ph = panel->getContentSize().height;
+    const Vec2 scoreAt(pw / 2, 0.6f * ph);
+    engine::Sprite* light = play::sprite("textures/light.png");
+    light->setPosition(scoreAt);
+    light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
+    panel->addChild(light, 1);
+    scoreText = play::label(number("%d", score), play::FONT_ROUND, 80, engine::Color4B::YELLOW,
+                            {182, 104, 104, 255}, 8);
+    scoreText->setPosition(scoreAt);
+    scoreText->setVisible(false);
+    // A long score grows to the panel's room instead of past its sides.
+    const float grownWidth = SCORE_SCALE * scoreText->getContentSize().width;
+    const float fit = grownWidth > TEXT_ROOM * pw && grownWidth > 0 ? TEXT_ROOM * pw / grownWidth : 1.0f;
+    scoreText->setScale(50 * fit);
+    scoreText->setOpacity(0);
+    panel->addChild(scoreText, 4);
+
+    // Best score: a new best is stored at once.
+    GameConfig::best = engine::UserStore::getInstance().getIntegerForKey(Name::BEST, 0);
+    if (GameConfig::best < score) {
+        GameConfig::best = score;
+        engine::UserStore::getInstance().setIntegerForKey(Name::BEST, score);
+    }
+    engine::Label* bestText =
+        play::label(number("BEST : %d", GameConfig::best), play::FONT_ROUND, 50, {0, 155, 224, 255});
+    bestText->setPosition(scoreAt - Vec2(0, 120));
+    play::fitWidth(bestText, TEXT_ROOM * pw);
+    panel->addChild(bestText, 4);
+    return fit;
+}
+
+}  // namespace
+
 // Over the whole screen, also the bands of a layer drawn smaller.
 void PlayScreen::placeVeil() {
     if (!veil) return;
@@ -133,81 +225,12 @@ void PlayScreen::buildGameOverPanel() {
     leaderboardButton = leaderboard;
     inviteButton = invite;
 
-    // Goals reached (goal 0 never shows).
-    std::vector<const TargetItem*> reached;
-    for (std::size_t i = 1; i < TargetItem::bagTarget.size() && TargetItem::bagTarget[i]->score <= score;
-         ++i) {
-        reached.push_back(TargetItem::bagTarget[i]);
-    }
-    const int n = int(reached.size());
-    const GoalIconLayout icons = goalIconLayout(n);
-    for (int j = 0; j < n; ++j) {
-        engine::Sprite* frame = play::sprite("textures/nextGoal/board_item.png");
-        engine::Sprite* picture = play::sprite("textures/" + reached[std::size_t(j)]->itemImage);
-        picture->setPosition(Vec2(frame->getContentSize()) / 2);
-        frame->addChild(picture);
-        const int row = j / icons.perRow, col = j % icons.perRow;
-        const int k = std::min(icons.perRow, n - row * icons.perRow);  // icons in this row, centred
-        const float x = pw / 2 + (col - k / 2.0f + 0.5f) * icons.step;
-        const float y = n <= ICONS_PER_ROW ? 0.32f * ph : 0.35f * ph - float(row) * 100;
-        frame->setPosition(x, y);
-        frame->setScale(icons.scale);
-        frame->setVisible(false);
-        panel->addChild(frame, 3);
-        goalIcons.push_back(frame);
-    }
+    // Goals reached (goal 0 never shows), and the bar of their progress.
+    const int n = addGoalIcons(panel, score, goalIcons);
+    addProgressBar(panel, n);
 
-    // Progress bar.
-    engine::Scale9Sprite* track =
-        engine::Scale9Sprite::create("textures/gameOver/scroll_goal1.png", engine::Rect(23, 0, 23, 32));
-    if (track) {
-        track->setContentSize(BAR_WIDTH, 32);
-        // Clear of the best-score line under the score.
-        track->setPosition(pw / 2, std::min(560.0f, 0.6f * ph - 120 - 70));
-        panel->addChild(track, 2);
-        engine::Scale9Sprite* fill =
-            engine::Scale9Sprite::create("textures/gameOver/scroll_goal2.png", engine::Rect(20, 0, 20, 23));
-        if (fill) {
-            // Goal 0 is reached with the first point and never counts: the
-            // bar is full at the last goal.
-            const int goals = std::max(0, int(TargetItem::bagTarget.size()) - 1);
-            const float room = BAR_WIDTH - 2 * BAR_INSET;
-            fill->setContentSize(goals > 0 ? float(std::min(n, goals)) * room / float(goals) : 0, 23);
-            fill->setAnchorPoint(Vec2(0, 0.5f));
-            fill->setPosition(BAR_INSET, 16);
-            fill->setVisible(n > 0);
-            track->addChild(fill);
-        }
-    }
-
-    // Score, with a light turning behind it.
-    const Vec2 scoreAt(pw / 2, 0.6f * ph);
-    engine::Sprite* light = play::sprite("textures/light.png");
-    light->setPosition(scoreAt);
-    light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
-    panel->addChild(light, 1);
-    engine::Label* scoreText = play::label(number("%d", score), play::FONT_ROUND, 80, engine::Color4B::YELLOW,
-                                           {182, 104, 104, 255}, 8);
-    scoreText->setPosition(scoreAt);
-    scoreText->setVisible(false);
-    // A long score grows to the panel's room instead of past its sides.
-    const float grownWidth = SCORE_SCALE * scoreText->getContentSize().width;
-    const float fit = grownWidth > TEXT_ROOM * pw && grownWidth > 0 ? TEXT_ROOM * pw / grownWidth : 1.0f;
-    scoreText->setScale(50 * fit);
-    scoreText->setOpacity(0);
-    panel->addChild(scoreText, 4);
-
-    // Best score: a new best is stored at once.
-    GameConfig::best = engine::UserStore::getInstance().getIntegerForKey(Name::BEST, 0);
-    if (GameConfig::best < score) {
-        GameConfig::best = score;
-        engine::UserStore::getInstance().setIntegerForKey(Name::BEST, score);
-    }
-    engine::Label* bestText =
-        play::label(number("BEST : %d", GameConfig::best), play::FONT_ROUND, 50, {0, 155, 224, 255});
-    bestText->setPosition(scoreAt - Vec2(0, 120));
-    play::fitWidth(bestText, TEXT_ROOM * pw);
-    panel->addChild(bestText, 4);
+    engine::Label* scoreText = nullptr;
+    const float fit = addScoreLines(panel, score, scoreText);
 
     // Lives: the heart plays once, then the resting heart shows the count.
     const Vec2 heartAt(pw / 2 - 150, 0.1f * ph);
