@@ -51,6 +51,39 @@ constexpr int COLS = 10;
 constexpr float AD_PACE_MS = 60000;  // a full-screen ad at the first game over after this long
 constexpr float LIVES_ROOM = 0.6f;   // part of the heart's width the lives count may take
 
+// The markers under the board's columns that show where a row will rise,
+// from the board's lower left corner.
+void addRiseMarkers(engine::Node* layer, float left, float bottom, std::vector<engine::Sprite*>& markers) {
+    for (int k = 0; k < COLS; ++k) {
+        engine::Sprite* marker = play::sprite("textures/new ui/brick_up.png");
+        marker->setPosition(left + (k + 0.5f) * GameConfig::BLOCK_WIDTH, bottom);
+        marker->setVisible(false);
+        layer->addChild(marker);
+        markers.push_back(marker);
+    }
+}
+
+// The spring under the board, centred at x: a base, three coils and a top.
+void addSpring(engine::Node* layer, float bx, std::vector<engine::Node*>& parts) {
+    engine::Sprite* base = play::sprite("textures/new ui/loxo3.png");
+    base->setPosition(bx, base->getContentSize().height / 2 - 130);
+    layer->addChild(base);
+    parts.push_back(base);
+    engine::Node* lastCoil = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        engine::Sprite* coil = play::sprite("textures/new ui/loxo2.png");
+        const float ch = coil->getContentSize().height;
+        coil->setPosition(bx, base->getPositionY() + base->getContentSize().height / 2 + 50 + i * (ch + 10));
+        layer->addChild(coil);
+        parts.push_back(coil);
+        lastCoil = coil;
+    }
+    engine::Sprite* top = play::sprite("textures/new ui/loxo1_2.png");
+    top->setPosition(bx, lastCoil->getPositionY() + lastCoil->getContentSize().height + 50);
+    layer->addChild(top);
+    parts.push_back(top);
+}
+
 }  // namespace
 
 engine::Scene* PlayScreen::createScene(Mode mode) {
@@ -131,31 +164,9 @@ void PlayScreen::buildDisplay() {
 
     guide = std::make_unique<PlayGuide>(this);
 
-    for (int k = 0; k < COLS; ++k) {
-        engine::Sprite* marker = play::sprite("textures/new ui/brick_up.png");
-        marker->setPosition(bx - bw / 2 + (k + 0.5f) * GameConfig::BLOCK_WIDTH, by - bh / 2);
-        marker->setVisible(false);
-        addChild(marker);
-        riseMarkers.push_back(marker);
-    }
+    addRiseMarkers(this, bx - bw / 2, by - bh / 2, riseMarkers);
 
-    engine::Sprite* base = play::sprite("textures/new ui/loxo3.png");
-    base->setPosition(bx, base->getContentSize().height / 2 - 130);
-    addChild(base);
-    springParts.push_back(base);
-    engine::Node* lastCoil = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        engine::Sprite* coil = play::sprite("textures/new ui/loxo2.png");
-        const float ch = coil->getContentSize().height;
-        coil->setPosition(bx, base->getPositionY() + base->getContentSize().height / 2 + 50 + i * (ch + 10));
-        addChild(coil);
-        springParts.push_back(coil);
-        lastCoil = coil;
-    }
-    engine::Sprite* top = play::sprite("textures/new ui/loxo1_2.png");
-    top->setPosition(bx, lastCoil->getPositionY() + lastCoil->getContentSize().height + 50);
-    addChild(top);
-    springParts.push_back(top);
+    addSpring(this, bx, springParts);
 
     doorLeft = play::sprite("textures/new ui/canh1.png");
     doorLeft->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
