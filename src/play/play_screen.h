@@ -1,16 +1,20 @@
 #pragma once
 // The layer on which one game is played: the heads-up display around the
-// 20 × 10 board view, the controls, the play effects, the next-piece tray and
-// machine, the unlock presentation, the first-game guide and the pause and
-// game-over panels. It is the rules model's ControlTracking and PointMaker.
+// 20 × 10 board view, the play effects, the unlock presentation and the pause
+// and game-over panels, over its parts: the controls (PlayControls: keys and
+// buttons become actions), the next-piece tray and machine (PlayTray) and the
+// first-game guide (PlayGuide). It is the rules model's ControlTracking and
+// PointMaker.
 //
 // Ownership: the scene owns the layer; the layer owns (as children) the board
-// view, the goals panel, the panels and every HUD node; it retains its lives
-// stopwatch. Main thread only.
+// view, the goals panel, the panels, the controls and every HUD node, and
+// owns the tray and the guide objects; it retains its lives stopwatch. Main
+// thread only.
 //
 // Frame order inside the engine's step: the board view's update (steps the
-// model, spawns), then this layer's driver (priority 1: game-over check,
-// time-mode clock, fall interval), then the keyed label refreshes.
+// model, spawns, puts the piece on its cell), the controls' hold repeats,
+// then this layer's driver (priority 1: game-over check, time-mode clock,
+// fall interval), then the keyed label refreshes.
 
 #include <functional>
 #include <memory>
