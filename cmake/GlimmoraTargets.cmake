@@ -47,16 +47,19 @@ function(glimmora_library name dir)
   endif()
 endfunction()
 
-# glimmora_tests(DIR [LIBS targets...] [SUPPORT sources...])
+# glimmora_tests(DIR [LIBS targets...] [SUPPORT sources...] [EXCLUDE regex])
 # One executable per DIR/*_test.cpp, named test_<folder>_<file>, registered
 # with CTest through gtest_discover_tests. SUPPORT sources are compiled into
 # each executable of the folder.
 function(glimmora_tests dir)
-  cmake_parse_arguments(ARG "" "" "LIBS;SUPPORT" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "LIBS;SUPPORT" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   get_filename_component(folder ${dir} NAME)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER tests EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   # tests_<folder> builds a folder's tests (for the sanitizer jobs, which
   # want some suites and not all).
   if(NOT TARGET tests_${folder})

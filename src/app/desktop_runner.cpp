@@ -57,6 +57,8 @@ void traceFirstFrame(engine::Renderer* r) {
                  static_cast<long long>(ns), r->usesRasterizer() ? "software" : "gpu");
 }
 
+}  // namespace
+
 void configureEngine(const Options& o) {
     if (!o.dataDir.empty()) engine::FileUtils::getInstance().setWritablePath(o.dataDir);
     applyContentRoot(o.contentDir);
@@ -70,6 +72,8 @@ void startScenes(const Options& o) {
     d->setAnimationInterval(kFrameInterval);
     startFirstScene(o);
 }
+
+namespace {
 
 int finish(const Options& o) {
     engine::Director* d = engine::Director::getInstance();

@@ -8,6 +8,11 @@ namespace app {
 
 int runDesktop(const Options& options);
 
+// Start-up shared with the web runner: the data and content folders, the
+// seed and headless flag; then the design size, frame interval and first scene.
+void configureEngine(const Options& options);
+void startScenes(const Options& options);
+
 // Longest side of the headless surface in pixels: a 16384 × 16384 frame
 // would take a gigabyte for the surface alone.
 inline constexpr int kMaxHeadlessSide = 4096;

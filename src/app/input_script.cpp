@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
+
+#include "app/float_text.h"
 
 namespace app {
 namespace {
@@ -38,8 +41,12 @@ std::vector<std::string> split(const std::string& line) {
 template <typename T>
 bool number(const std::string& s, T& out) {
     if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return parseFloatText(s, out);
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -64,11 +71,7 @@ bool coordinate(const std::string& s, float& out) {
     return number(s, out) && std::isfinite(out) && std::fabs(out) <= 1e7f;
 }
 
-std::string shortest(float v) {
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, p) : "0";
-}
+std::string shortest(float v) { return shortestFloatText(v); }
 
 bool storeKeyOk(const std::string& key) {
     if (key.empty() || key.size() > 64) return false;

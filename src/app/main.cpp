@@ -63,6 +63,7 @@
 #include "app/command_line.h"
 #include "app/desktop_runner.h"
 #include "app/start_scene.h"
+#include "app/web_runner.h"
 #include "engine/sound/audio_engine.h"
 
 int main(int argc, char** argv) {
@@ -81,9 +82,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     app::prepareApplication(options);
+#ifdef __EMSCRIPTEN__
+    return app::runWeb(options);  // returns at once: the page calls each frame
+#else
     const int rc = app::runDesktop(options);
     // The sound device and what was loaded for it go before the process
     // does (the engine's audio is a static that would drop them unfreed).
     engine::AudioEngine::getInstance()->close();
     return rc;
+#endif
 }

@@ -66,7 +66,13 @@ void DynamicSprite::DynamicSyncHelper::push(DynamicSyncParam* entry) {
         ++accepted;
         if (!workerStarted) workerStarted = start = true;
     }
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: each reload is a job of a later frame step.
+    (void)start;
+    engine::MainThreadQueue::getInstance().post([this] { process(); });
+#else
     if (start) std::thread([this] { process(); }).detach();
+#endif
     wakeUp.notify_one();
 }
 
@@ -85,6 +91,10 @@ void DynamicSprite::DynamicSyncHelper::setWorkerPaused(bool value) {
         std::lock_guard<std::mutex> lock(queueMutex);
         paused = value;
     }
+#ifdef __EMSCRIPTEN__
+    for (std::size_t i = value ? 0 : queuedCount(); i > 0; --i)
+        engine::MainThreadQueue::getInstance().post([this] { process(); });
+#endif
     wakeUp.notify_all();
 }
 
@@ -108,8 +118,12 @@ void DynamicSprite::DynamicSyncHelper::process() {
             auto untaken = [this] {
                 return std::find_if(queue.begin(), queue.end(), [](DynamicSyncParam* e) { return !e->taken; });
             };
+#ifdef __EMSCRIPTEN__
+            if (!running || paused || untaken() == queue.end()) return;  // one reload per job
+#else
             wakeUp.wait(lock, [&] { return !running || (!paused && untaken() != queue.end()); });
             if (!running) return;
+#endif
             entry = *untaken();
             entry->taken = true;
         }
@@ -127,6 +141,9 @@ void DynamicSprite::DynamicSyncHelper::process() {
             if (image) image->release();
             finish(entry);
         });
+#ifdef __EMSCRIPTEN__
+        return;
+#endif
     }
 }
 

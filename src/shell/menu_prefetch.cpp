@@ -16,6 +16,9 @@ MenuPicturePrefetch* g_alive = nullptr;
 
 MenuPicturePrefetch::MenuPicturePrefetch() : image_(new engine::Image()) {
     if (!g_alive) g_alive = this;
+#ifdef __EMSCRIPTEN__
+    return;  // no threads in the browser: the menu loads its picture the ordinary way
+#endif
     const std::string path = engine::FileUtils::getInstance().fullPathForFilename(kBackground);
     // Decoding only: the image's count is touched on the main thread, after the join.
     worker_ = std::thread(

@@ -62,7 +62,7 @@ TEST(Random, RealAndThirtyOneBitDrawsInRange) {
         ASSERT_LT(d, 2.5);
         const long l = r.rand31();
         ASSERT_GE(l, 0);
-        ASSERT_LT(l, 1L << 31);
+        ASSERT_LT(l, 1LL << 31);  // long is 32 bits on wasm32 and 32-bit ARM
     }
 }
 

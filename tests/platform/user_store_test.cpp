@@ -140,6 +140,9 @@ TEST(UserStore, UsesWriteAheadLog) {
 // A child writes numbered keys and reports each one after its set returned;
 // the parent kills it mid-run. Every reported key must be in the file.
 TEST(UserStore, KilledWriterLosesNothingCommitted) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no second process under node";
+#endif
     TempDir dir;
     const std::string path = dir.file("s.sqlite");
     int progress[2];

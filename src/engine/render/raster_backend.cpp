@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/canvas_present.h"
 #include "engine/render/software_rasterizer.h"
 #include "engine/render/texture2d.h"
 
@@ -46,7 +47,9 @@ std::unique_ptr<RasterBackend> RasterBackend::createForWindow(SDL_Window* window
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window, &w, &h);
+#ifndef __EMSCRIPTEN__  // the browser shows the surface in its canvas (present)
     if (!SDL_GetWindowSurface(window)) return nullptr;
+#endif
     SDL_Surface* s = createSurface(std::max(1, w), std::max(1, h));
     if (!s) return nullptr;
     return std::unique_ptr<RasterBackend>(new RasterBackend(s, window));
@@ -91,6 +94,10 @@ void RasterBackend::endFrame() { raster_->clearClip(); }
 
 void RasterBackend::present(const std::vector<Rect>* areas) {
     if (!window_) return;
+#ifdef __EMSCRIPTEN__
+    presentToCanvas(surface_, areas);
+    return;
+#endif
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     if (!areas) {

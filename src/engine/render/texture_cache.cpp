@@ -85,6 +85,11 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     auto& waiters = waiting_[path];
     waiters.push_back(std::move(callback));
     if (waiters.size() > 1) return;  // a decode of this path is already under way
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: each decode is a job of a later frame step.
+    MainThreadQueue::getInstance().post([this, job = AsyncJob{path, fullPath}] { decodeJob(job); });
+    return;
+#endif
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back({path, fullPath});
@@ -106,24 +111,28 @@ void TextureCache::workerLoop() {
             job = std::move(jobs_.front());
             jobs_.erase(jobs_.begin());
         }
-        // Decoding only; the image's count is touched on the main thread after this.
-        Image* img = new Image();
-        const bool ok = img->initWithImageFile(job.fullPath);
-        MainThreadQueue::getInstance().post([this, key = job.key, full = job.fullPath, img, ok] {
-            Texture2D* tex = getTextureForKey(key);
-            if (!tex && ok && (tex = addImage(img, key))) tex->setSourceFile(key);
-            if (!tex && !ok) reportFailure(full, img->getError());
-            img->release();
-            auto it = waiting_.find(key);
-            if (it == waiting_.end()) return;
-            auto callbacks = std::move(it->second);
-            waiting_.erase(it);
-            if (tex) tex->retain();
-            for (auto& cb : callbacks)
-                if (cb) cb(tex);
-            if (tex) tex->release();
-        });
+        decodeJob(job);
     }
+}
+
+void TextureCache::decodeJob(const AsyncJob& job) {
+    // Decoding only; the image's count is touched on the main thread after this.
+    Image* img = new Image();
+    const bool ok = img->initWithImageFile(job.fullPath);
+    MainThreadQueue::getInstance().post([this, key = job.key, full = job.fullPath, img, ok] {
+        Texture2D* tex = getTextureForKey(key);
+        if (!tex && ok && (tex = addImage(img, key))) tex->setSourceFile(key);
+        if (!tex && !ok) reportFailure(full, img->getError());
+        img->release();
+        auto it = waiting_.find(key);
+        if (it == waiting_.end()) return;
+        auto callbacks = std::move(it->second);
+        waiting_.erase(it);
+        if (tex) tex->retain();
+        for (auto& cb : callbacks)
+            if (cb) cb(tex);
+        if (tex) tex->release();
+    });
 }
 
 void TextureCache::stopWorker() {

@@ -55,6 +55,8 @@ private:
         std::string fullPath;
     };
     void workerLoop();
+    // Decodes one job and posts its texture to the main thread.
+    void decodeJob(const AsyncJob& job);
     // One line per path that cannot be loaded, the first time only; the
     // refusal is remembered with what the file was then.
     void reportFailure(const std::string& fullPath, const std::string& cause);

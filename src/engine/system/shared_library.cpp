@@ -1,5 +1,7 @@
 #include "engine/system/shared_library.h"
 
+// The browser has no dlopen: shared_library_web.cpp answers from a table of linked functions.
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -32,3 +34,4 @@ void* sharedLibrarySymbol(void* library, const char* name, std::string& why) {
 }
 
 }  // namespace engine
+#endif

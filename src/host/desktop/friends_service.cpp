@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/base/json_parse.h"
+#include "engine/base/main_thread_queue.h"
 #include "engine/net/curl_api.h"
 #include "host/bridge_value.h"
 #include "host/desktop/desktop_host.h"
@@ -233,8 +234,13 @@ bool FriendsService::enqueue(Job job) {
         if (stopping_ || jobs_.size() >= kMaxPendingJobs) {
             refused = true;
         } else {
+#ifdef __EMSCRIPTEN__
+            // No threads in the browser: each request is a job of a later frame step.
+            engine::MainThreadQueue::getInstance().post([job = std::move(job)] { job.run(); });
+#else
             jobs_.push_back(std::move(job));
             if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+#endif
         }
     }
     if (!refused) wake_.notify_one();

@@ -77,7 +77,13 @@ void ImageSync::put(ImageResponseData* data) {
         pending.push_back(data);
         if (!workerStarted) workerStarted = start = true;
     }
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: each answer is decoded by a job of a later frame step.
+    (void)start;
+    engine::MainThreadQueue::getInstance().post([this] { loadImage(); });
+#else
     if (start) std::thread([this] { loadImage(); }).detach();
+#endif
     wakeUp.notify_one();
 }
 
@@ -93,6 +99,10 @@ void ImageSync::setWorkerPaused(bool value) {
         std::lock_guard<std::mutex> lock(queueMutex);
         paused = value;
     }
+#ifdef __EMSCRIPTEN__
+    for (std::size_t i = value ? 0 : pendingCount(); i > 0; --i)
+        engine::MainThreadQueue::getInstance().post([this] { loadImage(); });
+#endif
     wakeUp.notify_all();
 }
 
@@ -119,8 +129,12 @@ void ImageSync::loadImage() {
         ImageResponseData* entry = nullptr;
         {
             std::unique_lock<std::mutex> lock(queueMutex);
+#ifdef __EMSCRIPTEN__
+            if (pending.empty() || paused || !running) return;  // one answer per job
+#else
             wakeUp.wait(lock, [this] { return (!pending.empty() && !paused) || !running; });
             if (!running) return;
+#endif
             entry = pending.back();  // newest first
             pending.pop_back();
         }
@@ -143,6 +157,9 @@ void ImageSync::loadImage() {
             if (ok && !fileExists(path)) saveAtomically(*image, path);
         }
         mainThread.post([this, ok, entry, image, path] { complete(ok, entry, image, path); });
+#ifdef __EMSCRIPTEN__
+        return;
+#endif
     }
 }
 
