@@ -14,6 +14,7 @@
 #include "app/audio_gate.h"
 #include "app/desktop_runner.h"
 #include "app/input_session.h"
+#include "app/run_summary.h"
 #include "audio/audio_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
@@ -21,6 +22,8 @@
 #include "engine/render/renderer.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
+#include "model/game_config.h"
+#include "play/play_screen.h"
 #include "shell/saves_start.h"
 
 namespace app {
@@ -327,6 +330,25 @@ EMSCRIPTEN_KEEPALIVE void glimmora_web_music_arrived() {
     if (!app::g_run) return;
     app::g_run->musicArrived = true;
     app::openAudioWhenAllowed();
+}
+
+// For tests and the figures: the summary line of the game on screen now,
+// whether it is halted (paused), the two switches, whether the run ended.
+EMSCRIPTEN_KEEPALIVE const char* glimmora_web_status() {
+    static std::string text;
+    if (!app::g_run) return "";
+    app::RunSummary summary;
+    summary.observe(app::g_run->frames);
+    const PlayScreen* play = PlayScreen::findRunning();
+    text = summary.line() + " halted=" + (play && play->isHalted() ? "1" : "0") +
+           " music=" + (GameConfig::IS_MUSIC ? "1" : "0") + " sound=" + (GameConfig::IS_SOUND ? "1" : "0") +
+           " ended=" + (app::g_run->ended ? "1" : "0");
+    return text.c_str();
+}
+
+// Ends the run as the program's end does (a recording gets its end and summary lines).
+EMSCRIPTEN_KEEPALIVE void glimmora_web_finish() {
+    if (app::g_run && app::g_run->window) app::endRun();
 }
 
 EMSCRIPTEN_KEEPALIVE void glimmora_web_page_hidden() {

@@ -1,0 +1,210 @@
+// Browser tests of the web build: the static site served from loopback with
+// no special headers, driven in Debian's headless Chromium through
+// puppeteer-core. Run: node --test tests/web/ (after scripts/web/build.sh).
+//   GLIMMORA_WEB_SITE  the site folder (default build-web/site)
+//   GLIMMORA_DESKTOP   the desktop program, for its headless run of the same scripts (default build/src/app/glimmora)
+//   GLIMMORA_CHROMIUM  the browser (default /usr/lib/chromium/chromium)
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const {execFileSync} = require('node:child_process');
+const {serveSite} = require('./site_server');
+const puppeteer = require('puppeteer-core');
+
+const root = path.resolve(__dirname, '../..');
+const site = process.env.GLIMMORA_WEB_SITE || path.join(root, 'build-web/site');
+const desktop = process.env.GLIMMORA_DESKTOP || path.join(root, 'build/src/app/glimmora');
+const chromium = process.env.GLIMMORA_CHROMIUM || '/usr/lib/chromium/chromium';
+const data = path.join(__dirname, 'data');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let server, browser, base;
+const extra = {};  // files the server hands out beside the site (desktop screenshots)
+
+before(async () => {
+  server = await serveSite(site, extra);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--headless=new', '--enable-unsafe-swiftshader', '--mute-audio'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+  browser = await puppeteer.launch({executablePath: chromium, headless: 'new', args});
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// A page in a fresh profile (its own IndexedDB) with the given command-line words and files.
+async function openGame({args = [], files = {}, phone = false, context} = {}) {
+  const ctx = context || (await browser.createBrowserContext());
+  const page = await ctx.newPage();
+  page.lines = [];
+  page.on('console', (m) => page.lines.push(m.text()));
+  page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
+  if (phone) {
+    await page.emulate({viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+                        userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile Safari/537.36'});
+  } else {
+    await page.setViewport({width: 480, height: 864, deviceScaleFactor: 1});
+  }
+  await page.evaluateOnNewDocument((a, f) => { window.glimmoraArgs = a; window.glimmoraFiles = f; }, args, files);
+  await page.goto(base);
+  await page.waitForFunction('window.glimmoraFirstFrame', {timeout: 30000});
+  page.context_ = ctx;
+  return page;
+}
+
+async function status(page) {
+  const line = await page.evaluate(() => Module.ccall('glimmora_web_status', 'string', [], []));
+  const fields = {line};
+  for (const m of line.matchAll(/(\w+)=(\S+)/g)) fields[m[1]] = /^\d+$/.test(m[2]) ? Number(m[2]) : m[2];
+  return fields;
+}
+
+// Waits until the status satisfies pred (the frames run in real time).
+async function until(page, pred, what, ms = 10000) {
+  const end = Date.now() + ms;
+  let s;
+  while (Date.now() < end) {
+    s = await status(page);
+    if (pred(s)) return s;
+    await sleep(100);
+  }
+  assert.fail(`${what}: still ${s && s.line}\n${page.lines.join('\n')}`);
+}
+
+function desktopRun(script, extraArgs = []) {
+  const out = execFileSync(desktop, ['--headless', '--script', script, ...extraArgs],
+                           {env: {...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy'},
+                            stdio: ['ignore', 'pipe', 'ignore']});
+  return out.toString().split('\n').find((l) => l.startsWith('summary '));
+}
+
+// Replays a script in the page; resolves with its summary line once the run ends.
+async function browserReplay(name, extraFiles = {}) {
+  const text = fs.readFileSync(path.join(data, name), 'utf8');
+  const page = await openGame({args: ['--script', '/' + name], files: {['/' + name]: text, ...extraFiles}});
+  await page.waitForFunction('window.glimmoraEnded', {timeout: 60000});
+  const summary = page.lines.find((l) => l.startsWith('summary '));
+  return {page, summary};
+}
+
+test('the menu is drawn as the desktop draws the same frame', async (t) => {
+  const png = path.join(fs.mkdtempSync('/tmp/glimmora-web-'), 'menu.png');
+  desktopRun(path.join(data, 'menu.script'), ['--screenshot', png]);
+  extra['/__desktop/menu.png'] = png;
+  const {page, summary} = await browserReplay('menu.script');
+  assert.match(summary, /^summary mode=menu .*frames=40 /);
+  // Per pixel, the largest channel difference; text is shaped without
+  // HarfBuzz in the browser, so a few glyph edges differ.
+  const cmp = await page.evaluate(async () => {
+    const img = new Image();
+    img.src = '/__desktop/menu.png';
+    await img.decode();
+    const c = document.getElementById('canvas');
+    const off = new OffscreenCanvas(img.width, img.height).getContext('2d');
+    off.drawImage(img, 0, 0);
+    const want = off.getImageData(0, 0, img.width, img.height).data;
+    const got = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let differing = 0, sum = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      const d = Math.max(Math.abs(want[i] - got[i]), Math.abs(want[i + 1] - got[i + 1]), Math.abs(want[i + 2] - got[i + 2]));
+      sum += d;
+      if (d > 24) ++differing;
+    }
+    return {w: img.width, h: img.height, cw: c.width, ch: c.height, differing, mean: sum / (want.length / 4)};
+  });
+  assert.deepEqual([cmp.cw, cmp.ch], [cmp.w, cmp.h], 'canvas and desktop frame sizes');
+  const share = cmp.differing / (cmp.w * cmp.h);
+  t.diagnostic(`menu: ${cmp.differing} of ${cmp.w * cmp.h} pixels differ by more than 24, mean difference ${cmp.mean.toFixed(3)}`);
+  assert.ok(share < 0.01 && cmp.mean < 1.5, `differing pixels ${cmp.differing} (${(100 * share).toFixed(2)} %), mean ${cmp.mean.toFixed(2)}`);
+  await page.context_.close();
+});
+
+test('a script replays in the page to the desktop summary, and its keys move the pieces', async () => {
+  const keys = await browserReplay('keys.script');
+  const still = await browserReplay('no_keys.script');
+  assert.equal(keys.summary, desktopRun(path.join(data, 'keys.script')));
+  assert.equal(still.summary, desktopRun(path.join(data, 'no_keys.script')));
+  assert.notEqual(keys.summary, still.summary, 'the keys changed nothing');
+  await keys.page.context_.close();
+  await still.page.context_.close();
+});
+
+test('a tap on Play starts a game; live input, recorded in the page, replays to the same line on the desktop', async () => {
+  const page = await openGame({args: ['--seed', '5', '--record', '/live.script']});
+  await sleep(300);
+  await page.mouse.click(385, 300);  // Play
+  await until(page, (s) => s.mode === 'shower', 'no game after the tap');
+  await sleep(600);
+  for (const key of ['ArrowUp', 'ArrowLeft', 'ArrowLeft', 'Space']) {
+    await page.keyboard.press(key);
+    await sleep(250);
+  }
+  await sleep(500);
+  await page.evaluate(() => Module.ccall('glimmora_web_finish', null, [], []));
+  await page.waitForFunction('window.glimmoraEnded');
+  const summary = page.lines.find((l) => l.startsWith('summary '));
+  const script = await page.evaluate(() => FS.readFile('/live.script', {encoding: 'utf8'}));
+  for (const want of [/ touch-down 0 /, / touch-up 0 /, / key-down up/, / key-down left/, / key-down space/])
+    assert.match(script, want);
+  const file = path.join(fs.mkdtempSync('/tmp/glimmora-web-'), 'live.script');
+  fs.writeFileSync(file, script);
+  assert.equal(desktopRun(file), summary);
+  await page.context_.close();
+});
+
+test('on a phone (390 x 844, pixel ratio 3) the canvas has every pixel and a touch plays', async () => {
+  const page = await openGame({phone: true, args: ['--record', '/phone.script']});
+  const size = await page.evaluate(() => [canvas.width, canvas.height]);
+  assert.deepEqual(size, [1170, 2532]);
+  await sleep(300);
+  await page.touchscreen.tap(301, 293);  // Play
+  await until(page, (s) => s.mode === 'shower', 'no game after the touch');
+  const script = await page.evaluate(() => FS.readFile('/phone.script', {encoding: 'utf8'}));
+  assert.match(script, /^window 1170x2532$/m);
+  assert.match(script, / touch-down 0 /);
+  await page.context_.close();
+});
+
+test('losing the focus pauses a game and the pause panel stays when it comes back', async () => {
+  const page = await openGame();
+  await sleep(300);
+  await page.mouse.click(385, 300);
+  const playing = await until(page, (s) => s.mode === 'shower' && s.halted === 0, 'no running game');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  const away = await until(page, (s) => s.halted === 1, 'blur did not pause');
+  await sleep(500);
+  assert.equal((await status(page)).frames, away.frames, 'frames ran on in the background');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  const back = await until(page, (s) => s.frames > away.frames + 10, 'frames did not come back');
+  assert.equal(back.halted, 1);
+  assert.ok(playing.frames < away.frames);
+  await page.context_.close();
+});
+
+test('a reload keeps the lives and switches', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame({context: ctx});
+  await sleep(300);
+  await page.mouse.click(385, 300);
+  await until(page, (s) => s.mode === 'shower', 'no game');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await until(page, (s) => s.halted === 1, 'no pause panel');
+  await sleep(500);
+  await page.mouse.click(195, 797);  // the panel's sound switch
+  await until(page, (s) => s.sound === 0, 'sound still on');
+  await page.mouse.click(150, 653);  // home: the abandoned game costs a life
+  const left = await until(page, (s) => s.mode === 'menu' || s.lives === 4, 'no life spent');
+  await sleep(1500);  // within a second the change is in IndexedDB
+  await page.reload();
+  await page.waitForFunction('window.glimmoraFirstFrame', {timeout: 30000});
+  const again = await status(page);
+  assert.equal(again.lives, left.lives);
+  assert.equal(again.lives, 4);
+  assert.equal(again.sound, 0);
+  await ctx.close();
+});
