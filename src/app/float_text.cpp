@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,9 @@ bool parseFloatTextFallback(const std::string& text, float& out) {
     errno = 0;
     const float v = std::strtof(begin, &end);
     if (end != begin + text.size()) return false;
-    if (errno == ERANGE) return false;  // from_chars: result_out_of_range
+    // strtof says ERANGE for subnormals too, which from_chars reads; only
+    // what overflows or vanishes to zero is out of range for it.
+    if (errno == ERANGE && (std::isinf(v) || v == 0)) return false;
     out = v;
     return true;
 }
