@@ -50,8 +50,10 @@ async function openGame({args = [], files = {}, phone = false, context} = {}) {
     await page.setViewport({width: 480, height: 864, deviceScaleFactor: 1});
   }
   await page.evaluateOnNewDocument((a, f) => { window.glimmoraArgs = a; window.glimmoraFiles = f; }, args, files);
-  await page.goto(base);
-  await page.waitForFunction('window.glimmoraFirstFrame', {timeout: 30000});
+  const response = await page.goto(base);
+  assert.ok(response.ok(), `${base}: HTTP ${response.status()} (site ${site})`);
+  await page.waitForFunction('window.glimmoraFirstFrame', {timeout: 30000})
+      .catch((e) => assert.fail(`no first frame: ${e.message}\n${page.lines.join('\n')}`));
   page.context_ = ctx;
   return page;
 }
@@ -198,8 +200,10 @@ test('a reload keeps the lives and switches', async () => {
   await page.mouse.click(195, 797);  // the panel's sound switch
   await until(page, (s) => s.sound === 0, 'sound still on');
   await page.mouse.click(150, 653);  // home: the abandoned game costs a life
-  const left = await until(page, (s) => s.mode === 'menu' || s.lives === 4, 'no life spent');
-  await sleep(1500);  // within a second the change is in IndexedDB
+  const left = await until(page, (s) => s.lives === 4, 'no life spent');
+  // The change reaches IndexedDB by itself (a write-out follows each committed change).
+  const changedAt = await page.evaluate(() => Date.now());
+  await page.waitForFunction((t) => !Module.glimmoraSyncing && Module.glimmoraSyncedAt > t, {timeout: 10000}, changedAt);
   await page.reload();
   await page.waitForFunction('window.glimmoraFirstFrame', {timeout: 30000});
   const again = await status(page);

@@ -9,13 +9,14 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
                '.data': 'application/octet-stream', '.png': 'image/png'};
 
 // extra: {urlPath: file} served beside the site.
-function serveSite(site, extra = {}) {
+function serveSite(folder, extra = {}) {
+  const site = path.resolve(folder);
   const server = http.createServer((req, res) => {
     const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     let file = extra[url];
     if (!file) {
       file = path.join(site, url === '/' ? 'index.html' : url);
-      if (!file.startsWith(path.resolve(site) + path.sep)) file = null;
+      if (!file.startsWith(site + path.sep)) file = null;  // no way out of the site
     }
     fs.readFile(file || '', (err, body) => {
       if (err) {
