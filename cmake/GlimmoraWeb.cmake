@@ -29,3 +29,6 @@ set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 add_compile_definitions(GTEST_HAS_PTHREAD=0)
 # Memory grows as the game needs it; code runs under node and in the page.
 add_link_options(-sALLOW_MEMORY_GROWTH=1)
+# emcc's link step runs node tools that need Debian's node folder (acorn);
+# set here so a plain `cmake --build` of the web tree works too.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")

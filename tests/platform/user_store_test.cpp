@@ -386,6 +386,9 @@ TEST(UserStore, StoredValuesOutOfTypeOrRangeReadAsTheDefault) {
 // A counter is read and written under one write lock: another process's
 // increment between the read and the write is not lost.
 TEST(UserStore, UpdateReadsAndWritesInOneTransaction) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no second process under node";
+#endif
     TempDir dir;
     const std::string path = dir.file("glimmora.sqlite");
     {

@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-long readPid(int fd) {
+[[maybe_unused]] long readPid(int fd) {  // unused where locks are unsupported (the browser)
     char text[32] = {};
     const ssize_t got = pread(fd, text, sizeof text - 1, 0);
     if (got <= 0) return 0;
