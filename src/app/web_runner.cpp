@@ -163,6 +163,7 @@ void endRun() {
     emscripten_cancel_main_loop();
     r.session.finish();
     engine::Director::getInstance()->reset();  // the scenes save what they save on the way out
+    r.session.report();  // after the scenes went: an abandoned game has paid its life
     host::setHostBackend(nullptr);
     closeSaves();
     r.savesSignature.clear();
