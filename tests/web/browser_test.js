@@ -212,3 +212,22 @@ test('a reload keeps the lives and switches', async () => {
   assert.equal(again.sound, 0);
   await ctx.close();
 });
+
+test('the browser back button is the back key: nothing in a game, the end on the menu', async () => {
+  const page = await openGame();
+  await sleep(300);
+  await page.mouse.click(385, 300);
+  const playing = await until(page, (s) => s.mode === 'shower', 'no game');
+  await page.evaluate(() => history.back());
+  const later = await until(page, (s) => s.frames > playing.frames + 30, 'the game stopped');
+  assert.equal(later.ended, 0, 'back ended the program in a game');
+  assert.equal(later.mode, 'shower');
+  await page.context_.close();
+
+  const menu = await openGame();
+  await sleep(300);
+  await menu.evaluate(() => history.back());
+  await menu.waitForFunction('window.glimmoraEnded', {timeout: 10000});
+  assert.equal((await status(menu)).ended, 1);
+  await menu.context_.close();
+});
