@@ -25,7 +25,8 @@ void AudioGate::preloadBackgroundMusic(const std::string& path) {
         if (real_) real_->preloadBackgroundMusic(path);
         return;
     }
-    if (std::none_of(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return p.music && p.path == path; }))
+    if (std::none_of(preloads_.begin(), preloads_.end(),
+                     [&](const Preload& p) { return p.music && p.path == path; }))
         preloads_.push_back({true, path});
 }
 
@@ -56,7 +57,8 @@ void AudioGate::preloadEffect(const std::string& path) {
         if (real_) real_->preloadEffect(path);
         return;
     }
-    if (std::none_of(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return !p.music && p.path == path; }))
+    if (std::none_of(preloads_.begin(), preloads_.end(),
+                     [&](const Preload& p) { return !p.music && p.path == path; }))
         preloads_.push_back({false, path});
 }
 

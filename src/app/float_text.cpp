@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,8 @@ bool parseFloatTextFallback(const std::string& text, float& out) {
     const unsigned char first = static_cast<unsigned char>(text[0]);
     if (std::isspace(first) || first == '+') return false;
     const std::size_t digits = text[0] == '-' ? 1 : 0;
-    if (text.size() > digits + 1 && text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X'))
+    if (text.size() > digits + 1 && text[digits] == '0' &&
+        (text[digits + 1] == 'x' || text[digits + 1] == 'X'))
         return false;
     const char* begin = text.c_str();
     char* end = nullptr;

@@ -72,6 +72,7 @@ std::string savesSignature() {
 // FS.syncfs(false) copies what changed to IndexedDB; a request during a
 // write-out runs once it is done.
 void writeOutSaves() {
+    // clang-format off
     EM_ASM({
         if (Module.glimmoraSyncing) {
             Module.glimmoraSyncAgain = true;
@@ -90,6 +91,7 @@ void writeOutSaves() {
         };
         FS.syncfs(false, done);
     });
+    // clang-format on
 }
 
 void checkSaves(bool now) {
@@ -163,15 +165,17 @@ void endRun() {
     emscripten_cancel_main_loop();
     r.session.finish();
     engine::Director::getInstance()->reset();  // the scenes save what they save on the way out
-    r.session.report();  // after the scenes went: an abandoned game has paid its life
+    r.session.report();                        // after the scenes went: an abandoned game has paid its life
     host::setHostBackend(nullptr);
     closeSaves();
     r.savesSignature.clear();
     checkSaves(true);
     std::fflush(stdout);
+    // clang-format off
     EM_ASM({
         if (Module.onGameEnded) Module.onGameEnded();
     });
+    // clang-format on
 }
 
 void frame() {
@@ -179,7 +183,7 @@ void frame() {
     engine::Director* d = engine::Director::getInstance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) continue;  // the page closing is a page hide, handled there
+        if (e.type == SDL_QUIT) continue;             // the page closing is a page hide, handled there
         if (!r.session.takeWindowEvent(e)) continue;  // a replay's input comes from its script
         if (e.type == SDL_WINDOWEVENT) handleWindowEvent(e);
         engine::dispatchSdlEvent(e);
@@ -191,10 +195,10 @@ void frame() {
     if (d->isAnimating()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         // Recorded and replayed runs step 1/60 s, so both see the same frames.
-        const float dt = r.session.active()
-                             ? float(kFrameInterval)
-                             : std::min(float(double(now - r.last) / double(SDL_GetPerformanceFrequency())),
-                                        kLongestStep);
+        const float dt =
+            r.session.active()
+                ? float(kFrameInterval)
+                : std::min(float(double(now - r.last) / double(SDL_GetPerformanceFrequency())), kLongestStep);
         r.last = now;
         if (r.session.active()) {
             r.session.step(dt);
@@ -207,9 +211,11 @@ void frame() {
         ++r.frames;
         if (!r.firstFrameShown && d->lastStepPresented()) {
             r.firstFrameShown = true;
+            // clang-format off
             EM_ASM({
                 if (Module.onFirstFrame) Module.onFirstFrame();
             });
+            // clang-format on
         }
     }
     if (d->isEnded() || (r.limit >= 0 && r.frames >= r.limit)) return endRun();
@@ -273,6 +279,7 @@ int runWeb(const Options& given) {
     if (o.contentDir.empty()) o.contentDir = kContentRoot;
     g_run->options = o;
     // The saves come back from IndexedDB before anything reads them.
+    // clang-format off
     EM_ASM(
         {
             var dir = UTF8ToString($0);
@@ -287,6 +294,7 @@ int runWeb(const Options& given) {
                     if (err) console.error('glimmora: the saves could not be read from IndexedDB: ' + err);
                     ready();
                 });
+                // clang-format on
             } catch (e) {
                 console.error('glimmora: no IndexedDB for the saves (' + e + '); progress is kept in memory');
                 ready();

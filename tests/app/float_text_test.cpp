@@ -22,10 +22,11 @@ bool same(float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::me
 // refuse exactly what from_chars does, to the bit, or a script recorded on
 // one build replays differently on the other.
 TEST(FloatText, FallbackReadsWhatCharconvReads) {
-    const char* cases[] = {"0",     "-0",       "1",      "512.5",     "300.25",    "-7.125",   "1e7",
-                           "1E-3",  "0.1",      "16777217", "3.4028235e38", "1.4e-45", "1e39",  "-1e39",
-                           "1e-50", "inf",   "-nan",     "",       " 1",        "1 ",        "+1",       "0x10",
-                           "-0x1p3", ".5",      "5.",     "1.5x",      ".",         "e5",       "--1"};
+    const char* cases[] = {"0",    "-0",    "1",     "512.5",    "300.25",       "-7.125",
+                           "1e7",  "1E-3",  "0.1",   "16777217", "3.4028235e38", "1.4e-45",
+                           "1e39", "-1e39", "1e-50", "inf",      "-nan",         "",
+                           " 1",   "1 ",    "+1",    "0x10",     "-0x1p3",       ".5",
+                           "5.",   "1.5x",  ".",     "e5",       "--1"};
     for (const char* text : cases) {
         float want = -99, got = -99;
         const bool wantOk = charconv(text, want);
@@ -38,7 +39,8 @@ TEST(FloatText, FallbackReadsWhatCharconvReads) {
 }
 
 TEST(FloatText, FallbackShortestFormReadsBackAndIsNoLongerThanCharconvs) {
-    const float values[] = {0.0f, 1.0f, 0.1f, 512.5f, 1.0f / 3, 2.0f / 3 * 1000, 3.4028235e38f, 1.4e-45f, -123.456f, 1e7f};
+    const float values[] = {0.0f,          1.0f,     0.1f,      512.5f, 1.0f / 3, 2.0f / 3 * 1000,
+                            3.4028235e38f, 1.4e-45f, -123.456f, 1e7f};
     for (float v : values) {
         const std::string fallback = shortestFloatTextFallback(v);
         float back = 0;

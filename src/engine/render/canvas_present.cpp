@@ -3,8 +3,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-// The ImageData is a view on the wasm heap, made again when the surface or
-// the heap (memory growth) changes; putImageData copies only the dirty box.
+// JavaScript (kept from clang-format). The ImageData is a view on the wasm heap, made again when the surface
+// or the heap (memory growth) changes; putImageData copies only the dirty box.
+// clang-format off
 EM_JS(void, glimmora_put_canvas, (const void* pixels, int w, int h, int x, int y, int bw, int bh, int whole), {
     var canvas = Module['canvas'];
     if (!canvas) return;
@@ -29,6 +30,7 @@ EM_JS(void, glimmora_put_canvas, (const void* pixels, int w, int h, int x, int y
         c.ctx.putImageData(c.image, 0, 0, x, y, bw, bh);
     }
 });
+// clang-format on
 
 namespace engine {
 

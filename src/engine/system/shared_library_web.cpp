@@ -23,17 +23,31 @@ struct LinkedLibrary {
     const LinkedSymbol* symbols;
 };
 
-#define GLIMMORA_SYMBOL(fn) {#fn, reinterpret_cast<void*>(&::fn)}
-const LinkedSymbol kMixer[] = {
-    GLIMMORA_SYMBOL(Mix_Init),        GLIMMORA_SYMBOL(Mix_Quit),         GLIMMORA_SYMBOL(Mix_OpenAudio),
-    GLIMMORA_SYMBOL(Mix_CloseAudio),  GLIMMORA_SYMBOL(Mix_QuerySpec),    GLIMMORA_SYMBOL(Mix_AllocateChannels),
-    GLIMMORA_SYMBOL(Mix_LoadWAV_RW),  GLIMMORA_SYMBOL(Mix_LoadMUS),      GLIMMORA_SYMBOL(Mix_FreeChunk),
-    GLIMMORA_SYMBOL(Mix_FreeMusic),   GLIMMORA_SYMBOL(Mix_PlayChannel),  GLIMMORA_SYMBOL(Mix_PlayMusic),
-    GLIMMORA_SYMBOL(Mix_HaltChannel), GLIMMORA_SYMBOL(Mix_HaltMusic),    GLIMMORA_SYMBOL(Mix_Playing),
-    GLIMMORA_SYMBOL(Mix_PlayingMusic), GLIMMORA_SYMBOL(Mix_Volume),      GLIMMORA_SYMBOL(Mix_SetPanning),
-    {nullptr, nullptr}};
-const LinkedSymbol kImage[] = {GLIMMORA_SYMBOL(IMG_LoadTyped_RW), GLIMMORA_SYMBOL(IMG_SavePNG),
-                               GLIMMORA_SYMBOL(IMG_SaveJPG), {nullptr, nullptr}};
+#define GLIMMORA_SYMBOL(fn) \
+    { #fn, reinterpret_cast < void*>(&::fn) }
+const LinkedSymbol kMixer[] = {GLIMMORA_SYMBOL(Mix_Init),
+                               GLIMMORA_SYMBOL(Mix_Quit),
+                               GLIMMORA_SYMBOL(Mix_OpenAudio),
+                               GLIMMORA_SYMBOL(Mix_CloseAudio),
+                               GLIMMORA_SYMBOL(Mix_QuerySpec),
+                               GLIMMORA_SYMBOL(Mix_AllocateChannels),
+                               GLIMMORA_SYMBOL(Mix_LoadWAV_RW),
+                               GLIMMORA_SYMBOL(Mix_LoadMUS),
+                               GLIMMORA_SYMBOL(Mix_FreeChunk),
+                               GLIMMORA_SYMBOL(Mix_FreeMusic),
+                               GLIMMORA_SYMBOL(Mix_PlayChannel),
+                               GLIMMORA_SYMBOL(Mix_PlayMusic),
+                               GLIMMORA_SYMBOL(Mix_HaltChannel),
+                               GLIMMORA_SYMBOL(Mix_HaltMusic),
+                               GLIMMORA_SYMBOL(Mix_Playing),
+                               GLIMMORA_SYMBOL(Mix_PlayingMusic),
+                               GLIMMORA_SYMBOL(Mix_Volume),
+                               GLIMMORA_SYMBOL(Mix_SetPanning),
+                               {nullptr, nullptr}};
+const LinkedSymbol kImage[] = {GLIMMORA_SYMBOL(IMG_LoadTyped_RW),
+                               GLIMMORA_SYMBOL(IMG_SavePNG),
+                               GLIMMORA_SYMBOL(IMG_SaveJPG),
+                               {nullptr, nullptr}};
 #undef GLIMMORA_SYMBOL
 
 const LinkedLibrary kLibraries[] = {{"libSDL2_mixer-2.0.so.0", kMixer}, {"libSDL2_image-2.0.so.0", kImage}};
