@@ -231,3 +231,26 @@ test('the browser back button is the back key: nothing in a game, the end on the
   assert.equal((await status(menu)).ended, 1);
   await menu.context_.close();
 });
+
+test('a resized or turned page is laid out again at its new size', async () => {
+  const page = await openGame({args: ['--record', '/turn.script']});
+  await sleep(300);
+  await page.mouse.click(385, 300);
+  const before = await until(page, (s) => s.mode === 'shower', 'no game');
+  await page.setViewport({width: 864, height: 480, deviceScaleFactor: 2});  // turned, and a sharper screen
+  await page.waitForFunction(() => canvas.width === 1728 && canvas.height === 960, {timeout: 10000});
+  const after = await until(page, (s) => s.frames > before.frames + 30, 'no frames after the turn');
+  assert.equal(after.mode, 'shower');
+  const script = await page.evaluate(() => FS.readFile('/turn.script', {encoding: 'utf8'}));
+  assert.match(script, /^\d+ resize 1728 960$/m);
+  // Drawn at the new size: the right half holds the game, not a blank strip.
+  const painted = await page.evaluate(() => {
+    const d = canvas.getContext('2d').getImageData(1300, 0, 400, 960).data;
+    let lit = 0;
+    for (let i = 0; i < d.length; i += 4) lit += d[i] + d[i + 1] + d[i + 2] > 60;
+    return lit / (d.length / 4);
+  });
+  assert.ok(painted > 0.5, `right side painted ${painted}`);
+  assert.deepEqual(page.lines.filter((l) => l.startsWith('pageerror')), []);
+  await page.context_.close();
+});
