@@ -9,7 +9,7 @@ namespace {
 const char* const STORE_NAMES[PLAY_ACTION_COUNT] = {"left",   "right",           "soft_drop", "hard_drop",
                                                      "rotate", "rotate_clockwise", "pause"};
 const char* const ACTION_NAMES[PLAY_ACTION_COUNT] = {"Move left", "Move right",       "Soft drop", "Hard drop",
-                                                     "Rotate",    "Rotate clockwise", "Pause"};
+                                                     "Rotate left", "Rotate right", "Pause"};
 
 int index(PlayAction a) { return static_cast<int>(a); }
 
@@ -138,7 +138,11 @@ bool ControlBindings::actionFor(KeyCode key, PlayAction& action) const {
 
 bool ControlBindings::isBindable(KeyCode key) {
     const int v = int(key);
-    if (key == KeyCode::KEY_NONE || key == KeyCode::KEY_ESCAPE || key == KeyCode::KEY_F11) return false;
+        // Escape is the back key, Backspace clears a key in the options panel,
+    // F11 switches full screen.
+    if (key == KeyCode::KEY_NONE || key == KeyCode::KEY_ESCAPE || key == KeyCode::KEY_BACKSPACE ||
+        key == KeyCode::KEY_F11)
+        return false;
     return v > int(KeyCode::KEY_NONE) && v < int(KeyCode::KEY_OTHER);
 }
 

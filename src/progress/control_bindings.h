@@ -25,7 +25,7 @@ public:
     enum class BindResult {
         BOUND,     // the key now drives the action
         UNCHANGED, // it already did, in that slot
-        RESERVED,  // Escape, F11, an unknown key or a controller button: never bound
+        RESERVED,  // Escape, Backspace, F11, an unknown key or a controller button: never bound
         TAKEN,     // another action (or the other slot) has it: refused
         EMPTY,     // an action's first key cannot be cleared
     };
@@ -51,10 +51,10 @@ public:
     // The action a key or a controller button drives; false when none.
     bool actionFor(engine::KeyCode key, PlayAction& action) const;
     // A key that may be bound (letters, digits, arrows, Space, Enter, Tab,
-    // Backspace, F1 to F12 but F11).
+    // F1 to F12 but F11).
     static bool isBindable(engine::KeyCode key);
 
-    // "Move left", "Rotate clockwise", ...
+    // "Move left", "Rotate right" (clockwise), ...
     static const char* actionName(PlayAction action);
     // "Left", "Space", "Z", "F5", "" for KEY_NONE.
     static std::string keyName(engine::KeyCode key);

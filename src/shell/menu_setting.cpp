@@ -10,6 +10,7 @@
 #include "model/game_config.h"
 #include "shell/menu_help.h"
 #include "shell/options_panel.h"
+#include "shell/controls_panel.h"
 #include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
 
@@ -27,6 +28,8 @@ constexpr float kMinDismissHeight = 500;  // units above the board that always c
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
 constexpr float kOptionsY = 180;  // under the switches, on the board's shown part
+constexpr float kControlsY = 170;  // under the switches, right of the middle
+constexpr float kControlsX = 250;  // from the middle
 
 engine::Node* picture(const char* file) {
     engine::Sprite* s = engine::Sprite::create(file);
@@ -83,7 +86,10 @@ void MenuSetting::buildContent() {
 
     optionsButton = GameCustomButton::create(
         picture(kOptions), picture(kOptions), [this](engine::Ref*) { openOptions(); }, nullptr, nullptr, 1.0f, true);
-    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton, optionsButton);
+    controlsButton = ControlsPanel::openerButton([this] { openControls(); });
+
+    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton, optionsButton,
+                                              controlsButton);
     menu->setPosition(0, 0);
     addChild(menu);
     placeContent();
@@ -108,6 +114,7 @@ void MenuSetting::placeContent() {
     musicButton->setPosition(W / 2 - kSwitchGap, kSwitchY);
     helpButton->setPosition(W / 2 + kSwitchGap, kSwitchY);
     optionsButton->setPosition(W / 2, kOptionsY);
+    controlsButton->setPosition(W / 2 + kControlsX, kControlsY);
     placeDismissButton();
 }
 
@@ -161,6 +168,10 @@ void MenuSetting::toggleMusic() {
 
 void MenuSetting::toggleSound() {
     showPicture(soundButton, AudioManager::getInstance()->switchSound() ? kSoundOn : kSoundOff);
+}
+
+void MenuSetting::openControls() {
+    if (ControlsPanel* controls = ControlsPanel::create()) addChild(controls);
 }
 
 void MenuSetting::openHelp() {

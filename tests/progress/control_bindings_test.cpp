@@ -80,7 +80,7 @@ TEST_F(Bindings, ConflictIsRefusedAndNamesTheHolder) {
 TEST_F(Bindings, ReservedKeysAndEmptyFirstSlotsAreRefused) {
     ControlBindings b = ControlBindings::defaults();
     const ControlBindings before = b;
-    for (KeyCode k : {KeyCode::KEY_ESCAPE, KeyCode::KEY_F11, KeyCode::KEY_OTHER, KeyCode::KEY_PAD_A,
+    for (KeyCode k : {KeyCode::KEY_ESCAPE, KeyCode::KEY_BACKSPACE, KeyCode::KEY_F11, KeyCode::KEY_OTHER, KeyCode::KEY_PAD_A,
                       KeyCode::KEY_PAD_DETACHED})
         EXPECT_EQ(b.bind(PlayAction::LEFT, 0, k).result, Result::RESERVED) << int(k);
     EXPECT_EQ(b.bind(PlayAction::LEFT, 0, KeyCode::KEY_NONE).result, Result::EMPTY);
