@@ -173,17 +173,20 @@ std::string usageText() {
            "  --version            print the version\n"
            "  --help               print this text\n"
            "\n"
-           "keys:\n"
+           "keys (in a game the settings' Controls panel changes them):\n"
            "  Left / Right         move the piece (held: repeats)\n"
            "  Down                 move it down (held: repeats)\n"
-           "  Up                   rotate\n"
+           "  Up or Z              rotate (counter-clockwise)\n"
+           "  X                    rotate clockwise\n"
            "  Space                drop at once\n"
            "  P                    pause / resume\n"
            "  Escape               back: closes the panel on top; on the main menu\n"
            "                       quits; does nothing in a game\n"
            "  Enter or Space       Play, on the main menu\n"
            "  F11 or Alt+Enter     full screen / window\n"
-           "  the mouse            touches the buttons, as a finger would\n";
+           "  the mouse            touches the buttons, as a finger would\n"
+           "  a game controller    d-pad or left stick move, B and A rotate, Y drops,\n"
+           "                       Start pauses\n";
 }
 
 }  // namespace app
