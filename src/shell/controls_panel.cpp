@@ -203,7 +203,7 @@ bool ControlsPanel::init() {
     // closes then, taking that release with it.
     keys->onKeyReleased = [this](KeyCode key, engine::Event* e) {
         e->stopPropagation();
-        if (key == KeyCode::KEY_ESCAPE && closeOnRelease) close();
+        if ((key == KeyCode::KEY_ESCAPE || key == KeyCode::KEY_BACKSPACE) && closeOnRelease) close();
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
@@ -232,7 +232,7 @@ void ControlsPanel::chooseKey(PlayAction action, int slot) {
 
 void ControlsPanel::keyPressed(KeyCode key) {
     if (!choosing) {
-        if (key == KeyCode::KEY_ESCAPE) closeOnRelease = true;
+        if (key == KeyCode::KEY_ESCAPE || key == KeyCode::KEY_BACKSPACE) closeOnRelease = true;
         return;
     }
     if (key == KeyCode::KEY_ESCAPE) {

@@ -8,7 +8,8 @@
 // once (ControlBindings, DesktopSettings).
 //
 // Modal: it covers the screen, takes every touch, and while it is open every
-// key goes to it (Escape closes it, or cancels a key being chosen).
+// key goes to it (Escape or Backspace closes it; while a key is being
+// chosen Escape keeps the old key and Backspace clears a second one).
 // Ownership: a child of the scene or panel that opened it; it removes
 // itself when closed, after calling its closed callback.
 
@@ -86,6 +87,6 @@ private:
     PlayAction choosingAction = PlayAction::LEFT;
     int choosingSlot = 0;
     bool closed = false;
-    bool closeOnRelease = false;  // Escape went down with no key being chosen
+    bool closeOnRelease = false;  // Escape or Backspace went down with no key being chosen
     std::function<void()> closedCallback;
 };
