@@ -28,8 +28,7 @@ constexpr float kMinDismissHeight = 500;  // units above the board that always c
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
 constexpr float kOptionsY = 180;  // under the switches, on the board's shown part
-constexpr float kControlsY = 170;  // under the switches, right of the middle
-constexpr float kControlsX = 250;  // from the middle
+constexpr float kPairGap = 180;  // options and controls side by side: each this far from the middle
 
 engine::Node* picture(const char* file) {
     engine::Sprite* s = engine::Sprite::create(file);
@@ -113,8 +112,10 @@ void MenuSetting::placeContent() {
     soundButton->setPosition(W / 2, kSwitchY);
     musicButton->setPosition(W / 2 - kSwitchGap, kSwitchY);
     helpButton->setPosition(W / 2 + kSwitchGap, kSwitchY);
-    optionsButton->setPosition(W / 2, kOptionsY);
-    controlsButton->setPosition(W / 2 + kControlsX, kControlsY);
+    // The controls button alone in the middle, or right of the options button.
+    const float pair = OptionsPanel::hasOptions() ? kPairGap : 0;
+    optionsButton->setPosition(W / 2 - pair, kOptionsY);
+    controlsButton->setPosition(W / 2 + pair, kOptionsY);
     placeDismissButton();
 }
 
@@ -138,6 +139,7 @@ void MenuSetting::show() {
     // Only where the platform offers options (the desktop window).
     optionsButton->setVisible(OptionsPanel::hasOptions());
     optionsButton->setEnabled(OptionsPanel::hasOptions());
+    placeContent();
     shown = true;
     stopAllActions();
     runAction(engine::MoveTo::create(SLIDE_TIME, {getPositionX(), 0}));
