@@ -116,7 +116,7 @@ public:
     int countMaxRow() const;  // highest row holding exactly BLOCK; 0 if none
     bool moveCurrentElement(int dx, int dy);
     bool moveGhost(Element* element, int dx, int dy);  // tests a move without making it
-    void rotateCurrentElement();           // a quarter turn counter-clockwise (rows grow upwards)
+    void rotateCurrentElement();                       // a quarter turn counter-clockwise (rows grow upwards)
     void rotateCurrentElementClockwise();  // the same turn the other way, with the same fall-backs
     bool checkMatch(bool force);
     void finalDrop();

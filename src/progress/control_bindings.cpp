@@ -6,9 +6,9 @@ using engine::KeyCode;
 
 namespace {
 
-const char* const STORE_NAMES[PLAY_ACTION_COUNT] = {"left",   "right",           "soft_drop", "hard_drop",
-                                                     "rotate", "rotate_clockwise", "pause"};
-const char* const ACTION_NAMES[PLAY_ACTION_COUNT] = {"Move left", "Move right",       "Soft drop", "Hard drop",
+const char* const STORE_NAMES[PLAY_ACTION_COUNT] = {
+    "left", "right", "soft_drop", "hard_drop", "rotate", "rotate_clockwise", "pause"};
+const char* const ACTION_NAMES[PLAY_ACTION_COUNT] = {"Move left",   "Move right",   "Soft drop", "Hard drop",
                                                      "Rotate left", "Rotate right", "Pause"};
 
 int index(PlayAction a) { return static_cast<int>(a); }
@@ -16,15 +16,30 @@ int index(PlayAction a) { return static_cast<int>(a); }
 // The controller's buttons, the same on every pad SDL knows.
 bool padAction(KeyCode key, PlayAction& action) {
     switch (key) {
-        case KeyCode::KEY_PAD_LEFT: action = PlayAction::LEFT; return true;
-        case KeyCode::KEY_PAD_RIGHT: action = PlayAction::RIGHT; return true;
-        case KeyCode::KEY_PAD_DOWN: action = PlayAction::SOFT_DROP; return true;
+        case KeyCode::KEY_PAD_LEFT:
+            action = PlayAction::LEFT;
+            return true;
+        case KeyCode::KEY_PAD_RIGHT:
+            action = PlayAction::RIGHT;
+            return true;
+        case KeyCode::KEY_PAD_DOWN:
+            action = PlayAction::SOFT_DROP;
+            return true;
         case KeyCode::KEY_PAD_UP:
-        case KeyCode::KEY_PAD_Y: action = PlayAction::HARD_DROP; return true;
-        case KeyCode::KEY_PAD_A: action = PlayAction::ROTATE_CLOCKWISE; return true;
-        case KeyCode::KEY_PAD_B: action = PlayAction::ROTATE; return true;
-        case KeyCode::KEY_PAD_START: action = PlayAction::PAUSE; return true;
-        default: return false;
+        case KeyCode::KEY_PAD_Y:
+            action = PlayAction::HARD_DROP;
+            return true;
+        case KeyCode::KEY_PAD_A:
+            action = PlayAction::ROTATE_CLOCKWISE;
+            return true;
+        case KeyCode::KEY_PAD_B:
+            action = PlayAction::ROTATE;
+            return true;
+        case KeyCode::KEY_PAD_START:
+            action = PlayAction::PAUSE;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -59,7 +74,8 @@ ControlBindings ControlBindings::load(engine::UserStore& store) {
     ControlBindings b;
     for (int a = 0; a < PLAY_ACTION_COUNT; ++a)
         for (int s = 0; s < SLOTS; ++s)
-            b.keys_[a][s] = KeyCode(store.getIntegerForKey(storeKey(PlayAction(a), s), int(fallback.keys_[a][s])));
+            b.keys_[a][s] =
+                KeyCode(store.getIntegerForKey(storeKey(PlayAction(a), s), int(fallback.keys_[a][s])));
     return b.isValid() ? b : fallback;
 }
 
@@ -138,7 +154,7 @@ bool ControlBindings::actionFor(KeyCode key, PlayAction& action) const {
 
 bool ControlBindings::isBindable(KeyCode key) {
     const int v = int(key);
-        // Escape is the back key, Backspace clears a key in the options panel,
+    // Escape is the back key, Backspace clears a key in the options panel,
     // F11 switches full screen.
     if (key == KeyCode::KEY_NONE || key == KeyCode::KEY_ESCAPE || key == KeyCode::KEY_BACKSPACE ||
         key == KeyCode::KEY_F11)
@@ -150,20 +166,34 @@ const char* ControlBindings::actionName(PlayAction action) { return ACTION_NAMES
 
 std::string ControlBindings::keyName(KeyCode key) {
     const int v = int(key);
-    if (v >= int(KeyCode::KEY_A) && v <= int(KeyCode::KEY_Z)) return std::string(1, char('A' + v - int(KeyCode::KEY_A)));
-    if (v >= int(KeyCode::KEY_0) && v <= int(KeyCode::KEY_9)) return std::string(1, char('0' + v - int(KeyCode::KEY_0)));
-    if (v >= int(KeyCode::KEY_F1) && v <= int(KeyCode::KEY_F12)) return "F" + std::to_string(v - int(KeyCode::KEY_F1) + 1);
+    if (v >= int(KeyCode::KEY_A) && v <= int(KeyCode::KEY_Z))
+        return std::string(1, char('A' + v - int(KeyCode::KEY_A)));
+    if (v >= int(KeyCode::KEY_0) && v <= int(KeyCode::KEY_9))
+        return std::string(1, char('0' + v - int(KeyCode::KEY_0)));
+    if (v >= int(KeyCode::KEY_F1) && v <= int(KeyCode::KEY_F12))
+        return "F" + std::to_string(v - int(KeyCode::KEY_F1) + 1);
     switch (key) {
-        case KeyCode::KEY_NONE: return "";
-        case KeyCode::KEY_ESCAPE: return "Escape";
-        case KeyCode::KEY_BACKSPACE: return "Backspace";
-        case KeyCode::KEY_ENTER: return "Enter";
-        case KeyCode::KEY_SPACE: return "Space";
-        case KeyCode::KEY_TAB: return "Tab";
-        case KeyCode::KEY_LEFT_ARROW: return "Left";
-        case KeyCode::KEY_RIGHT_ARROW: return "Right";
-        case KeyCode::KEY_UP_ARROW: return "Up";
-        case KeyCode::KEY_DOWN_ARROW: return "Down";
-        default: return "?";
+        case KeyCode::KEY_NONE:
+            return "";
+        case KeyCode::KEY_ESCAPE:
+            return "Escape";
+        case KeyCode::KEY_BACKSPACE:
+            return "Backspace";
+        case KeyCode::KEY_ENTER:
+            return "Enter";
+        case KeyCode::KEY_SPACE:
+            return "Space";
+        case KeyCode::KEY_TAB:
+            return "Tab";
+        case KeyCode::KEY_LEFT_ARROW:
+            return "Left";
+        case KeyCode::KEY_RIGHT_ARROW:
+            return "Right";
+        case KeyCode::KEY_UP_ARROW:
+            return "Up";
+        case KeyCode::KEY_DOWN_ARROW:
+            return "Down";
+        default:
+            return "?";
     }
 }

@@ -23,11 +23,11 @@ public:
     static constexpr int SLOTS = 2;  // keys per action: the first is never empty
 
     enum class BindResult {
-        BOUND,     // the key now drives the action
-        UNCHANGED, // it already did, in that slot
-        RESERVED,  // Escape, Backspace, F11, an unknown key or a controller button: never bound
-        TAKEN,     // another action (or the other slot) has it: refused
-        EMPTY,     // an action's first key cannot be cleared
+        BOUND,      // the key now drives the action
+        UNCHANGED,  // it already did, in that slot
+        RESERVED,   // Escape, Backspace, F11, an unknown key or a controller button: never bound
+        TAKEN,      // another action (or the other slot) has it: refused
+        EMPTY,      // an action's first key cannot be cleared
     };
     struct Outcome {
         BindResult result = BindResult::BOUND;

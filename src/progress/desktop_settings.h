@@ -8,7 +8,7 @@ class UserStore;
 }
 
 struct DesktopSettings {
-    static constexpr const char* OWN_REPEAT_KEY = "repeat_own";        // bool, default false: the ladder
+    static constexpr const char* OWN_REPEAT_KEY = "repeat_own";         // bool, default false: the ladder
     static constexpr const char* REPEAT_DELAY_KEY = "repeat_delay_ms";  // int ms before the first repeat
     static constexpr const char* REPEAT_RATE_KEY = "repeat_rate_ms";    // int ms between repeats
     static constexpr const char* FAST_PACE_KEY = "fast_pace";           // bool, default false

@@ -26,10 +26,10 @@ constexpr const char* kBox = "textures/new ui/board1.png";
 constexpr const char* kClose = "textures/guide/close.png";
 constexpr const char* kFontTitle = "fonts/COOKIES.TTF";
 constexpr const char* kFont = "fonts/GROBOLD.TTF";
-const Color4B kInk{89, 20, 20, 255};     // the game's dark outline colour
-const Color4B kWarn{200, 30, 60, 255};   // a refused key
+const Color4B kInk{89, 20, 20, 255};    // the game's dark outline colour
+const Color4B kWarn{200, 30, 60, 255};  // a refused key
 constexpr float kCardW = 940, kCardH = 1620;
-constexpr float kRow = 96;               // units between rows
+constexpr float kRow = 96;  // units between rows
 constexpr float kBoxH = 76;
 constexpr float kKeyBoxW = 210;
 
@@ -59,7 +59,8 @@ GameCustomButton* ControlsPanel::openerButton(const std::function<void()>& onTap
     return makeBox(300, "Controls", onTap).button;
 }
 
-ControlsPanel::Box ControlsPanel::makeBox(float width, const std::string& label, const std::function<void()>& onTap) {
+ControlsPanel::Box ControlsPanel::makeBox(float width, const std::string& label,
+                                          const std::function<void()>& onTap) {
     Box box;
     engine::Node* images[2];
     for (int i = 0; i < 2; ++i) {
@@ -74,8 +75,8 @@ ControlsPanel::Box ControlsPanel::makeBox(float width, const std::string& label,
         box.labels[i] = l;
         images[i] = image;
     }
-    box.button = GameCustomButton::create(images[0], images[1], [onTap](engine::Ref*) { onTap(); }, nullptr,
-                                          nullptr, 1.0f, false);
+    box.button = GameCustomButton::create(
+        images[0], images[1], [onTap](engine::Ref*) { onTap(); }, nullptr, nullptr, 1.0f, false);
     return box;
 }
 
@@ -127,7 +128,8 @@ bool ControlsPanel::init() {
         addChild(name);
         for (int s = 0; s < ControlBindings::SLOTS; ++s) {
             Box box = makeBox(kKeyBoxW, "", [this, action, s] { chooseKey(action, s); });
-            box.button->setPosition(right - kKeyBoxW / 2 - float(ControlBindings::SLOTS - 1 - s) * (kKeyBoxW + 20), y);
+            box.button->setPosition(
+                right - kKeyBoxW / 2 - float(ControlBindings::SLOTS - 1 - s) * (kKeyBoxW + 20), y);
             items.push_back(box.button);
             keyBoxes[std::size_t(a)][std::size_t(s)] = box;
         }
@@ -183,9 +185,10 @@ bool ControlsPanel::init() {
 
     engine::Sprite* closeNormal = engine::Sprite::create(kClose);
     engine::Sprite* closeSelected = engine::Sprite::create(kClose);
-    closeButton = GameCustomButton::create(closeNormal ? closeNormal : engine::Sprite::create(),
-                                           closeSelected ? closeSelected : engine::Sprite::create(),
-                                           [this](engine::Ref*) { close(); }, nullptr, nullptr, 1.0f, false);
+    closeButton = GameCustomButton::create(
+        closeNormal ? closeNormal : engine::Sprite::create(),
+        closeSelected ? closeSelected : engine::Sprite::create(), [this](engine::Ref*) { close(); }, nullptr,
+        nullptr, 1.0f, false);
     closeButton->setPosition(c.x + kCardW / 2 - 40, c.y + cardH / 2 - 40);
     items.push_back(closeButton);
 
@@ -251,7 +254,7 @@ void ControlsPanel::keyPressed(KeyCode key) {
             return;
         case ControlBindings::BindResult::RESERVED:
             say(ControlBindings::keyName(key) == "?" ? "That key cannot be used"
-                                                      : ControlBindings::keyName(key) + " cannot be used");
+                                                     : ControlBindings::keyName(key) + " cannot be used");
             return;
         case ControlBindings::BindResult::EMPTY:
             say("Every action keeps a first key");
@@ -318,8 +321,9 @@ void ControlsPanel::showSettings() {
     setBoxText(paceBox, settings.fastPace ? "Fast" : "Phone");
     // The values only count with the own timing: shown faded otherwise.
     const std::uint8_t shown = settings.ownRepeat ? 255 : 110;
-    for (engine::Node* n : {static_cast<engine::Node*>(delayTitle), static_cast<engine::Node*>(rateTitle),
-                            static_cast<engine::Node*>(delayBox.button), static_cast<engine::Node*>(rateBox.button)})
+    for (engine::Node* n :
+         {static_cast<engine::Node*>(delayTitle), static_cast<engine::Node*>(rateTitle),
+          static_cast<engine::Node*>(delayBox.button), static_cast<engine::Node*>(rateBox.button)})
         if (n) n->setOpacity(shown);
 }
 

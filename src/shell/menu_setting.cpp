@@ -8,9 +8,9 @@
 #include "engine/menu/menu.h"
 #include "engine/render/sprite.h"
 #include "model/game_config.h"
+#include "shell/controls_panel.h"
 #include "shell/menu_help.h"
 #include "shell/options_panel.h"
-#include "shell/controls_panel.h"
 #include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
 
@@ -28,7 +28,7 @@ constexpr float kMinDismissHeight = 500;  // units above the board that always c
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
 constexpr float kOptionsY = 180;  // under the switches, on the board's shown part
-constexpr float kPairGap = 180;  // options and controls side by side: each this far from the middle
+constexpr float kPairGap = 180;   // options and controls side by side: each this far from the middle
 
 engine::Node* picture(const char* file) {
     engine::Sprite* s = engine::Sprite::create(file);
@@ -87,8 +87,8 @@ void MenuSetting::buildContent() {
         picture(kOptions), picture(kOptions), [this](engine::Ref*) { openOptions(); }, nullptr, nullptr, 1.0f, true);
     controlsButton = ControlsPanel::openerButton([this] { openControls(); });
 
-    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton, optionsButton,
-                                              controlsButton);
+    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton,
+                                              optionsButton, controlsButton);
     menu->setPosition(0, 0);
     addChild(menu);
     placeContent();

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/engine_fixture.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
-#include "engine/engine_fixture.h"
 #include "engine/virtual_pad.h"
 
 namespace {
@@ -25,8 +25,12 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
         ASSERT_TRUE(engine::openGameControllers());
         auto* keys = engine::EventListenerKeyboard::create();
-        keys->onKeyPressed = [this](KeyCode k, engine::Event*) { heard.push_back("+" + std::to_string(int(k))); };
-        keys->onKeyReleased = [this](KeyCode k, engine::Event*) { heard.push_back("-" + std::to_string(int(k))); };
+        keys->onKeyPressed = [this](KeyCode k, engine::Event*) {
+            heard.push_back("+" + std::to_string(int(k)));
+        };
+        keys->onKeyReleased = [this](KeyCode k, engine::Event*) {
+            heard.push_back("-" + std::to_string(int(k)));
+        };
         director()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
     }
     void TearDown() override {

@@ -33,16 +33,17 @@ struct DefaultCase {
 TEST_F(Bindings, DefaultsDriveEveryActionFromKeysAndPad) {
     const ControlBindings b = ControlBindings::defaults();
     const DefaultCase cases[] = {
-        {KeyCode::KEY_LEFT_ARROW, PlayAction::LEFT},     {KeyCode::KEY_RIGHT_ARROW, PlayAction::RIGHT},
-        {KeyCode::KEY_DOWN_ARROW, PlayAction::SOFT_DROP}, {KeyCode::KEY_SPACE, PlayAction::HARD_DROP},
-        {KeyCode::KEY_UP_ARROW, PlayAction::ROTATE},     {KeyCode::KEY_Z, PlayAction::ROTATE},
-        {KeyCode::KEY_X, PlayAction::ROTATE_CLOCKWISE},  {KeyCode::KEY_P, PlayAction::PAUSE},
-        {KeyCode::KEY_PAD_LEFT, PlayAction::LEFT},       {KeyCode::KEY_PAD_RIGHT, PlayAction::RIGHT},
-        {KeyCode::KEY_PAD_DOWN, PlayAction::SOFT_DROP},  {KeyCode::KEY_PAD_Y, PlayAction::HARD_DROP},
+        {KeyCode::KEY_LEFT_ARROW, PlayAction::LEFT},        {KeyCode::KEY_RIGHT_ARROW, PlayAction::RIGHT},
+        {KeyCode::KEY_DOWN_ARROW, PlayAction::SOFT_DROP},   {KeyCode::KEY_SPACE, PlayAction::HARD_DROP},
+        {KeyCode::KEY_UP_ARROW, PlayAction::ROTATE},        {KeyCode::KEY_Z, PlayAction::ROTATE},
+        {KeyCode::KEY_X, PlayAction::ROTATE_CLOCKWISE},     {KeyCode::KEY_P, PlayAction::PAUSE},
+        {KeyCode::KEY_PAD_LEFT, PlayAction::LEFT},          {KeyCode::KEY_PAD_RIGHT, PlayAction::RIGHT},
+        {KeyCode::KEY_PAD_DOWN, PlayAction::SOFT_DROP},     {KeyCode::KEY_PAD_Y, PlayAction::HARD_DROP},
         {KeyCode::KEY_PAD_A, PlayAction::ROTATE_CLOCKWISE}, {KeyCode::KEY_PAD_B, PlayAction::ROTATE},
         {KeyCode::KEY_PAD_START, PlayAction::PAUSE},
     };
-    for (const DefaultCase& c : cases) EXPECT_EQ(actionOf(b, c.key), c.action) << ControlBindings::keyName(c.key);
+    for (const DefaultCase& c : cases)
+        EXPECT_EQ(actionOf(b, c.key), c.action) << ControlBindings::keyName(c.key);
     PlayAction unused;
     EXPECT_FALSE(b.actionFor(KeyCode::KEY_Q, unused));
     EXPECT_FALSE(b.actionFor(KeyCode::KEY_NONE, unused));
@@ -80,8 +81,8 @@ TEST_F(Bindings, ConflictIsRefusedAndNamesTheHolder) {
 TEST_F(Bindings, ReservedKeysAndEmptyFirstSlotsAreRefused) {
     ControlBindings b = ControlBindings::defaults();
     const ControlBindings before = b;
-    for (KeyCode k : {KeyCode::KEY_ESCAPE, KeyCode::KEY_BACKSPACE, KeyCode::KEY_F11, KeyCode::KEY_OTHER, KeyCode::KEY_PAD_A,
-                      KeyCode::KEY_PAD_DETACHED})
+    for (KeyCode k : {KeyCode::KEY_ESCAPE, KeyCode::KEY_BACKSPACE, KeyCode::KEY_F11, KeyCode::KEY_OTHER,
+                      KeyCode::KEY_PAD_A, KeyCode::KEY_PAD_DETACHED})
         EXPECT_EQ(b.bind(PlayAction::LEFT, 0, k).result, Result::RESERVED) << int(k);
     EXPECT_EQ(b.bind(PlayAction::LEFT, 0, KeyCode::KEY_NONE).result, Result::EMPTY);
     EXPECT_EQ(b.bind(PlayAction::LEFT, 2, KeyCode::KEY_A).result, Result::RESERVED);  // no third slot
@@ -114,10 +115,10 @@ TEST_F(Bindings, DamagedStoredTableReadsAsTheDefaults) {
         int value;
     };
     const Damage cases[] = {
-        {"bind_left", x},                       // bound twice
-        {"bind_left", 0},                       // an action without its key
+        {"bind_left", x},                         // bound twice
+        {"bind_left", 0},                         // an action without its key
         {"bind_left", int(KeyCode::KEY_ESCAPE)},  // reserved
-        {"bind_left", 9999},                    // out of range
+        {"bind_left", 9999},                      // out of range
     };
     for (const Damage& d : cases) {
         store().setIntegerForKey(d.key, d.value);

@@ -18,12 +18,12 @@ int stepsAfter(HoldRepeat repeat, int frames) {
 
 TEST(HoldRepeat, LadderMovesAtThePressThenAfterPointThreeTwoOneThenEveryFrame) {
     const HoldRepeat ladder;
-    EXPECT_EQ(stepsAfter(ladder, 0), 1);    // a tap
-    EXPECT_EQ(stepsAfter(ladder, 17), 1);   // 0.283 s
-    EXPECT_EQ(stepsAfter(ladder, 18), 2);   // 0.3 s
-    EXPECT_EQ(stepsAfter(ladder, 30), 3);   // 0.5 s
-    EXPECT_EQ(stepsAfter(ladder, 36), 4);   // 0.6 s
-    EXPECT_EQ(stepsAfter(ladder, 37), 5);   // then every frame
+    EXPECT_EQ(stepsAfter(ladder, 0), 1);   // a tap
+    EXPECT_EQ(stepsAfter(ladder, 17), 1);  // 0.283 s
+    EXPECT_EQ(stepsAfter(ladder, 18), 2);  // 0.3 s
+    EXPECT_EQ(stepsAfter(ladder, 30), 3);  // 0.5 s
+    EXPECT_EQ(stepsAfter(ladder, 36), 4);  // 0.6 s
+    EXPECT_EQ(stepsAfter(ladder, 37), 5);  // then every frame
     EXPECT_EQ(stepsAfter(ladder, 50), 18);
 }
 
@@ -41,25 +41,25 @@ TEST_P(DesktopRepeat, StepsAfterHolding) {
         << c.delayMs << " ms delay, " << c.rateMs << " ms rate, " << c.frames << " frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timings, DesktopRepeat,
-    ::testing::Values(TimingCase{170, 50, 0, 1},    // a tap moves once
-                      TimingCase{170, 50, 10, 1},   // 167 ms: still waiting
-                      TimingCase{170, 50, 11, 2},   // 183 ms: the first repeat
-                      TimingCase{170, 50, 13, 2},   // 217 ms
-                      TimingCase{170, 50, 14, 3},   // 233 ms: 170 + 50 passed
-                      TimingCase{170, 50, 60, 18},  // 1 s: 1 + 1 + (1000 - 170) / 50
-                      TimingCase{100, 100, 59, 10}, // 983 ms: 1 + 9
-                      TimingCase{300, 20, 59, 36},  // 983 ms: 1 + 1 + (983 - 300) / 20
-                      TimingCase{50, 10, 7, 8},     // 117 ms: steps faster than frames come
-                      TimingCase{50, 0, 2, 1},      // 33 ms: before the delay
-                      TimingCase{50, 0, 3, 11},     // rate 0: the whole way at the first repeat
-                      TimingCase{1000, 50, 59, 1}), // 983 ms: before a long delay
-    [](const auto& info) {
-        const TimingCase& c = info.param;
-        return "Delay" + std::to_string(c.delayMs) + "Rate" + std::to_string(c.rateMs) + "Frames" +
-               std::to_string(c.frames);
-    });
+INSTANTIATE_TEST_SUITE_P(Timings, DesktopRepeat,
+                         ::testing::Values(TimingCase{170, 50, 0, 1},     // a tap moves once
+                                           TimingCase{170, 50, 10, 1},    // 167 ms: still waiting
+                                           TimingCase{170, 50, 11, 2},    // 183 ms: the first repeat
+                                           TimingCase{170, 50, 13, 2},    // 217 ms
+                                           TimingCase{170, 50, 14, 3},    // 233 ms: 170 + 50 passed
+                                           TimingCase{170, 50, 60, 18},   // 1 s: 1 + 1 + (1000 - 170) / 50
+                                           TimingCase{100, 100, 59, 10},  // 983 ms: 1 + 9
+                                           TimingCase{300, 20, 59, 36},   // 983 ms: 1 + 1 + (983 - 300) / 20
+                                           TimingCase{50, 10, 7, 8},  // 117 ms: steps faster than frames come
+                                           TimingCase{50, 0, 2, 1},   // 33 ms: before the delay
+                                           TimingCase{50, 0, 3,
+                                                      11},  // rate 0: the whole way at the first repeat
+                                           TimingCase{1000, 50, 59, 1}),  // 983 ms: before a long delay
+                         [](const auto& info) {
+                             const TimingCase& c = info.param;
+                             return "Delay" + std::to_string(c.delayMs) + "Rate" + std::to_string(c.rateMs) +
+                                    "Frames" + std::to_string(c.frames);
+                         });
 
 TEST(HoldRepeat, PressStartsTheDelayAgain) {
     HoldRepeat r(100, 50);

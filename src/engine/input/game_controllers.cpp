@@ -56,19 +56,32 @@ void press(Pad& pad, KeyCode code, bool down) {
 
 KeyCode buttonCode(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::KEY_PAD_LEFT;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::KEY_PAD_RIGHT;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::KEY_PAD_UP;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::KEY_PAD_DOWN;
-        case SDL_CONTROLLER_BUTTON_A: return KeyCode::KEY_PAD_A;
-        case SDL_CONTROLLER_BUTTON_B: return KeyCode::KEY_PAD_B;
-        case SDL_CONTROLLER_BUTTON_X: return KeyCode::KEY_PAD_X;
-        case SDL_CONTROLLER_BUTTON_Y: return KeyCode::KEY_PAD_Y;
-        case SDL_CONTROLLER_BUTTON_START: return KeyCode::KEY_PAD_START;
-        case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::KEY_PAD_BACK;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::KEY_PAD_LEFT_SHOULDER;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::KEY_PAD_RIGHT_SHOULDER;
-        default: return KeyCode::KEY_NONE;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::KEY_PAD_LEFT;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::KEY_PAD_RIGHT;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::KEY_PAD_UP;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::KEY_PAD_DOWN;
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::KEY_PAD_A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::KEY_PAD_B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return KeyCode::KEY_PAD_X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return KeyCode::KEY_PAD_Y;
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::KEY_PAD_START;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return KeyCode::KEY_PAD_BACK;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return KeyCode::KEY_PAD_LEFT_SHOULDER;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return KeyCode::KEY_PAD_RIGHT_SHOULDER;
+        default:
+            return KeyCode::KEY_NONE;
     }
 }
 
@@ -160,10 +173,10 @@ bool dispatchControllerEvent(const SDL_Event& e) {
             Pad& pad = it->second;
             const int v = e.caxis.value;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                stickHalf(pad, pad.stickLeft, v < -STICK_PRESS, v > -STICK_RELEASE, KeyCode::KEY_PAD_LEFT);
+                stickHalf(pad, pad.stickLeft, v<-STICK_PRESS, v> - STICK_RELEASE, KeyCode::KEY_PAD_LEFT);
                 stickHalf(pad, pad.stickRight, v > STICK_PRESS, v < STICK_RELEASE, KeyCode::KEY_PAD_RIGHT);
             } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {  // SDL's y grows downwards
-                stickHalf(pad, pad.stickUp, v < -STICK_PRESS, v > -STICK_RELEASE, KeyCode::KEY_PAD_UP);
+                stickHalf(pad, pad.stickUp, v<-STICK_PRESS, v> - STICK_RELEASE, KeyCode::KEY_PAD_UP);
                 stickHalf(pad, pad.stickDown, v > STICK_PRESS, v < STICK_RELEASE, KeyCode::KEY_PAD_DOWN);
             }
             return true;
