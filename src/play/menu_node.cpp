@@ -41,10 +41,10 @@ void showImage(MyButton* b, const std::string& file) {
 engine::Node* wordBox(const std::string& word, bool pressed) {
     engine::Scale9Sprite* back = engine::Scale9Sprite::create("textures/new ui/board1.png", engine::Rect(32, 32, 64, 64));
     engine::Node* box = back ? static_cast<engine::Node*>(back) : engine::Node::create();
-    box->setContentSize(engine::Size(320, 90));
+    box->setContentSize(engine::Size(280, 76));
     if (pressed && back) back->setColor({255, 220, 120});
-    engine::Label* l = play::label(word, play::FONT_ROUND, 40, engine::Color4B::WHITE, {89, 20, 20, 255}, 3);
-    l->setPosition(160, 45);
+    engine::Label* l = play::label(word, play::FONT_ROUND, 34, engine::Color4B::WHITE, {89, 20, 20, 255}, 3);
+    l->setPosition(140, 38);
     box->addChild(l);
     return box;
 }
@@ -121,7 +121,8 @@ void MenuNode::layOut(float W) {
     menuButton->setPosition(w / 2 - 1.25f * menuButton->getContentSize().width, resumeAt.y);
     musicButton->setPosition((resumeAt + newGameButton->getPosition()) / 2 - engine::Vec2(0, 300));
     soundButton->setPosition((menuButton->getPosition() + resumeAt) / 2 - engine::Vec2(0, 300));
-    if (controlsButton) controlsButton->setPosition(w / 2, resumeAt.y - 300);
+    // Under the music and sound switches.
+    if (controlsButton) controlsButton->setPosition(w / 2, std::max(resumeAt.y - 420, 110.0f));
 }
 
 void MenuNode::openControls() {

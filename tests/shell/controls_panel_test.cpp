@@ -8,6 +8,9 @@
 #include <set>
 
 #include "engine/render/renderer.h"
+#include "board_view/block_board.h"
+#include "play/menu_node.h"
+#include "widgets/my_button.h"
 #include "progress/control_bindings.h"
 #include "progress/desktop_settings.h"
 #include "shell/shell_fixture.h"
@@ -119,6 +122,42 @@ TEST_F(ControlsPanelTest, KeysStayWithThePanelAndEscapeClosesIt) {
     EXPECT_FALSE(director()->isEnded()) << "the menu below did not hear the back key";
     EXPECT_EQ(find(), nullptr);
     EXPECT_TRUE(menu()->getSettingPanel()->isShown());
+}
+
+TEST_F(ControlsPanelTest, FromThePausePanelAKeyReboundMidGameDrivesItOnResume) {
+    openStoreBefore();
+    storeBefore(Name::GLIMMORA_PLAYS, 5);  // not the guided first game
+    launch();
+    tap(menu()->getPlayButton());
+    step();
+    ASSERT_NE(play(), nullptr);
+    run(1);
+    key(KeyCode::KEY_P);
+    run(MenuNode::SLIDE_TIME + 0.1f);
+    ASSERT_NE(play()->getMenuNode()->getControlsButton(), nullptr);
+    tap(play()->getMenuNode()->getControlsButton());
+    step();
+    ControlsPanel* panel = nullptr;
+    for (engine::Node* child : director()->getRunningScene()->getChildren())
+        if (auto* p = dynamic_cast<ControlsPanel*>(child)) panel = p;
+    ASSERT_NE(panel, nullptr);
+    tap(panel->getKeyButton(PlayAction::LEFT, 0));
+    key(KeyCode::KEY_P);  // taken by the panel: P is the pause key's
+    EXPECT_TRUE(play()->isHalted()) << "the game did not hear it";
+    key(KeyCode::KEY_Q);
+    key(KeyCode::KEY_ESCAPE);  // closes the panel, not the pause panel
+    step();
+    EXPECT_TRUE(play()->getMenuNode()->isShown());
+    key(KeyCode::KEY_P);  // resume
+    run(0.2f);
+    ASSERT_FALSE(play()->isHalted());
+    Element* piece = play()->getBoard()->currentElement;
+    ASSERT_NE(piece, nullptr);
+    const int x = piece->x;
+    key(KeyCode::KEY_Q);
+    EXPECT_EQ(piece->x, x - 1);
+    key(KeyCode::KEY_LEFT_ARROW);
+    EXPECT_EQ(piece->x, x - 1) << "the old key no longer moves it";
 }
 
 TEST_F(ControlsPanelTest, Picture) {
