@@ -114,7 +114,7 @@ bool ControlsPanel::init() {
 
     std::vector<engine::MenuItem*> items;
     // A swallower under the buttons keeps taps on the card from reaching below.
-    GameCustomButton* swallower = GameCustomButton::create(engine::Sprite::create(), engine::Sprite::create(),
+    swallower = GameCustomButton::create(engine::Sprite::create(), engine::Sprite::create(),
                                                            nullptr, nullptr, nullptr, 1.0f, false);
     swallower->setContentSize(size);
     swallower->setPosition(c);
@@ -192,7 +192,7 @@ bool ControlsPanel::init() {
     closeButton->setPosition(c.x + kCardW / 2 - 40, c.y + cardH / 2 - 40);
     items.push_back(closeButton);
 
-    engine::Menu* menu = engine::Menu::createWithArray(items);
+    menu = engine::Menu::createWithArray(items);
     menu->setPosition(0, 0);
     addChild(menu);
 
@@ -213,6 +213,18 @@ bool ControlsPanel::init() {
     showBindings();
     showSettings();
     return true;
+}
+
+void ControlsPanel::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    const Vec2 shift((newSize.width - oldSize.width) / 2, (newSize.height - oldSize.height) / 2);
+    setContentSize(newSize);
+    for (engine::Node* child : getChildren())
+        if (child != dimmer) child->setPosition(child->getPosition() + shift);
+    dimmer->setContentSize(newSize);
+    // The swallower is in the shifted menu: it keeps covering the screen.
+    swallower->setContentSize(newSize);
+    swallower->setPosition(Vec2(newSize.width / 2, newSize.height / 2) - menu->getPosition());
+    Layout::onVisibleSizeChanged(oldSize, newSize);
 }
 
 void ControlsPanel::close() {

@@ -24,6 +24,7 @@
 namespace engine {
 class Label;
 class LayerColor;
+class Menu;
 class Node;
 }  // namespace engine
 class GameCustomButton;
@@ -34,6 +35,9 @@ public:
     bool init() override;
     // The "Controls" button that opens it, in the panel's look.
     static GameCustomButton* openerButton(const std::function<void()>& onTap);
+
+    // The window was resized: the card stays in the middle, the dimmer covers the screen.
+    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     void setClosedCallback(std::function<void()> callback) { closedCallback = std::move(callback); }
     void close();
@@ -83,6 +87,8 @@ private:
     engine::Label* rateTitle = nullptr;
     GameCustomButton* closeButton = nullptr;
     engine::LayerColor* dimmer = nullptr;
+    GameCustomButton* swallower = nullptr;  // the whole screen, under the boxes
+    engine::Menu* menu = nullptr;
     bool choosing = false;
     PlayAction choosingAction = PlayAction::LEFT;
     int choosingSlot = 0;

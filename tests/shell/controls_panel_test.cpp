@@ -160,6 +160,24 @@ TEST_F(ControlsPanelTest, FromThePausePanelAKeyReboundMidGameDrivesItOnResume) {
     EXPECT_EQ(piece->x, x - 1) << "the old key no longer moves it";
 }
 
+TEST_F(ControlsPanelTest, ResizedWindowKeepsTheCardInTheMiddleAndTheTapsOnIt) {
+    launch();
+    ControlsPanel* panel = open();
+    ASSERT_NE(panel, nullptr);
+    director()->setFrameSize(1280, 720);  // landscape: the screen grows wider
+    step();
+    const engine::Size vis = director()->getVisibleSize();
+    EXPECT_FLOAT_EQ(panel->getContentSize().width, vis.width);
+    const engine::Vec2 close = centreOf(panel->getCloseButton());
+    EXPECT_GT(close.x, vis.width / 2);
+    EXPECT_LT(close.x, vis.width / 2 + 600) << "the card moved with the middle";
+    tap(panel->getKeyButton(PlayAction::PAUSE, 1));
+    EXPECT_TRUE(panel->isChoosing()) << "the boxes are still where they are drawn";
+    key(KeyCode::KEY_ESCAPE);
+    tap(engine::Vec2(20, vis.height / 2));  // beside the card, on the new edge
+    EXPECT_EQ(find(), panel) << "taps beside the card stay with the panel";
+}
+
 TEST_F(ControlsPanelTest, Picture) {
     launch(480, 640, true);
     ControlsPanel* panel = open();
