@@ -176,14 +176,19 @@ std::string usageText() {
            "keys:\n"
            "  Left / Right         move the piece (held: repeats)\n"
            "  Down                 move it down (held: repeats)\n"
-           "  Up                   rotate\n"
+           "  Up or Z              rotate (counter-clockwise)\n"
+           "  X                    rotate clockwise\n"
            "  Space                drop at once\n"
            "  P                    pause / resume\n"
+           "                       (the Controls panel, from the settings or the\n"
+           "                       pause panel, changes the keys of a game)\n"
            "  Escape               back: closes the panel on top; on the main menu\n"
            "                       quits; does nothing in a game\n"
            "  Enter or Space       Play, on the main menu\n"
            "  F11 or Alt+Enter     full screen / window\n"
-           "  the mouse            touches the buttons, as a finger would\n";
+           "  the mouse            touches the buttons, as a finger would\n"
+           "  a game controller    d-pad or left stick move, B and A rotate, Y drops,\n"
+           "                       Start pauses\n";
 }
 
 }  // namespace app

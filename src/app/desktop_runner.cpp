@@ -21,6 +21,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/files/file_utils.h"
+#include "engine/input/game_controllers.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -314,6 +315,8 @@ int runWindow(const Options& o, InputSession& session) {
     OptionsPanel::setOptions({{"Full screen",
                                [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; },
                                [&keeper] { keeper.toggleFullscreen(); }}});
+    // A replay's input comes from its script alone: no controllers then.
+    if (!session.replaying()) engine::openGameControllers();
 
     const long limit = session.replaying() ? session.frameLimit(o.frames) : o.frames;
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -364,6 +367,7 @@ int runWindow(const Options& o, InputSession& session) {
     OptionsPanel::setOptions({});  // the window goes
     if (!session.replaying()) saveWindowPlace(keeper.placeToKeep());
     const int rc = finish(o);
+    engine::closeGameControllers();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return rc;

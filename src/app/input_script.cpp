@@ -24,6 +24,11 @@ constexpr KeyName kNamedKeys[] = {
     {KeyCode::KEY_SPACE, "space"},   {KeyCode::KEY_TAB, "tab"},             {KeyCode::KEY_LEFT_ARROW, "left"},
     {KeyCode::KEY_RIGHT_ARROW, "right"}, {KeyCode::KEY_UP_ARROW, "up"},     {KeyCode::KEY_DOWN_ARROW, "down"},
     {KeyCode::KEY_OTHER, "other"},
+    {KeyCode::KEY_PAD_LEFT, "pad-left"}, {KeyCode::KEY_PAD_RIGHT, "pad-right"}, {KeyCode::KEY_PAD_UP, "pad-up"},
+    {KeyCode::KEY_PAD_DOWN, "pad-down"}, {KeyCode::KEY_PAD_A, "pad-a"},       {KeyCode::KEY_PAD_B, "pad-b"},
+    {KeyCode::KEY_PAD_X, "pad-x"},       {KeyCode::KEY_PAD_Y, "pad-y"},       {KeyCode::KEY_PAD_START, "pad-start"},
+    {KeyCode::KEY_PAD_BACK, "pad-back"}, {KeyCode::KEY_PAD_LEFT_SHOULDER, "pad-l"},
+    {KeyCode::KEY_PAD_RIGHT_SHOULDER, "pad-r"}, {KeyCode::KEY_PAD_DETACHED, "pad-detached"},
 };
 
 const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
@@ -191,7 +196,7 @@ const char* scriptKeyName(KeyCode key) {
 }
 
 bool scriptKeyFromName(const std::string& name, KeyCode& out) {
-    for (int v = int(KeyCode::KEY_NONE) + 1; v <= int(KeyCode::KEY_OTHER); ++v) {
+    for (int v = int(KeyCode::KEY_NONE) + 1; v <= int(KeyCode::KEY_PAD_DETACHED); ++v) {
         const char* n = scriptKeyName(KeyCode(v));
         if (n && name == n) {
             out = KeyCode(v);

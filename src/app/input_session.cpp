@@ -6,6 +6,8 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 #include <random>
 #include <system_error>
 
@@ -16,6 +18,8 @@
 #include "engine/input/event_listener.h"
 #include "engine/input/touch.h"
 #include "engine/platform/user_store.h"
+#include "progress/control_bindings.h"
+#include "progress/desktop_settings.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"
 
@@ -31,6 +35,19 @@ constexpr int kRecorderPriority = INT_MIN / 2;  // ahead of every listener the g
 // Every key of the store a run starts from.
 constexpr const char* kStoreKeys[] = {Name::LIFE,  Name::TIME_LEFT, Name::LAST_TIME,      Name::BEST,
                                       Name::MUSIC, Name::SOUND,     Name::GLIMMORA_PLAYS, Name::ADS_VISIBLE};
+
+// With the desktop's keys and play settings: a replay plays with the keys
+// and timings the recording had.
+std::vector<std::string> recordedStoreKeys() {
+    std::vector<std::string> keys(std::begin(kStoreKeys), std::end(kStoreKeys));
+    for (int a = 0; a < PLAY_ACTION_COUNT; ++a)
+        for (int slot = 0; slot < ControlBindings::SLOTS; ++slot)
+            keys.push_back(ControlBindings::storeKey(PlayAction(a), slot));
+    for (const char* key : {DesktopSettings::OWN_REPEAT_KEY, DesktopSettings::REPEAT_DELAY_KEY,
+                            DesktopSettings::REPEAT_RATE_KEY, DesktopSettings::FAST_PACE_KEY})
+        keys.push_back(key);
+    return keys;
+}
 
 std::function<void()>& hookBefore() {
     static std::function<void()> fn;
@@ -160,7 +177,7 @@ void InputSession::beforeSaves() {
 void InputSession::afterSaves() {
     if (!recording_) return;
     engine::UserStore& store = engine::UserStore::getInstance();
-    for (const char* key : kStoreKeys) {
+    for (const std::string& key : recordedStoreKeys()) {
         // Two different defaults tell a missing key from a stored value.
         const int a = store.getIntegerForKey(key, INT_MIN);
         const int b = store.getIntegerForKey(key, INT_MAX);

@@ -178,6 +178,11 @@ void BlockBoard::rotatePiece() {
     placePiece();
 }
 
+void BlockBoard::rotatePieceClockwise() {
+    rotateCurrentElementClockwise();
+    placePiece();
+}
+
 void BlockBoard::followGhost() {
     BlockElement* piece = currentPiece();
     if (!piece || !ghostElement) return;

@@ -59,6 +59,7 @@ public:
     // A control's move or rotation of the falling piece; its sprite follows at once.
     bool movePiece(int dx, int dy);
     void rotatePiece();
+    void rotatePieceClockwise();
 
     // ---- model hooks (block_board.cpp, block_board_cells.cpp)
     void onMoveEnd() override;

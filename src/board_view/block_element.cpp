@@ -280,6 +280,14 @@ void BlockElement::trayAppear() {
     }
 }
 
+void BlockElement::trayUpNow() {
+    for (std::size_t i = 0; i < traySprites.size() && i < points.size(); ++i) {
+        traySprites[i]->stopAllActions();
+        traySprites[i]->setPosition(cellPosition(points[i]));
+    }
+    trayReady = true;
+}
+
 void BlockElement::effMakeCandy() { trayAppear(); }
 
 void BlockElement::makeCandy(BlockElement* source, bool keepTray) {

@@ -65,6 +65,8 @@ public:
 
     // Next-piece tray.
     void trayAppear();
+    // The moulds are up at once (their rise cut short) and trayReady is set.
+    void trayUpNow();
     void effMakeCandy();
     void makeCandy(BlockElement* source, bool keepTray);
     // Adds a candy into the mould candyIndex; needs moulds and a valid index.

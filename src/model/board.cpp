@@ -126,11 +126,17 @@ bool Board::moveGhost(Element* element, int dx, int dy) {
     return possible;
 }
 
-void Board::rotateCurrentElement() {
+void Board::rotateCurrentElement() { rotateTrying({90, 180, 270}); }
+
+// A blocked quarter turn clockwise falls back to a half turn, then to a
+// quarter turn counter-clockwise.
+void Board::rotateCurrentElementClockwise() { rotateTrying({270, 180, 90}); }
+
+void Board::rotateTrying(std::initializer_list<int> angles) {
     if (!currentElement || !currentElement->rotatable || state != FALLING) return;
     Element& e = *currentElement;
     liftElement(e);
-    for (int degrees : {90, 180, 270}) {
+    for (int degrees : angles) {
         const std::vector<MapPoint> turned = Element::rotatedPoints(e.points, degrees);
         bool blocked = false;
         int down = 0, side = 0, leftMost = 0, rightMost = 0;

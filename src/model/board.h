@@ -14,6 +14,7 @@
 // Main thread only.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,8 @@ public:
     int countMaxRow() const;  // highest row holding exactly BLOCK; 0 if none
     bool moveCurrentElement(int dx, int dy);
     bool moveGhost(Element* element, int dx, int dy);  // tests a move without making it
-    void rotateCurrentElement();
+    void rotateCurrentElement();                       // a quarter turn counter-clockwise (rows grow upwards)
+    void rotateCurrentElementClockwise();  // the same turn the other way, with the same fall-backs
     bool checkMatch(bool force);
     void finalDrop();
 
@@ -222,6 +224,9 @@ protected:
     float effectDown5(int row, int col);
 
 private:
+    // Tries the angles (degrees counter-clockwise) in order; the first that fits wins.
+    void rotateTrying(std::initializer_list<int> angles);
+
     std::vector<MapPointData> cellStorage_;
     std::vector<MapPointData*> rowPointers_;
 };

@@ -7,7 +7,10 @@
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
 #include "engine/menu/menu.h"
+#include "engine/core/scene.h"
+#include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
+#include "engine/text/label.h"
 #include "model/game_config.h"
 #include "play/play_nodes.h"
 #include "play/play_screen.h"
@@ -34,7 +37,21 @@ void showImage(MyButton* b, const std::string& file) {
     }
 }
 
+// A box of the game's look with a word on it.
+engine::Node* wordBox(const std::string& word, bool pressed) {
+    engine::Scale9Sprite* back = engine::Scale9Sprite::create("textures/new ui/board1.png", engine::Rect(32, 32, 64, 64));
+    engine::Node* box = back ? static_cast<engine::Node*>(back) : engine::Node::create();
+    box->setContentSize(engine::Size(280, 76));
+    if (pressed && back) back->setColor({255, 220, 120});
+    engine::Label* l = play::label(word, play::FONT_ROUND, 34, engine::Color4B::WHITE, {89, 20, 20, 255}, 3);
+    l->setPosition(140, 38);
+    box->addChild(l);
+    return box;
+}
+
 }  // namespace
+
+std::function<engine::Node*()> MenuNode::controlsPanel;
 
 MenuNode* MenuNode::create() {
     auto* node = new MenuNode();
@@ -61,6 +78,12 @@ bool MenuNode::init() {
     soundButton = button(GameConfig::IS_SOUND ? SOUND_ON : SOUND_OFF, SOUND_OFF, [this] { switchSound(); });
 
     menu = engine::Menu::create(resumeButton, newGameButton, menuButton, musicButton, soundButton);
+    if (controlsPanel) {
+        controlsButton = MyButton::create(
+            wordBox("Controls", false), wordBox("Controls", true), [this](engine::Ref*) { openControls(); },
+            nullptr, nullptr, 1.0f, false);
+        menu->addChild(controlsButton);
+    }
     menu->setPosition(0, 0);
     addChild(menu);
     layOut(screenWidth());
@@ -98,6 +121,15 @@ void MenuNode::layOut(float W) {
     menuButton->setPosition(w / 2 - 1.25f * menuButton->getContentSize().width, resumeAt.y);
     musicButton->setPosition((resumeAt + newGameButton->getPosition()) / 2 - engine::Vec2(0, 300));
     soundButton->setPosition((menuButton->getPosition() + resumeAt) / 2 - engine::Vec2(0, 300));
+    // Under the music and sound switches.
+    if (controlsButton) controlsButton->setPosition(w / 2, std::max(resumeAt.y - 420, 110.0f));
+}
+
+void MenuNode::openControls() {
+    if (!controlsPanel || !isShown()) return;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    if (engine::Node* panel = controlsPanel()) scene->addChild(panel, 200);
 }
 
 // A slide under way ends where it was going.

@@ -38,12 +38,17 @@ public:
     void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     std::function<void()> onResume;  // set by the play scene before the first use
+    // The maker of the controls panel (the shell's); unset, the panel has no Controls button.
+    static std::function<engine::Node*()> controlsPanel;
 
     MyButton* getResumeButton() const { return resumeButton; }
     MyButton* getNewGameButton() const { return newGameButton; }
     MyButton* getMenuButton() const { return menuButton; }
     MyButton* getMusicButton() const { return musicButton; }
     MyButton* getSoundButton() const { return soundButton; }
+    MyButton* getControlsButton() const { return controlsButton; }
+    // Opens the controls panel over the scene (the Controls button's tap).
+    void openControls();
     engine::Menu* getMenu() const { return menu; }
 
 protected:
@@ -64,4 +69,5 @@ private:
     MyButton* menuButton = nullptr;
     MyButton* musicButton = nullptr;
     MyButton* soundButton = nullptr;
+    MyButton* controlsButton = nullptr;  // null without a controls panel maker
 };

@@ -7,6 +7,7 @@
 
 #include "audio/audio_manager.h"
 #include "board_view/block_board.h"
+#include "engine/platform/user_store.h"
 #include "engine/render/sprite.h"
 #include "model/game_config.h"
 #include "play/play_nodes.h"
@@ -17,9 +18,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float MOVE_FIRST_INTERVAL = 0.3f;  // seconds before the first repeat of left/right
-constexpr double MOVE_INTERVAL_STEP = 0.1;
-constexpr double MOVE_INTERVAL_MIN = 0.01;
 constexpr float DROP_FIRST_INTERVAL = 0.1f;  // seconds before the first repeat of down
 constexpr double DROP_INTERVAL_STEP = 0.05;
 // Frame times summed in float fall a hair short of the interval they add up
@@ -34,7 +32,8 @@ void growTouchArea(MyButton* b, float extraW, float extraH) {
 
 }  // namespace
 
-PlayControls::PlayControls(BlockBoard* board, Hooks hooks) : board_(board), hooks_(std::move(hooks)) {}
+PlayControls::PlayControls(BlockBoard* board, Hooks hooks)
+    : board_(board), hooks_(std::move(hooks)), bindings_(ControlBindings::load(engine::UserStore::getInstance())) {}
 
 PlayControls* PlayControls::create(engine::Node* parent, int z, BlockBoard* board, Hooks hooks) {
     auto* controls = new PlayControls(board, std::move(hooks));
@@ -117,7 +116,9 @@ void PlayControls::act(Action action) {
         case DOWN:
             return moveDown();
         case ROTATE:
-            return rotate();
+            return rotate(false);
+        case ROTATE_CLOCKWISE:
+            return rotate(true);
         case DROP:
             return drop();
         case PAUSE:
@@ -149,19 +150,14 @@ void PlayControls::update(float dt) {
 
 void PlayControls::move(int d) {
     if (halted()) return;
-    moveInterval_ = MOVE_FIRST_INTERVAL;
-    moveTimer_ = 0;
+    moveRepeat_.press();
     board_->movePiece(d, 0);
 }
 
 void PlayControls::repeatMove(int d, float dt) {
     if (halted()) return;
-    moveTimer_ += dt;
-    if (moveTimer_ + TIMER_SLACK < moveInterval_) return;
-    moveTimer_ = 0;
-    board_->movePiece(d, 0);
-    const double next = double(moveInterval_) - MOVE_INTERVAL_STEP;
-    moveInterval_ = static_cast<float>(next > MOVE_INTERVAL_MIN ? next : MOVE_INTERVAL_MIN);
+    for (int n = moveRepeat_.hold(dt); n > 0; --n)
+        if (!board_->movePiece(d, 0)) break;
 }
 
 void PlayControls::moveDown() {
@@ -181,10 +177,14 @@ void PlayControls::repeatDown(float dt) {
     dropInterval_ = static_cast<float>(next > 0 ? next : 0);
 }
 
-void PlayControls::rotate() {
+void PlayControls::rotate(bool clockwise) {
     if (halted()) return;
     if (hooks_.beforeAction) hooks_.beforeAction(ROTATE);
-    board_->rotatePiece();
+    if (clockwise) {
+        board_->rotatePieceClockwise();
+    } else {
+        board_->rotatePiece();
+    }
 }
 
 void PlayControls::drop() {
@@ -224,6 +224,7 @@ void PlayControls::setActionEnabled(Action action, bool on) {
 }
 
 bool PlayControls::isActionEnabled(Action action) const {
+    if (action == ROTATE_CLOCKWISE) action = ROTATE;  // the guide's switch covers both turns
     return action >= 0 && action < BUTTONS ? enabled_[action] : true;
 }
 
@@ -232,7 +233,7 @@ bool PlayControls::isUserControlling() const {
         return true;
     // The drop key acts at key-down, where a finger drops at its release: a
     // drop key still down is a finished drop, not a control held over the piece.
-    return std::any_of(heldKeys_.begin(), heldKeys_.end(), [](engine::KeyCode key) {
+    return std::any_of(heldKeys_.begin(), heldKeys_.end(), [this](engine::KeyCode key) {
         Action action = PAUSE;
         return actionForKey(key, action) && action != DROP;
     });
@@ -240,29 +241,28 @@ bool PlayControls::isUserControlling() const {
 
 // ---------------------------------------------------------------- keys
 
-bool PlayControls::actionForKey(engine::KeyCode key, Action& action) {
-    switch (key) {
-        case engine::KeyCode::KEY_LEFT_ARROW:
-            action = LEFT;
-            return true;
-        case engine::KeyCode::KEY_RIGHT_ARROW:
-            action = RIGHT;
-            return true;
-        case engine::KeyCode::KEY_DOWN_ARROW:
-            action = DOWN;
-            return true;
-        case engine::KeyCode::KEY_UP_ARROW:
-            action = ROTATE;
-            return true;
-        case engine::KeyCode::KEY_SPACE:
-            action = DROP;
-            return true;
-        case engine::KeyCode::KEY_P:
-            action = PAUSE;
-            return true;
-        default:
-            return false;
+bool PlayControls::actionForKey(engine::KeyCode key, Action& action) const {
+    PlayAction bound;
+    if (!bindings_.actionFor(key, bound)) return false;
+    switch (bound) {
+        case PlayAction::LEFT: action = LEFT; break;
+        case PlayAction::RIGHT: action = RIGHT; break;
+        case PlayAction::SOFT_DROP: action = DOWN; break;
+        case PlayAction::HARD_DROP: action = DROP; break;
+        case PlayAction::ROTATE: action = ROTATE; break;
+        case PlayAction::ROTATE_CLOCKWISE: action = ROTATE_CLOCKWISE; break;
+        case PlayAction::PAUSE: action = PAUSE; break;
     }
+    return true;
+}
+
+void PlayControls::setBindings(const ControlBindings& bindings) {
+    releaseKeys();  // a held key is let go by the table it was pressed under
+    bindings_ = bindings;
+}
+
+MyButton* PlayControls::buttonShown(Action action) const {
+    return button(action == ROTATE_CLOCKWISE ? ROTATE : action);
 }
 
 // A key acts as a finger would: the click and the pressed look, the action
@@ -272,14 +272,15 @@ void PlayControls::keyDown(engine::KeyCode key) {
     Action action = PAUSE;
     if (!actionForKey(key, action)) return;
     if (action == PAUSE) return act(PAUSE);
-    MyButton* b = buttons_[action];
+    MyButton* b = buttonShown(action);
     if (halted() || !isEnabled()) return;
     if (std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end()) return;
     heldKeys_.push_back(key);
     // A button a finger already holds has had its press.
     const bool fresh = !b->isSelected();
     if (fresh) b->showPressed();
-    if (action == DROP || fresh) input(action);
+    // A turn clockwise has no button a finger could have pressed.
+    if (action == DROP || action == ROTATE_CLOCKWISE || fresh) input(action);
 }
 
 void PlayControls::keyUp(engine::KeyCode key) {
@@ -287,8 +288,8 @@ void PlayControls::keyUp(engine::KeyCode key) {
     if (it == heldKeys_.end()) return;
     heldKeys_.erase(it);
     Action action = PAUSE;
-    if (actionForKey(key, action) && button(action) && button(action)->isSelected())
-        button(action)->unselected();
+    if (actionForKey(key, action) && buttonShown(action) && buttonShown(action)->isSelected())
+        buttonShown(action)->unselected();
 }
 
 void PlayControls::releaseKeys() {
@@ -296,7 +297,7 @@ void PlayControls::releaseKeys() {
     keys.swap(heldKeys_);
     for (engine::KeyCode key : keys) {
         Action action = PAUSE;
-        if (actionForKey(key, action) && button(action) && button(action)->isSelected())
-            button(action)->unselected();
+        if (actionForKey(key, action) && buttonShown(action) && buttonShown(action)->isSelected())
+            buttonShown(action)->unselected();
     }
 }

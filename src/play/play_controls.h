@@ -21,6 +21,8 @@
 #include "engine/core/geometry.h"
 #include "engine/core/node.h"
 #include "engine/input/key_code.h"
+#include "progress/control_bindings.h"
+#include "progress/hold_repeat.h"
 
 class BlockBoard;
 class MyButton;
@@ -28,7 +30,10 @@ class TrackingMenu;
 
 class PlayControls : public engine::Node {
 public:
-    enum Action : int { LEFT, RIGHT, DOWN, ROTATE, DROP, PAUSE };
+    // ROTATE turns counter-clockwise (the on-screen button's turn),
+    // ROTATE_CLOCKWISE the other way; it has no button of its own and
+    // shows the rotate button pressed.
+    enum Action : int { LEFT, RIGHT, DOWN, ROTATE, DROP, PAUSE, ROTATE_CLOCKWISE };
     static constexpr int BUTTONS = 5;  // LEFT … DROP have a button
 
     // What the play scene answers and does around an action.
@@ -49,8 +54,13 @@ public:
     // One frame of an action held down (LEFT, RIGHT, DOWN repeat; others nothing).
     void hold(Action action, float dt);
 
-    // Keys: the action of a key, if it has one (PAUSE included).
-    static bool actionForKey(engine::KeyCode key, Action& action);
+    // Keys: the action of a key or a controller button, if it has one
+    // (PAUSE included), by the bindings in force.
+    bool actionForKey(engine::KeyCode key, Action& action) const;
+    // The keys in force (the store's at creation); held keys are let go first.
+    void setBindings(const ControlBindings& bindings);
+    // The hold repeat of the side moves (the phone's ladder at creation).
+    void setMoveRepeat(const HoldRepeat& repeat) { moveRepeat_ = repeat; }
     void keyDown(engine::KeyCode key);
     void keyUp(engine::KeyCode key);
     // Every held key is let go (its button shows released).
@@ -79,8 +89,11 @@ private:
     void repeatMove(int d, float dt);
     void moveDown();
     void repeatDown(float dt);
-    void rotate();
+    void rotate(bool clockwise);
     void drop();
+    // The button a key shows pressed for its action (the rotate button for
+    // both turns); null for PAUSE.
+    MyButton* buttonShown(Action action) const;
     // The on-screen and key entry: an action whose control is off does nothing.
     void input(Action action);
 
@@ -91,5 +104,7 @@ private:
     TrackingMenu* moveMenu_ = nullptr;
     TrackingMenu* actionMenu_ = nullptr;
     std::vector<engine::KeyCode> heldKeys_;  // control keys down, in press order
-    float moveTimer_ = 0, moveInterval_ = 0, dropTimer_ = 0, dropInterval_ = 0;
+    ControlBindings bindings_ = ControlBindings::defaults();
+    HoldRepeat moveRepeat_;  // left and right
+    float dropTimer_ = 0, dropInterval_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "audio/audio_manager.h"
 #include "board_view/block_board.h"
 #include "engine/actions/actions.h"
+#include "engine/input/game_controllers.h"
 #include "engine/render/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/label.h"
@@ -125,6 +126,8 @@ void PlayScreen::effQuickDown(int col, int row) {
 // ---------------------------------------------------------------- rows counter
 
 void PlayScreen::effectAddRow(int rows, const Vec2& position) {
+    // A four-row clear shakes a game controller that can.
+    if (rows >= 4) engine::rumbleGameControllers(RUMBLE_STRENGTH, RUMBLE_MS);
     engine::Label* counter = play::label(number("%d", rows), play::FONT_BLOCKY, 60, engine::Color4B::GREEN,
                                          engine::Color4B::BLACK, 8);
     counter->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);

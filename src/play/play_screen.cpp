@@ -460,6 +460,7 @@ void PlayScreen::pauseGame() {
 
 void PlayScreen::resumeGame() {
     if (ended) return;
+    applyDesktopSettings();
     halted = false;
     setControlsEnabled(true);
     board->setEnable(true);

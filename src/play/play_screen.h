@@ -65,6 +65,9 @@ public:
     static constexpr const char* JELLY_IDLE = "idle";
     // The hard drop's shake of the whole layer.
     static constexpr int SHAKE_TAG = 0x7102;
+    // A four-row clear's rumble on a game controller.
+    static constexpr float RUMBLE_STRENGTH = 0.8f;
+    static constexpr int RUMBLE_MS = 350;
 
     // A new scene holding a new play layer named LAYER_NAME.
     static engine::Scene* createScene(Mode mode);
@@ -227,6 +230,9 @@ private:
     void endOfGame();
     void buildGameOverPanel();
     void setControlsEnabled(bool on);
+    // The stored keys, repeat timing and pace (again after a pause: the
+    // pause panel opens the controls panel).
+    void applyDesktopSettings();
 
     // Effects helpers.
     void scorePulse(int points);

@@ -5,11 +5,16 @@
 
 #include "board_view/block_board.h"
 #include "engine/actions/actions.h"
+#include "engine/platform/user_store.h"
 #include "model/game_config.h"
 #include "play/menu_node.h"
 #include "play/play_controls.h"
 #include "play/play_guide.h"
 #include "play/play_screen.h"
+#include "play/play_tray.h"
+#include "progress/control_bindings.h"
+#include "progress/desktop_settings.h"
+#include "progress/hold_repeat.h"
 #include "widgets/my_button.h"
 
 using engine::Vec2;
@@ -36,6 +41,16 @@ void PlayScreen::buildControls() {
     controls = PlayControls::create(this, 15, board, std::move(hooks));
     guide->attach(board, controls);
     placeControls();
+    applyDesktopSettings();
+}
+
+void PlayScreen::applyDesktopSettings() {
+    engine::UserStore& store = engine::UserStore::getInstance();
+    const DesktopSettings settings = DesktopSettings::load(store);
+    controls->setBindings(ControlBindings::load(store));
+    controls->setMoveRepeat(settings.ownRepeat ? HoldRepeat(settings.repeatDelayMs, settings.repeatRateMs)
+                                               : HoldRepeat());
+    if (tray) tray->setFastPace(settings.fastPace);
 }
 
 void PlayScreen::placeControls() {
@@ -63,5 +78,9 @@ void PlayScreen::openMenu() {
     pauseGame();
 }
 
-void PlayScreen::onKeyPressed(engine::KeyCode key, engine::Event*) { controls->keyDown(key); }
+void PlayScreen::onKeyPressed(engine::KeyCode key, engine::Event*) {
+    // A game controller unplugged mid-game pauses it, as the phone's background does.
+    if (key == engine::KeyCode::KEY_PAD_DETACHED) return onBackground();
+    controls->keyDown(key);
+}
 void PlayScreen::onKeyReleased(engine::KeyCode key, engine::Event*) { controls->keyUp(key); }

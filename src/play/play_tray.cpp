@@ -87,6 +87,7 @@ void PlayTray::routine() {
         preview_->makeCandy(next, false);
         next->shapeChanged = false;
         place();
+        if (fast_) fillNow();
     }
     const std::size_t cells = preview_->points.size();
     if (!machine_ || !preview_->trayReady || preview_->candyBusy ||
@@ -100,6 +101,22 @@ void PlayTray::routine() {
     preview_->candyBusy = true;
     // Without its animation the machine drops the candy at once.
     if (!machine_->setAnimation(0, "animation", false)) machineDone();
+}
+
+void PlayTray::setFastPace(bool fast) {
+    fast_ = fast;
+    if (fast_) fillNow();
+}
+
+void PlayTray::fillNow() {
+    if (!machine_ || !board_->spawnsHeld() || preview_->candyBusy) return;
+    preview_->trayUpNow();
+    const int cells = int(preview_->points.size());
+    // machineDone() lets the board spawn after the last candy.
+    for (int i = preview_->candyIndex; i < cells && board_->spawnsHeld(); ++i) {
+        preview_->candyBusy = true;
+        machineDone();
+    }
 }
 
 void PlayTray::machineDone() {

@@ -40,6 +40,11 @@ public:
     void shiftHome(const engine::Vec2& by) { machineHome_ = machineHome_ + by; }
     const engine::Vec2& machineHome() const { return machineHome_; }
 
+    // Fast pace: each next piece's tray is up and filled at once (the machine
+    // stays home), so the board never waits for it. Off: candy by candy.
+    void setFastPace(bool fast);
+    bool isFastPace() const { return fast_; }
+
     BlockElement* preview() const { return preview_; }
     engine::SkeletonAnimation* machine() const { return machine_; }
 
@@ -47,6 +52,7 @@ private:
     void place();
     void routine();
     void machineDone();
+    void fillNow();
 
     BlockBoard* board_;
     engine::Sprite* frame_;
@@ -54,4 +60,5 @@ private:
     BlockElement* preview_ = nullptr;
     engine::SkeletonAnimation* machine_ = nullptr;
     engine::Vec2 machineHome_;
+    bool fast_ = false;
 };

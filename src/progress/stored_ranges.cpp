@@ -4,6 +4,8 @@
 
 #include "engine/platform/user_store.h"
 #include "model/game_config.h"
+#include "progress/control_bindings.h"
+#include "progress/desktop_settings.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"
 
@@ -17,4 +19,6 @@ void StoredRanges::applyTo(engine::UserStore& store) {
     store.setValueRange(Name::LAST_TIME, 0, TimeHelper::WRAP_MS - 1);
     store.setValueRange(Name::BEST, 0, INT_MAX);
     for (const char* key : {Name::MUSIC, Name::SOUND, Name::ADS_VISIBLE}) store.setValueRange(key, 0, 1);
+    ControlBindings::applyRanges(store);
+    DesktopSettings::applyRanges(store);
 }

@@ -41,7 +41,8 @@ const std::vector<ControlsCard::Row>& ControlsCard::rows() {
     static const std::vector<Row> table = {
         {{"Left", "Right"}, "move"},
         {{"Down"}, "move down"},
-        {{"Up"}, "rotate"},
+        {{"Up", "Z"}, "rotate"},
+        {{"X"}, "clockwise"},
         {{"Space"}, "drop"},
         {{"P"}, "pause"},
         {{"Esc"}, "back, close"},

@@ -7,11 +7,13 @@
 #include "host/game_sharing.h"
 #include "model/game_config.h"
 #include "play/invite_friends_node.h"
+#include "play/menu_node.h"
 #include "play/play_screen.h"
 #include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"
+#include "shell/controls_panel.h"
 #include "shell/menu_screen.h"
 #include "shell/mode_screen.h"
 #include "shell/records_keeper.h"
@@ -38,6 +40,7 @@ void installSceneFlow() {
         parent->addChild(panel);
     });
     PlayScreen::noLifePopUp = []() -> engine::Node* { return PopUpNolife::create(); };
+    MenuNode::controlsPanel = []() -> engine::Node* { return ControlsPanel::create(); };
 }
 
 // The switches and the best score, so that every persisted value is in

@@ -8,6 +8,7 @@
 #include "engine/menu/menu.h"
 #include "engine/render/sprite.h"
 #include "model/game_config.h"
+#include "shell/controls_panel.h"
 #include "shell/menu_help.h"
 #include "shell/options_panel.h"
 #include "widgets/game_custom_button.h"
@@ -27,6 +28,7 @@ constexpr float kMinDismissHeight = 500;  // units above the board that always c
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
 constexpr float kOptionsY = 180;  // under the switches, on the board's shown part
+constexpr float kPairGap = 180;   // options and controls side by side: each this far from the middle
 
 engine::Node* picture(const char* file) {
     engine::Sprite* s = engine::Sprite::create(file);
@@ -83,7 +85,10 @@ void MenuSetting::buildContent() {
 
     optionsButton = GameCustomButton::create(
         picture(kOptions), picture(kOptions), [this](engine::Ref*) { openOptions(); }, nullptr, nullptr, 1.0f, true);
-    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton, optionsButton);
+    controlsButton = ControlsPanel::openerButton([this] { openControls(); });
+
+    engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton,
+                                              optionsButton, controlsButton);
     menu->setPosition(0, 0);
     addChild(menu);
     placeContent();
@@ -107,7 +112,10 @@ void MenuSetting::placeContent() {
     soundButton->setPosition(W / 2, kSwitchY);
     musicButton->setPosition(W / 2 - kSwitchGap, kSwitchY);
     helpButton->setPosition(W / 2 + kSwitchGap, kSwitchY);
-    optionsButton->setPosition(W / 2, kOptionsY);
+    // The controls button alone in the middle, or right of the options button.
+    const float pair = OptionsPanel::hasOptions() ? kPairGap : 0;
+    optionsButton->setPosition(W / 2 - pair, kOptionsY);
+    controlsButton->setPosition(W / 2 + pair, kOptionsY);
     placeDismissButton();
 }
 
@@ -131,6 +139,7 @@ void MenuSetting::show() {
     // Only where the platform offers options (the desktop window).
     optionsButton->setVisible(OptionsPanel::hasOptions());
     optionsButton->setEnabled(OptionsPanel::hasOptions());
+    placeContent();
     shown = true;
     stopAllActions();
     runAction(engine::MoveTo::create(SLIDE_TIME, {getPositionX(), 0}));
@@ -161,6 +170,10 @@ void MenuSetting::toggleMusic() {
 
 void MenuSetting::toggleSound() {
     showPicture(soundButton, AudioManager::getInstance()->switchSound() ? kSoundOn : kSoundOff);
+}
+
+void MenuSetting::openControls() {
+    if (ControlsPanel* controls = ControlsPanel::create()) addChild(controls);
 }
 
 void MenuSetting::openHelp() {

@@ -40,6 +40,7 @@ public:
     MyButton* getSoundButton() const { return soundButton; }
     GameCustomButton* getHelpButton() const { return helpButton; }
     GameCustomButton* getOptionsButton() const { return optionsButton; }
+    GameCustomButton* getControlsButton() const { return controlsButton; }
 
 protected:
     MenuSetting() = default;
@@ -49,6 +50,7 @@ private:
     void toggleSound();
     void openHelp();
     void openOptions();
+    void openControls();
     void placeContent();
     void placeDismissButton();
 
@@ -58,6 +60,7 @@ private:
     MyButton* soundButton = nullptr;
     GameCustomButton* helpButton = nullptr;
     GameCustomButton* optionsButton = nullptr;
+    GameCustomButton* controlsButton = nullptr;  // the desktop controls (keys, repeat, pace)
     bool shown = false;
     bool built = false;
 };

@@ -88,7 +88,9 @@ TEST(InputScript, WhatIsWrittenReadsBackTheSame) {
 }
 
 TEST(InputScript, EveryNamedKeyReadsBack) {
-    for (int v = 1; v <= int(engine::KeyCode::KEY_OTHER); ++v) {
+    // The controller's codes too: a code without a name would be recorded as
+    // "other" and replay as another key.
+    for (int v = 1; v <= int(engine::KeyCode::KEY_PAD_DETACHED); ++v) {
         const char* name = app::scriptKeyName(engine::KeyCode(v));
         ASSERT_NE(name, nullptr) << v;
         engine::KeyCode back = engine::KeyCode::KEY_NONE;

@@ -147,6 +147,50 @@ TEST_F(ReplayTest, ARecordedGameReplaysToTheSameSummaryLine) {
     EXPECT_EQ(second.summary(), recorded.summary());
 }
 
+// The same with a key rebound and the desktop's repeat timing in the saves:
+// the recording carries them, so its replay (in a fresh folder) plays the same.
+void pressQAndRight() {
+    using engine::KeyCode;
+    const unsigned long f = engine::Director::getInstance()->getTotalFrames() % 120;
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    if (f == 0) events->keyPressed(KeyCode::KEY_Q);
+    if (f == 1) events->keyReleased(KeyCode::KEY_Q);
+    if (f == 10) events->keyPressed(KeyCode::KEY_RIGHT_ARROW);
+    if (f == 40) events->keyReleased(KeyCode::KEY_RIGHT_ARROW);
+    if (f == 50) events->keyPressed(KeyCode::KEY_SPACE);
+    if (f == 51) events->keyReleased(KeyCode::KEY_SPACE);
+}
+
+TEST_F(ReplayTest, ARecordingCarriesTheStoredKeysAndTimings) {
+    const std::string saves = (dir / "saves").string();
+    // An earlier run left Q as the left key and an own repeat timing.
+    fs::create_directories(saves);
+    {
+        engine::UserStore store;
+        ASSERT_TRUE(store.open(saves + "/glimmora.sqlite"));
+        store.setIntegerForKey("bind_left", int(engine::KeyCode::KEY_Q));
+        store.setIntegerForKey("repeat_own", 1);
+        store.setIntegerForKey("repeat_delay_ms", 60);
+        store.setIntegerForKey("repeat_rate_ms", 0);
+        store.close();
+    }
+
+    const fs::path script = dir / "game.script";
+    const Output recorded = run({"--headless", "--play", "classic", "--seed", "7", "--frames", "900", "--record",
+                                 script.string(), "--data-dir", saves},
+                                pressQAndRight, true);
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    const std::string text = readFile(script);
+    EXPECT_NE(text.find("\nstore bind_left " + std::to_string(int(engine::KeyCode::KEY_Q)) + "\n"),
+              std::string::npos)
+        << text.substr(0, 600);
+    EXPECT_NE(text.find("\nstore repeat_rate_ms 0\n"), std::string::npos);
+
+    const Output replayed = run({"--headless", "--script", script.string()});
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.summary(), recorded.summary());
+}
+
 TEST_F(ReplayTest, AReplayLeavesTheSavesAloneUnlessGivenADataDir) {
     const fs::path script = dir / "idle.script";
     // Two lives, the last one spent at the script's clock: none comes back yet.

@@ -130,6 +130,63 @@ INSTANTIATE_TEST_SUITE_P(
         RotationCase{"DBAtLeftEdgeIsPushedRight", Element::DB, 0, 5, {}, {{5, 0}, {5, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Both directions from each start orientation: a quarter turn counter-clockwise
+// maps (x, y) to (-y, x) with rows growing upwards, clockwise to (y, -x).
+struct TurnCase {
+    const char* name;
+    Element::Type type;
+    int startTurns;  // quarter turns counter-clockwise applied before the test turn
+    bool clockwise;
+    std::set<std::pair<int, int>> expected;  // (row, col), origin at row 5, col 5
+};
+
+class Turn : public Moves, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(Turn, TurnsTheWayAsked) {
+    const TurnCase& c = GetParam();
+    place(c.type, 5, 5);
+    if (c.startTurns) piece.setPoints(Element::rotatedPoints(piece.points, 90 * c.startTurns));
+    board.moveCurrentElement(0, 0);
+    if (c.clockwise) {
+        board.rotateCurrentElementClockwise();
+    } else {
+        board.rotateCurrentElement();
+    }
+    EXPECT_EQ(pieceCells(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, Turn,
+    ::testing::Values(
+        // T pointing up: counter-clockwise it points left, clockwise right.
+        TurnCase{"TUpCounterClockwise", Element::T, 0, false, {{4, 5}, {5, 5}, {6, 5}, {5, 4}}},
+        TurnCase{"TUpClockwise", Element::T, 0, true, {{4, 5}, {5, 5}, {6, 5}, {5, 6}}},
+        // T pointing left: clockwise it points up again, counter-clockwise down.
+        TurnCase{"TLeftClockwise", Element::T, 1, true, {{5, 4}, {5, 5}, {5, 6}, {6, 5}}},
+        TurnCase{"TLeftCounterClockwise", Element::T, 1, false, {{5, 4}, {5, 5}, {5, 6}, {4, 5}}},
+        TurnCase{"LCounterClockwise", Element::L0, 0, false, {{4, 5}, {5, 5}, {6, 5}, {6, 4}}},
+        TurnCase{"LClockwise", Element::L0, 0, true, {{4, 5}, {5, 5}, {6, 5}, {4, 6}}},
+        TurnCase{"LUpsideDownClockwise", Element::L0, 2, true, {{4, 5}, {5, 5}, {6, 5}, {6, 4}}},
+        TurnCase{"ZClockwise", Element::Z0, 0, true, {{5, 5}, {5, 6}, {6, 5}, {4, 6}}},
+        TurnCase{"DBClockwiseLiesRight", Element::DB, 0, true, {{5, 5}, {5, 6}}},
+        TurnCase{"DBCounterClockwiseLiesLeft", Element::DB, 0, false, {{5, 5}, {5, 4}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Moves, BlockedClockwiseTurnFallsBackToHalfThenCounterClockwise) {
+    using Cells = std::set<std::pair<int, int>>;
+    board.paint(4, "......X...");  // where the clockwise L would put its foot
+    place(Element::L0, 5, 5);
+    board.moveCurrentElement(0, 0);
+    board.rotateCurrentElementClockwise();
+    EXPECT_EQ(pieceCells(), (Cells{{5, 4}, {5, 5}, {5, 6}, {4, 4}}));  // the half turn
+
+    board.paint(4, "....X.X...");  // now the half turn is blocked too
+    place(Element::L0, 5, 5);
+    board.moveCurrentElement(0, 0);
+    board.rotateCurrentElementClockwise();
+    EXPECT_EQ(pieceCells(), (Cells{{4, 5}, {5, 5}, {6, 5}, {6, 4}}));  // a quarter turn the other way
+}
+
 TEST_F(Moves, VerticalIAtTheLeftWallIsShiftedBackInside) {
     place(Element::I, 5, 5);
     board.moveCurrentElement(0, 0);

@@ -6,6 +6,7 @@
 
 #include "engine/core/director.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/input/game_controllers.h"
 #include "engine/input/key_code.h"
 
 namespace engine {
@@ -105,7 +106,7 @@ bool dispatchSdlEvent(const SDL_Event& e) {
             }
             return false;
         default:
-            return false;
+            return dispatchControllerEvent(e);
     }
 }
 
