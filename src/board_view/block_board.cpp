@@ -103,6 +103,10 @@ void BlockBoard::preloadCells() {
                                            "item_ghost",   "item_snare",     "snare",         "tray_jelly"};
     for (const char* name : pictures)
         engine::TextureCache::getInstance()->addImage(std::string("textures/") + name + ".png");
+    if (GameConfig::COLOUR_BLIND)  // the six block colours come first
+        for (int i = 0; i < 6; ++i)
+            engine::TextureCache::getInstance()->addImage(
+                BlockElement::markedPicture(std::string("textures/") + pictures[i] + ".png"));
     const std::size_t cells = std::size_t(std::max(rows * cols, 0));
     spritePool.reserve(cells);
     while (spritePool.size() < cells) {

@@ -157,7 +157,7 @@ void snare(BlockBoard& board, const Board::EffectData&) {
 
 void mushroomDrop(BlockBoard& board, const Board::EffectData& e) {
     if (!board.check(e.toRow, e.toCol)) return;
-    Sprite* drop = Sprite::create("textures/block_cyan.png");
+    Sprite* drop = Sprite::create(BlockElement::colourPicture("textures/block_cyan.png"));
     if (!drop) drop = Sprite::create();
     board.replaceCellSprite(e.toRow, e.toCol, drop);
     const Size size = drop->getContentSize();

@@ -63,12 +63,22 @@ void BlockElement::update(float dt) {
 }
 
 std::string BlockElement::blockTexture(Element::Type type, bool colored, const FORM_COLOR& scheme) {
-    if (!colored) return "textures/block_pink.png";
+    if (!colored) return colourPicture("textures/block_pink.png");
     const FORM_COLOR& global = findScheme(scheme);
-    if (global.names.empty()) return "textures/block_green.png";
+    if (global.names.empty()) return colourPicture("textures/block_green.png");
     // A scheme with fewer names than the index uses its last name.
     const std::size_t index = std::min<std::size_t>(schemeIndex(type), global.names.size() - 1);
-    return "textures/" + global.names[index];
+    return colourPicture("textures/" + global.names[index]);
+}
+
+std::string BlockElement::markedPicture(const std::string& plain) {
+    constexpr const char* kPng = ".png";
+    if (plain.size() < 4 || plain.compare(plain.size() - 4, 4, kPng) != 0) return plain;
+    return plain.substr(0, plain.size() - 4) + "_marked" + kPng;
+}
+
+std::string BlockElement::colourPicture(const std::string& plain) {
+    return GameConfig::COLOUR_BLIND ? markedPicture(plain) : plain;
 }
 
 FORM_COLOR BlockElement::gameScheme() {

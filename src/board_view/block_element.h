@@ -35,8 +35,14 @@ public:
     // for BLOCK the shape and the scheme) picks the picture.
     static void make(engine::Sprite* sprite, Element::Type type, MapPoint::Type pointType, bool colored,
                      const std::string& textureName, FORM_COLOR scheme);
-    // The texture make() would pick for a BLOCK cell of that shape and scheme.
+    // The texture make() would pick for a BLOCK cell of that shape and scheme
+    // (with the colour-blind palette on, the block's marked picture).
     static std::string blockTexture(Element::Type type, bool colored, const FORM_COLOR& scheme);
+    // "textures/block_cyan.png" -> "textures/block_cyan_marked.png": the same
+    // colour with its mark. A name that is not a .png is kept.
+    static std::string markedPicture(const std::string& plain);
+    // A block colour's picture as the player's palette shows it.
+    static std::string colourPicture(const std::string& plain);
     // The scheme of the current game: bagFormColor[PLAYS mod 3].
     static FORM_COLOR gameScheme();
     // Scales a sprite to one cell (separate x and y factors).

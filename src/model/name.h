@@ -19,4 +19,10 @@ public:
     static constexpr const char* WINDOW_Y = "window_y";
     static constexpr const char* WINDOW_WIDTH = "window_width";
     static constexpr const char* WINDOW_HEIGHT = "window_height";
+    // Settings of their own, beside the switches "music" and "sound" (which
+    // keep their meaning: off plays nothing, whatever the level).
+    static constexpr const char* MUSIC_LEVEL = "music_level";  // int 1..100, last level above 0, default 100
+    static constexpr const char* SOUND_LEVEL = "sound_level";  // int 1..100, last level above 0, default 100
+    static constexpr const char* COLOUR_BLIND = "colour_blind";  // bool, default false: blocks carry marks
+    static constexpr const char* REDUCED_MOTION = "reduced_motion";  // bool, default false
 };

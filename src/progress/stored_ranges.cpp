@@ -18,7 +18,11 @@ void StoredRanges::applyTo(engine::UserStore& store) {
     store.setValueRange(Name::TIME_LEFT, 0, GameConfig::MAX_TIME_REVIVE);
     store.setValueRange(Name::LAST_TIME, 0, TimeHelper::WRAP_MS - 1);
     store.setValueRange(Name::BEST, 0, INT_MAX);
-    for (const char* key : {Name::MUSIC, Name::SOUND, Name::ADS_VISIBLE}) store.setValueRange(key, 0, 1);
+    for (const char* key :
+         {Name::MUSIC, Name::SOUND, Name::ADS_VISIBLE, Name::COLOUR_BLIND, Name::REDUCED_MOTION})
+        store.setValueRange(key, 0, 1);
+    // A level of 0 is the switch turned off; the level kept is the one it comes back at.
+    for (const char* key : {Name::MUSIC_LEVEL, Name::SOUND_LEVEL}) store.setValueRange(key, 1, 100);
     ControlBindings::applyRanges(store);
     DesktopSettings::applyRanges(store);
 }

@@ -13,6 +13,7 @@
 #include "engine/sound/audio_engine.h"
 #include "progress/lives_clock.h"
 #include "progress/stored_ranges.h"
+#include "progress/view_settings.h"
 #include "shell/engine_audio_playback.h"
 #include "widgets/toast.h"
 
@@ -105,6 +106,7 @@ SavesState openSaves() {
     }
 
     LivesClock::loadAtStartUp();
+    ViewSettings::load();
     static EngineAudioPlayback playback;  // lives for the process, as the audio manager does
     AudioManager* audio = AudioManager::getInstance();
     if (!audio->getPlayback()) audio->setPlayback(&playback);

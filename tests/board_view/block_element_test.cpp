@@ -103,6 +103,65 @@ TEST_F(BlockElementTest, GameSchemeFollowsThePlayCount) {
     }
 }
 
+// With the colour-blind palette every block colour, in every scheme and in
+// the uncoloured and empty-scheme fallbacks, shows its marked picture (loaded
+// from the content, so a missing file shows here), while items keep theirs.
+TEST_F(BlockElementTest, ColourBlindPaletteMarksEveryBlockButNoItem) {
+    const Element::Type shapes[] = {Element::O, Element::Z0, Element::Z1,  Element::L0, Element::L1,
+                                    Element::I, Element::T,  Element::Dot, Element::DB};
+    struct Pick {
+        Element::Type shape;
+        bool colored;
+        const FORM_COLOR* scheme;
+        std::string plain;
+    };
+    std::vector<Pick> picks;
+    for (const FORM_COLOR* scheme : {&FORM_COLOR::FORM_1, &FORM_COLOR::FORM_2, &FORM_COLOR::FORM_3})
+        for (Element::Type shape : shapes)
+            for (bool colored : {true, false})
+                picks.push_back(
+                    {shape, colored, scheme, BlockElement::blockTexture(shape, colored, *scheme)});
+
+    GameConfig::COLOUR_BLIND = true;
+    Sprite* sprite = Sprite::create();
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(p.plain + " shape " + std::to_string(p.shape));
+        const std::string marked = p.plain.substr(0, p.plain.size() - 4) + "_marked.png";
+        EXPECT_EQ(BlockElement::blockTexture(p.shape, p.colored, *p.scheme), marked);
+        BlockElement::make(sprite, p.shape, MapPoint::BLOCK, p.colored, "", *p.scheme);
+        EXPECT_EQ(textureOf(sprite), marked);
+    }
+    BlockElement::make(sprite, Element::Dot, MapPoint::ITEM_BOMB, true, "", FORM_COLOR::FORM_1);
+    EXPECT_EQ(textureOf(sprite), "textures/item_bomb.png");
+    // A named picture (chocolate filling, ghost cells) is never swapped.
+    BlockElement::make(sprite, Element::O, MapPoint::BLOCK, true, "textures/item_socola.png",
+                       FORM_COLOR::FORM_1);
+    EXPECT_EQ(textureOf(sprite), "textures/item_socola.png");
+    EXPECT_EQ(BlockElement::markedPicture("textures/block"), "textures/block");
+
+    // Turned off, the plain pictures come back.
+    GameConfig::COLOUR_BLIND = false;
+    for (const Pick& p : picks) EXPECT_EQ(BlockElement::blockTexture(p.shape, p.colored, *p.scheme), p.plain);
+}
+
+// A piece that lands with the palette on leaves marked cells on the board.
+TEST_F(BlockElementTest, LandedCellsKeepTheMarkedPalette) {
+    GameConfig::COLOUR_BLIND = true;
+    makeBoard();
+    dropAt(Element::O, 4);
+    const std::string expected = BlockElement::blockTexture(Element::O, true, BlockElement::gameScheme());
+    GameConfig::COLOUR_BLIND = false;
+    ASSERT_NE(expected.find("_marked.png"), std::string::npos);
+    int cells = 0;
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 10; ++c)
+            if (Sprite* cell = board->cellSprite(r, c)) {
+                ++cells;
+                EXPECT_EQ(textureOf(cell), expected);
+            }
+    EXPECT_EQ(cells, 4);
+}
+
 TEST_F(BlockElementTest, ShapeSpritesSitOnTheirCellsAndRebuildOnRotation) {
     BlockElement* piece = BlockElement::create(this);
     scene->addChild(piece);

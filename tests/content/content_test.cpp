@@ -54,6 +54,9 @@ const std::vector<TextureCase> kTextures = {
     {"textures/block_yellow.png", false, {}, 52}, {"textures/block_cyan.png", false, {}, 52},
     {"textures/block_orange.png", false, {}, 52}, {"textures/block_pink.png", false, {}, 52},
     {"textures/block_green.png", false, {}, 52},  {"textures/block_purple.png", false, {}, 52},
+    {"textures/block_yellow_marked.png", false, {}, 52}, {"textures/block_cyan_marked.png", false, {}, 52},
+    {"textures/block_orange_marked.png", false, {}, 52}, {"textures/block_pink_marked.png", false, {}, 52},
+    {"textures/block_green_marked.png", false, {}, 52},  {"textures/block_purple_marked.png", false, {}, 52},
     {"textures/item_bomb.png", false, {}, 52},    {"textures/item_left.png", false, {}, 52},
     {"textures/item_down.png", false, {}, 52},    {"textures/item_down5.png", false, {}, 52},
     {"textures/item_speed.png", false, {}, 52},   {"textures/item_thung.png", false, {}, 52},
@@ -216,6 +219,59 @@ TEST_F(ContentTest, BrickPictureReadsInSilhouette) {
     EXPECT_GT(share, 0.05) << "no visible mortar";
     EXPECT_LT(share, 0.4) << "too little brick";
     SDL_FreeSurface(s);
+}
+
+// The colour-blind palette: each block colour also carries a shape. The shape
+// is what a marked block adds to the plain one in brightness alone, so two
+// colours that look alike to a player (or in grey) still differ by it.
+std::vector<bool> markMask(SDL_Surface* plain, SDL_Surface* marked) {
+    auto luma = [](const Uint8* p) { return (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) * p[3] / 255.0; };
+    std::vector<bool> mask(std::size_t(plain->w * plain->h));
+    for (int y = 0; y < plain->h; ++y)
+        for (int x = 0; x < plain->w; ++x) {
+            const Uint8* a = static_cast<const Uint8*>(plain->pixels) + y * plain->pitch + x * 4;
+            const Uint8* b = static_cast<const Uint8*>(marked->pixels) + y * marked->pitch + x * 4;
+            mask[std::size_t(y * plain->w + x)] = std::abs(luma(a) - luma(b)) > 48;
+        }
+    return mask;
+}
+
+TEST_F(ContentTest, MarkedBlocksDifferByShapeNotOnlyByColour) {
+    const char* colours[] = {"yellow", "cyan", "orange", "pink", "green", "purple"};
+    auto load = [&](const std::string& rel) {
+        SDL_Surface* loaded = IMG_Load(at(rel).c_str());
+        EXPECT_NE(loaded, nullptr) << rel << ": " << IMG_GetError();
+        if (!loaded) return static_cast<SDL_Surface*>(nullptr);
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        return s;
+    };
+    std::vector<std::vector<bool>> masks;
+    for (const char* c : colours) {
+        SCOPED_TRACE(c);
+        SDL_Surface* plain = load(std::string("textures/block_") + c + ".png");
+        SDL_Surface* marked = load(std::string("textures/block_") + c + "_marked.png");
+        ASSERT_TRUE(plain && marked);
+        ASSERT_EQ(plain->w, marked->w);
+        ASSERT_EQ(plain->h, marked->h);
+        masks.push_back(markMask(plain, marked));
+        const double share =
+            double(std::count(masks.back().begin(), masks.back().end(), true)) / masks.back().size();
+        EXPECT_GT(share, 0.06) << "the mark hardly shows in brightness";
+        EXPECT_LT(share, 0.4) << "the mark hides the block's colour";
+        SDL_FreeSurface(plain);
+        SDL_FreeSurface(marked);
+    }
+    for (std::size_t i = 0; i < masks.size(); ++i)
+        for (std::size_t j = i + 1; j < masks.size(); ++j) {
+            std::size_t both = 0, either = 0;
+            for (std::size_t k = 0; k < masks[i].size(); ++k) {
+                both += masks[i][k] && masks[j][k];
+                either += masks[i][k] || masks[j][k];
+            }
+            const double overlap = either ? double(both) / either : 1.0;
+            EXPECT_LT(overlap, 0.5) << colours[i] << " and " << colours[j] << " carry nearly the same mark";
+        }
 }
 
 TEST_F(ContentTest, ParticleListsBuildWorkingEmitters) {

@@ -1,4 +1,6 @@
-// Jelly blocks of the six colours and the cell overlays drawn on the board.
+// Jelly blocks of the six colours (plain, and marked with a shape of their
+// own for players who tell colours apart poorly) and the cell overlays drawn
+// on the board.
 #include <cmath>
 
 #include "job.h"
@@ -6,16 +8,94 @@
 
 namespace content {
 
+namespace {
+
+enum class Mark { Slashes, Bars, Cross, Ring, Triangle, Plus };
+
+// A white shape with a dark rim of the block's own colour, centred on the
+// cell (on a light colour, where white would hardly show, a dark shape with
+// a white rim): it reads on every colour and in grey alike. Shapes are chosen
+// so that no two share much of their area.
+void drawMark(cairo_t* cr, double s, Rgb base, Mark mark) {
+    const double c = s / 2;
+    const bool light = 0.299 * base.r + 0.587 * base.g + 0.114 * base.b > 0.7;
+    const Rgb ink = light ? darken(base, 0.6) : Rgb{1, 1, 1};
+    const Rgb rim = light ? Rgb{1, 1, 1} : darken(base, 0.55);
+    const double rimWidth = s * 0.06;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    switch (mark) {
+        case Mark::Slashes:
+            // Two strokes rising to the right, either side of the centre.
+            for (double o : {-s * 0.14, s * 0.14}) {
+                const double d = s * 0.16, k = o * 0.7071;
+                cairo_move_to(cr, c - d + k, c + d + k);
+                cairo_line_to(cr, c + d + k, c - d + k);
+            }
+            strokeOutlined(cr, ink, rim, s * 0.085, s * 0.085 + rimWidth);
+            break;
+        case Mark::Ring:
+            circle(cr, c, c, s * 0.22);
+            strokeOutlined(cr, ink, rim, s * 0.075, s * 0.075 + rimWidth);
+            break;
+        case Mark::Bars:
+            for (double y : {c - s * 0.13, c + s * 0.13}) {
+                cairo_move_to(cr, s * 0.24, y);
+                cairo_line_to(cr, s * 0.76, y);
+            }
+            strokeOutlined(cr, ink, rim, s * 0.085, s * 0.085 + rimWidth);
+            break;
+        case Mark::Cross: {
+            const double d = s * 0.2;
+            cairo_move_to(cr, c - d, c - d);
+            cairo_line_to(cr, c + d, c + d);
+            cairo_move_to(cr, c + d, c - d);
+            cairo_line_to(cr, c - d, c + d);
+            strokeOutlined(cr, ink, rim, s * 0.09, s * 0.09 + rimWidth);
+            break;
+        }
+        case Mark::Plus: {
+            const double d = s * 0.24;
+            cairo_move_to(cr, c, c - d);
+            cairo_line_to(cr, c, c + d);
+            cairo_move_to(cr, c - d, c);
+            cairo_line_to(cr, c + d, c);
+            strokeOutlined(cr, ink, rim, s * 0.09, s * 0.09 + rimWidth);
+            break;
+        }
+        case Mark::Triangle:
+            // Pointing up (y grows downwards on the canvas).
+            cairo_move_to(cr, c, c - s * 0.22);
+            cairo_line_to(cr, c + s * 0.23, c + s * 0.18);
+            cairo_line_to(cr, c - s * 0.23, c + s * 0.18);
+            cairo_close_path(cr);
+            fillOutlined(cr, ink, rim, rimWidth);
+            break;
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
 void addBlockTextures(std::vector<TexturePlan>& out) {
     const struct {
         const char* name;
         Rgb colour;
-    } blocks[] = {{"yellow", palette::yellow}, {"cyan", palette::cyan},   {"orange", palette::orange},
-                  {"pink", palette::pink},     {"green", palette::green}, {"purple", palette::purple}};
+        Mark mark;
+    } blocks[] = {{"yellow", palette::yellow, Mark::Slashes}, {"cyan", palette::cyan, Mark::Bars},
+                  {"orange", palette::orange, Mark::Cross},   {"pink", palette::pink, Mark::Ring},
+                  {"green", palette::green, Mark::Triangle},  {"purple", palette::purple, Mark::Plus}};
     for (const auto& b : blocks) {
         Rgb c = b.colour;
+        Mark m = b.mark;
         out.push_back({std::string("textures/block_") + b.name + ".png", 52, 52,
                        [c](cairo_t* cr, double w, double) { jellyBlock(cr, 0, 0, w, c); }});
+        // The same block with its mark, for the colour-blind palette.
+        out.push_back({std::string("textures/block_") + b.name + "_marked.png", 52, 52,
+                       [c, m](cairo_t* cr, double w, double) {
+                           jellyBlock(cr, 0, 0, w, c);
+                           drawMark(cr, w, c, m);
+                       }});
     }
 
     // Landing preview: a translucent jelly outline with dashed glow.
