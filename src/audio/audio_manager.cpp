@@ -1,5 +1,7 @@
 #include "audio/audio_manager.h"
 
+#include <algorithm>
+
 #include "engine/platform/user_store.h"
 #include "model/game_config.h"
 #include "model/name.h"
@@ -36,7 +38,53 @@ const SoundName& AudioManager::soundFor(BoardSound sound) {
 
 void AudioManager::playBoardSound(BoardSound sound) { playSound(soundFor(sound), false); }
 
-void AudioManager::setPlayback(AudioPlayback* playback) { playback_ = playback; }
+namespace {
+
+// Stores the switch and the level behind it (when the level is above 0).
+bool storeLevel(int level, bool& on, int& kept, const char* switchKey, const char* levelKey) {
+    level = std::clamp(level, 0, AudioManager::MAX_LEVEL);
+    engine::UserStore& store = engine::UserStore::getInstance();
+    if (level > 0 && level != kept) {
+        kept = level;
+        store.setIntegerForKey(levelKey, level);
+    }
+    if (on != (level > 0)) {
+        on = level > 0;
+        store.setBoolForKey(switchKey, on);
+    }
+    return on;
+}
+
+}  // namespace
+
+void AudioManager::setPlayback(AudioPlayback* playback) {
+    playback_ = playback;
+    applyLevels();
+}
+
+int AudioManager::getMusicLevel() const { return GameConfig::IS_MUSIC ? GameConfig::MUSIC_LEVEL : 0; }
+
+int AudioManager::getSoundLevel() const { return GameConfig::IS_SOUND ? GameConfig::SOUND_LEVEL : 0; }
+
+bool AudioManager::setMusicLevel(int level) {
+    const bool on =
+        storeLevel(level, GameConfig::IS_MUSIC, GameConfig::MUSIC_LEVEL, Name::MUSIC, Name::MUSIC_LEVEL);
+    applyLevels();
+    return on;
+}
+
+bool AudioManager::setSoundLevel(int level) {
+    const bool on =
+        storeLevel(level, GameConfig::IS_SOUND, GameConfig::SOUND_LEVEL, Name::SOUND, Name::SOUND_LEVEL);
+    applyLevels();
+    return on;
+}
+
+void AudioManager::applyLevels() {
+    if (!playback_) return;
+    playback_->setMusicVolume(float(getMusicLevel()) / MAX_LEVEL);
+    playback_->setEffectVolume(float(getSoundLevel()) / MAX_LEVEL);
+}
 
 void AudioManager::playMusic(MusicName music, bool loop) {
     if (!GameConfig::IS_MUSIC || !playback_) return;
@@ -56,12 +104,14 @@ void AudioManager::playSound(SoundName sound, bool loop) {
 bool AudioManager::switchMusic() {
     GameConfig::IS_MUSIC = !GameConfig::IS_MUSIC;
     engine::UserStore::getInstance().setBoolForKey(Name::MUSIC, GameConfig::IS_MUSIC);
+    applyLevels();
     return GameConfig::IS_MUSIC;
 }
 
 bool AudioManager::switchSound() {
     GameConfig::IS_SOUND = !GameConfig::IS_SOUND;
     engine::UserStore::getInstance().setBoolForKey(Name::SOUND, GameConfig::IS_SOUND);
+    applyLevels();
     return GameConfig::IS_SOUND;
 }
 

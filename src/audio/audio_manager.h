@@ -26,9 +26,24 @@ public:
     void playSound(SoundName sound, bool loop);
 
     // Invert the switch, store it ("music" / "sound"), return the new value.
-    // They start and stop nothing; the caller does.
+    // They start and stop nothing; the caller does. Turned on, music or
+    // sound comes back at its last level.
     bool switchMusic();
     bool switchSound();
+
+    // Levels 0..100 as the player sees them: 0 while the switch is off, else
+    // the stored level. Setting 0 turns the switch off and keeps the level it
+    // comes back at; setting 1..100 stores the level and turns the switch on.
+    // Both store what changed and return whether the switch is on now; like
+    // the switches they start and stop nothing.
+    static constexpr int MAX_LEVEL = 100;
+    int getMusicLevel() const;
+    int getSoundLevel() const;
+    bool setMusicLevel(int level);
+    bool setSoundLevel(int level);
+    // Hands the levels to the playback (done by the calls above, by
+    // setPlayback and by the start of menu audio).
+    void applyLevels();
 
     void preloadMusic();  // MUSIC_MENU, then MUSIC_PLAY
     void preloadSound();  // the preloaded effects, in table order

@@ -15,4 +15,8 @@ public:
     // Returns an id for stopEffect; pitch 1 = as recorded, pan -1..1, gain 0..1.
     virtual unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
+    // Levels 0 silent .. 1 full of the music and of every effect (an effect
+    // plays at its gain times this). A playback without volumes ignores them.
+    virtual void setMusicVolume(float /*volume*/) {}
+    virtual void setEffectVolume(float /*volume*/) {}
 };

@@ -25,3 +25,9 @@ unsigned EngineAudioPlayback::playEffect(const std::string& path, bool loop, flo
 }
 
 void EngineAudioPlayback::stopEffect(unsigned id) { AudioEngine::getInstance()->stopEffect(id); }
+
+void EngineAudioPlayback::setMusicVolume(float volume) { AudioEngine::getInstance()->setMusicVolume(volume); }
+
+void EngineAudioPlayback::setEffectVolume(float volume) {
+    AudioEngine::getInstance()->setEffectVolume(volume);
+}

@@ -14,4 +14,6 @@ public:
     void preloadEffect(const std::string& path) override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
+    void setMusicVolume(float volume) override;
+    void setEffectVolume(float volume) override;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "audio/recording_playback.h"
 #include "engine/platform/user_store.h"
 #include "model/game_config.h"
+#include "model/name.h"
 #include "platform/temp_dir.h"
 
 namespace {
@@ -27,6 +29,8 @@ protected:
         GameConfig::IS_MUSIC = true;
         GameConfig::IS_SOUND = true;
         GameConfig::IS_LOAD_AUDIO = false;
+        GameConfig::MUSIC_LEVEL = AudioManager::MAX_LEVEL;
+        GameConfig::SOUND_LEVEL = AudioManager::MAX_LEVEL;
         audio()->setPlayback(&playback);
     }
     void TearDown() override {
@@ -163,4 +167,78 @@ TEST_F(AudioTest, WithoutPlaybackEverythingIsSilent) {
     audio()->setPlayback(&playback);
     startMenuAudio();
     EXPECT_EQ(playback.only("preloadEffect").size(), 18u);
+}
+
+// Levels 0..100 sit behind the on/off switches: 0 is the switch off, and the
+// switch turned on again comes back at the last level above 0.
+TEST_F(AudioTest, LevelsAndSwitchesAgree) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int level;     // as the player sees it
+        bool on;       // the switch ("music" / "sound" mirror)
+        int kept;      // the level stored behind the switch
+        float volume;  // handed to the playback
+    };
+    for (bool music : {true, false}) {
+        SCOPED_TRACE(music ? "music" : "sound");
+        AudioManager* a = audio();
+        auto set = [a, music](int v) { music ? a->setMusicLevel(v) : a->setSoundLevel(v); };
+        auto level = [a, music] { return music ? a->getMusicLevel() : a->getSoundLevel(); };
+        auto flip = [a, music] { music ? a->switchMusic() : a->switchSound(); };
+        bool& on = music ? GameConfig::IS_MUSIC : GameConfig::IS_SOUND;
+        const char* levelKey = music ? Name::MUSIC_LEVEL : Name::SOUND_LEVEL;
+        const char* switchKey = music ? Name::MUSIC : Name::SOUND;
+        const std::vector<Step> steps = {
+            {"start", [] {}, 100, true, 100, 1.0f},
+            {"down to 70", [&] { set(70); }, 70, true, 70, 0.7f},
+            {"down to 0 turns it off", [&] { set(0); }, 0, false, 70, 0.0f},
+            {"switch on restores 70", [&] { flip(); }, 70, true, 70, 0.7f},
+            {"switch off", [&] { flip(); }, 0, false, 70, 0.0f},
+            {"a level above 0 turns it on", [&] { set(30); }, 30, true, 30, 0.3f},
+            {"too high is full", [&] { set(250); }, 100, true, 100, 1.0f},
+            {"below 0 is off, level kept", [&] { set(-5); }, 0, false, 100, 0.0f},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            EXPECT_EQ(level(), step.level);
+            EXPECT_EQ(on, step.on);
+            EXPECT_EQ(store().getBoolForKey(switchKey, true), step.on);  // unset reads as on
+            EXPECT_EQ(store().getIntegerForKey(levelKey, 100), step.kept);
+            EXPECT_FLOAT_EQ(music ? playback.musicVolume : playback.effectVolume, step.volume);
+        }
+        // The other stream was left alone throughout.
+        EXPECT_FLOAT_EQ(music ? playback.effectVolume : playback.musicVolume, 1.0f);
+        set(100);
+    }
+}
+
+// The levels survive a restart: the next run's menu reads them and plays at them.
+TEST_F(AudioTest, LevelsAreStoredAcrossRuns) {
+    audio()->setMusicLevel(40);
+    audio()->setSoundLevel(0);  // off, but 100 stays behind it
+    audio()->setSoundLevel(60);
+    audio()->switchSound();
+    store().close();
+
+    GameConfig::IS_MUSIC = GameConfig::IS_SOUND = true;
+    GameConfig::MUSIC_LEVEL = GameConfig::SOUND_LEVEL = 100;
+    RecordingPlayback next;
+    audio()->setPlayback(&next);
+    ASSERT_TRUE(store().open(dir.file("glimmora.sqlite")));
+    startMenuAudio();
+    EXPECT_EQ(audio()->getMusicLevel(), 40);
+    EXPECT_EQ(audio()->getSoundLevel(), 0);
+    EXPECT_FLOAT_EQ(next.musicVolume, 0.4f);
+    EXPECT_FLOAT_EQ(next.effectVolume, 0.0f);
+    audio()->switchSound();
+    EXPECT_EQ(audio()->getSoundLevel(), 60);
+    EXPECT_FLOAT_EQ(next.effectVolume, 0.6f);
+    audio()->setPlayback(&playback);
+
+    // A level stored out of its range (another program, a damaged write) plays at full.
+    store().setIntegerForKey(Name::MUSIC_LEVEL, 0);
+    startMenuAudio();
+    EXPECT_EQ(audio()->getMusicLevel(), 100);
 }

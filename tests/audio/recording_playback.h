@@ -35,6 +35,9 @@ public:
         return ++lastId;
     }
     void stopEffect(unsigned id) override { calls.push_back({"stopEffect", std::to_string(id)}); }
+    // Kept apart from calls: the last levels handed over.
+    void setMusicVolume(float volume) override { musicVolume = volume; }
+    void setEffectVolume(float volume) override { effectVolume = volume; }
 
     std::vector<Call> only(const std::string& op) const {
         std::vector<Call> out;
@@ -47,4 +50,5 @@ public:
     std::vector<std::string> effects;  // paths, in the order played
     std::string playing;  // path of the music playing, empty when none
     unsigned lastId = 0;
+    float musicVolume = -1, effectVolume = -1;  // -1: never set
 };

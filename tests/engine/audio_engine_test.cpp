@@ -95,4 +95,61 @@ TEST_F(AudioEngineTest, AFileThatCannotBeLoadedIsReportedOnceByName) {
     EXPECT_NE(lines[0].find("absent.wav"), std::string::npos) << lines[0];
 }
 
+// Levels 0..1 become SDL_mixer volumes 0..128: the music's, and each effect's
+// gain times the effect level, also for an effect already playing.
+TEST_F(AudioEngineTest, LevelsReachTheMixer) {
+    AudioEngine* a = AudioEngine::getInstance();
+    a->playBackgroundMusic("audio/music/loop.wav", true);
+    const struct {
+        float music, effects, gain;
+        int mixMusic, mixEffect;
+    } cases[] = {
+        {1.0f, 1.0f, 1.0f, 128, 128}, {0.5f, 0.5f, 1.0f, 64, 64},  {0.7f, 0.3f, 0.5f, 90, 19},
+        {0.0f, 0.0f, 1.0f, 0, 0},     {2.0f, -1.0f, 1.0f, 128, 0}, {0.01f, 1.0f, 0.25f, 1, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.music) + " " + std::to_string(c.effects) + " " +
+                     std::to_string(c.gain));
+        a->setMusicVolume(c.music);
+        a->setEffectVolume(c.effects);
+        const unsigned id = a->playEffect("audio/sound_mp3/click.wav", true, 1.0f, 0.0f, c.gain);
+        EXPECT_EQ(a->mixerMusicVolume(), c.mixMusic);
+        EXPECT_EQ(a->mixerEffectVolume(id), c.mixEffect);
+        a->stopEffect(id);
+        EXPECT_EQ(a->mixerEffectVolume(id), -1);
+    }
+
+    // A new effect level reaches an effect that is playing.
+    a->setEffectVolume(1.0f);
+    const unsigned looping = a->playEffect("audio/sound_mp3/click.wav", true, 1.0f, 0.0f, 0.5f);
+    a->setEffectVolume(0.5f);
+    EXPECT_EQ(a->mixerEffectVolume(looping), 32);
+
+    // Levels set while the device is closed are given to it when it opens.
+    a->close();
+    a->setMusicVolume(0.25f);
+    ASSERT_TRUE(a->open());
+    EXPECT_EQ(a->mixerMusicVolume(), 32);
+    a->playBackgroundMusic("audio/music/loop.wav", true);
+    EXPECT_EQ(a->mixerMusicVolume(), 32);
+    a->setMusicVolume(1.0f);
+    a->setEffectVolume(1.0f);
+}
+
+// A driver that cannot open is told apart from a working one, for the player.
+TEST_F(AudioEngineTest, ADeviceThatCannotOpenIsReported) {
+    AudioEngine* a = AudioEngine::getInstance();
+    EXPECT_EQ(a->getFailure(), AudioEngine::Failure::None);
+    a->close();
+    const std::string old = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(a->open());
+    EXPECT_EQ(a->getFailure(), AudioEngine::Failure::NoDevice);
+    EXPECT_EQ(a->playEffect("audio/sound_mp3/click.wav"), 0u);
+    setenv("SDL_AUDIODRIVER", old.empty() ? "dummy" : old.c_str(), 1);
+    a->close();  // forgets the failure; the next open tries again
+    EXPECT_EQ(a->getFailure(), AudioEngine::Failure::None);
+    EXPECT_TRUE(a->open());
+}
+
 }  // namespace

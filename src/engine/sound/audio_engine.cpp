@@ -92,21 +92,27 @@ bool AudioEngine::open() {
     std::string why;
     if (!mixerApi(&why)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot load SDL2_mixer (%s); sound is off", why.c_str());
+        failure_ = Failure::NoLibrary;
         return false;
     }
     quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: no audio device (%s); sound is off", SDL_GetError());
+        failure_ = Failure::NoDevice;
         return false;
     }
     mix().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot open the mixer (%s); sound is off", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        failure_ = Failure::NoDevice;
         return false;
     }
+    failure_ = Failure::None;
     mix().AllocateChannels(kChannels);
     channelIds_.assign(kChannels, 0);
+    channelGains_.assign(kChannels, 1.0f);
+    mix().VolumeMusic(mixerVolume(musicVolume_));
     int freq = 0, channels = 0;
     Uint16 format = 0;
     if (mix().QuerySpec(&freq, &format, &channels)) outputRate_ = freq;
@@ -115,6 +121,7 @@ bool AudioEngine::open() {
 }
 
 void AudioEngine::close() {
+    failure_ = Failure::None;
     if (!open_) {
         triedOpen_ = false;
         return;
@@ -127,6 +134,7 @@ void AudioEngine::close() {
     chunks_.clear();
     failed_.clear();
     channelIds_.clear();
+    channelGains_.clear();
     mix().CloseAudio();
     mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -208,7 +216,9 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
     if (channel < 0 || channel >= static_cast<int>(channelIds_.size())) return 0;
     if (!std::isfinite(gain)) gain = 1.0f;
     if (!std::isfinite(pan)) pan = 0.0f;
-    mix().Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    channelGains_[channel] = gain;
+    mix().Volume(channel, mixerVolume(gain * effectVolume_));
     pan = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - pan)));
     auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + pan)));
@@ -217,6 +227,34 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
     if (nextId_ == 0) nextId_ = 1;
     channelIds_[channel] = id;
     return id;
+}
+
+int AudioEngine::mixerVolume(float level) {
+    if (!std::isfinite(level)) level = 1.0f;
+    return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void AudioEngine::setMusicVolume(float volume) {
+    musicVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (open_) mix().VolumeMusic(mixerVolume(musicVolume_));
+}
+
+void AudioEngine::setEffectVolume(float volume) {
+    effectVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (!open_) return;
+    for (std::size_t ch = 0; ch < channelIds_.size(); ++ch)
+        if (channelIds_[ch] != 0)
+            mix().Volume(static_cast<int>(ch), mixerVolume(channelGains_[ch] * effectVolume_));
+}
+
+int AudioEngine::mixerMusicVolume() const { return open_ ? mix().VolumeMusic(-1) : -1; }
+
+int AudioEngine::mixerEffectVolume(unsigned id) const {
+    if (!open_ || id == 0) return -1;
+    for (std::size_t ch = 0; ch < channelIds_.size(); ++ch)
+        if (channelIds_[ch] == id)
+            return mix().Playing(static_cast<int>(ch)) ? mix().Volume(static_cast<int>(ch), -1) : -1;
+    return -1;
 }
 
 void AudioEngine::stopEffect(unsigned id) {

@@ -26,6 +26,10 @@ public:
     // each said in one line. Called on first use; safe to call again.
     bool open();
     bool isOpen() const { return open_; }
+    // Why the last open() failed, for the player; empty when it did not
+    // fail or was not tried since the last close().
+    enum class Failure { None, NoLibrary, NoDevice };
+    Failure getFailure() const { return failure_; }
     // Stops everything, frees every loaded file and closes the device.
     void close();
 
@@ -46,6 +50,21 @@ public:
     bool isEffectPlaying(unsigned id) const;
     void unloadEffect(const std::string& path);
 
+    // Levels of the music and of every effect, 0 silent .. 1 full, kept
+    // across open() and close(); an effect plays at its gain times the
+    // effect level, and a new level reaches the effects already playing.
+    void setMusicVolume(float volume);
+    void setEffectVolume(float volume);
+    float getMusicVolume() const { return musicVolume_; }
+    float getEffectVolume() const { return effectVolume_; }
+    // What SDL_mixer was given, 0..MIX_MAX_VOLUME: the music's volume, and
+    // the channel volume of a playing effect (-1 when it is not playing or
+    // the device is not open).
+    int mixerMusicVolume() const;
+    int mixerEffectVolume(unsigned id) const;
+    // A level 0..1 as SDL_mixer's volume 0..MIX_MAX_VOLUME.
+    static int mixerVolume(float level);
+
     std::size_t loadedEffectCount() const { return chunks_.size(); }
     bool isMusicLoaded(const std::string& path) const { return music_.count(path) != 0; }
 
@@ -56,11 +75,15 @@ private:
 
     bool open_ = false;
     bool triedOpen_ = false;
+    Failure failure_ = Failure::None;
     int outputRate_ = 44100;
     std::map<std::string, Mix_Music*> music_;
     std::map<std::string, Mix_Chunk*> chunks_;  // key: path, or path + "@pitch"
     std::map<std::string, bool> failed_;        // files reported once as unreadable
     std::vector<unsigned> channelIds_;          // id playing on each channel, 0 = none
+    std::vector<float> channelGains_;           // gain each channel's effect was started with
+    float musicVolume_ = 1.0f;
+    float effectVolume_ = 1.0f;
     unsigned nextId_ = 1;
 };
 

@@ -10,12 +10,14 @@ bool loadMixerApi(const char* file, MixerApi& api, std::string& why) {
     void* lib = openSharedLibrary(file, why);
     if (!lib) return false;
     // Every function or none: a partial table would fail later, in the middle of a sound.
-    bool ok = resolveSymbol(lib, "Mix_Init", api.Init, why) && resolveSymbol(lib, "Mix_Quit", api.Quit, why) &&
+    bool ok = resolveSymbol(lib, "Mix_Init", api.Init, why) &&
+              resolveSymbol(lib, "Mix_Quit", api.Quit, why) &&
               resolveSymbol(lib, "Mix_OpenAudio", api.OpenAudio, why) &&
               resolveSymbol(lib, "Mix_CloseAudio", api.CloseAudio, why) &&
               resolveSymbol(lib, "Mix_QuerySpec", api.QuerySpec, why) &&
               resolveSymbol(lib, "Mix_AllocateChannels", api.AllocateChannels, why) &&
-              resolveSymbol(lib, "Mix_LoadWAV_RW", api.LoadWAV_RW, why) && resolveSymbol(lib, "Mix_LoadMUS", api.LoadMUS, why) &&
+              resolveSymbol(lib, "Mix_LoadWAV_RW", api.LoadWAV_RW, why) &&
+              resolveSymbol(lib, "Mix_LoadMUS", api.LoadMUS, why) &&
               resolveSymbol(lib, "Mix_FreeChunk", api.FreeChunk, why) &&
               resolveSymbol(lib, "Mix_FreeMusic", api.FreeMusic, why) &&
               resolveSymbol(lib, "Mix_PlayChannel", api.PlayChannel, why) &&
@@ -25,6 +27,7 @@ bool loadMixerApi(const char* file, MixerApi& api, std::string& why) {
               resolveSymbol(lib, "Mix_Playing", api.Playing, why) &&
               resolveSymbol(lib, "Mix_PlayingMusic", api.PlayingMusic, why) &&
               resolveSymbol(lib, "Mix_Volume", api.Volume, why) &&
+              resolveSymbol(lib, "Mix_VolumeMusic", api.VolumeMusic, why) &&
               resolveSymbol(lib, "Mix_SetPanning", api.SetPanning, why);
     if (!ok) api = MixerApi{};
     return ok;  // the library stays loaded: SDL's audio thread may still call into it

@@ -27,6 +27,7 @@ struct MixerApi {
     decltype(&::Mix_Playing) Playing;
     decltype(&::Mix_PlayingMusic) PlayingMusic;
     decltype(&::Mix_Volume) Volume;
+    decltype(&::Mix_VolumeMusic) VolumeMusic;
     decltype(&::Mix_SetPanning) SetPanning;
 };
 
