@@ -11,6 +11,7 @@
 #include "shell/controls_panel.h"
 #include "shell/menu_help.h"
 #include "shell/options_panel.h"
+#include "shell/sound_view_panel.h"
 #include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
 
@@ -23,12 +24,14 @@ constexpr const char* kSoundOn = "textures/new ui/sound.png";
 constexpr const char* kSoundOff = "textures/new ui/sound off.png";
 constexpr const char* kHelp = "textures/new ui/guide.png";
 constexpr const char* kOptions = "textures/new ui/options.png";
+constexpr const char* kSoundView = "textures/new ui/sound_view.png";
 constexpr float kBoardBelowEdge = 200;    // units of the board kept below the screen
 constexpr float kMinDismissHeight = 500;  // units above the board that always close the panel
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
 constexpr float kOptionsY = 180;  // under the switches, on the board's shown part
 constexpr float kPairGap = 180;   // options and controls side by side: each this far from the middle
+constexpr float kSoundViewY = 60;  // its own row, under the options and controls
 
 engine::Node* picture(const char* file) {
     engine::Sprite* s = engine::Sprite::create(file);
@@ -86,9 +89,12 @@ void MenuSetting::buildContent() {
     optionsButton = GameCustomButton::create(
         picture(kOptions), picture(kOptions), [this](engine::Ref*) { openOptions(); }, nullptr, nullptr, 1.0f, true);
     controlsButton = ControlsPanel::openerButton([this] { openControls(); });
+    soundViewButton = GameCustomButton::create(
+        picture(kSoundView), picture(kSoundView), [this](engine::Ref*) { openSoundView(); }, nullptr, nullptr,
+        1.0f, false);
 
     engine::Menu* menu = engine::Menu::create(dismissButton, musicButton, soundButton, helpButton,
-                                              optionsButton, controlsButton);
+                                              optionsButton, controlsButton, soundViewButton);
     menu->setPosition(0, 0);
     addChild(menu);
     placeContent();
@@ -116,6 +122,7 @@ void MenuSetting::placeContent() {
     const float pair = OptionsPanel::hasOptions() ? kPairGap : 0;
     optionsButton->setPosition(W / 2 - pair, kOptionsY);
     controlsButton->setPosition(W / 2 + pair, kOptionsY);
+    soundViewButton->setPosition(W / 2, kSoundViewY);
     placeDismissButton();
 }
 
@@ -174,6 +181,16 @@ void MenuSetting::toggleSound() {
 
 void MenuSetting::openControls() {
     if (ControlsPanel* controls = ControlsPanel::create()) addChild(controls);
+}
+
+void MenuSetting::showSwitches() {
+    showPicture(musicButton, GameConfig::IS_MUSIC ? kMusicOn : kMusicOff);
+    showPicture(soundButton, GameConfig::IS_SOUND ? kSoundOn : kSoundOff);
+}
+
+void MenuSetting::openSoundView() {
+    buildContent();
+    if (SoundViewPanel* panel = SoundViewPanel::create([this] { showSwitches(); })) addChild(panel);
 }
 
 void MenuSetting::openHelp() {

@@ -1,7 +1,8 @@
 #pragma once
 // The settings panel of the main menu: a board at the bottom of the screen
-// with the music and sound switches, the help button and, where the
-// platform offers options, the options button. It waits below the
+// with the music and sound switches, the help button, the button of the
+// sound-and-view panel (levels, colour-blind blocks, reduced motion) and,
+// where the platform offers options, the options button. It waits below the
 // screen until show() slides it up; while shown it covers the whole screen
 // and takes every touch, and a touch above its board hides it again.
 //
@@ -41,6 +42,9 @@ public:
     GameCustomButton* getHelpButton() const { return helpButton; }
     GameCustomButton* getOptionsButton() const { return optionsButton; }
     GameCustomButton* getControlsButton() const { return controlsButton; }
+    GameCustomButton* getSoundViewButton() const { return soundViewButton; }
+    // Opens the sound-and-view panel over this one.
+    void openSoundView();
 
 protected:
     MenuSetting() = default;
@@ -51,6 +55,8 @@ private:
     void openHelp();
     void openOptions();
     void openControls();
+    // The music and sound switches show the switches' state.
+    void showSwitches();
     void placeContent();
     void placeDismissButton();
 
@@ -61,6 +67,7 @@ private:
     GameCustomButton* helpButton = nullptr;
     GameCustomButton* optionsButton = nullptr;
     GameCustomButton* controlsButton = nullptr;  // the desktop controls (keys, repeat, pace)
+    GameCustomButton* soundViewButton = nullptr;
     bool shown = false;
     bool built = false;
 };

@@ -12,6 +12,8 @@ inline void resetMirrors() {
     TIME_LEFT = 900;
     IS_MUSIC = true;
     IS_SOUND = true;
+    MUSIC_LEVEL = 100;
+    SOUND_LEVEL = 100;
     best = 0;
     LAST_TIME = 0;
     PLAYS = 0;

@@ -27,6 +27,7 @@ std::vector<TexturePlan> allTextures() {
     addBackgroundTextures(t);
     addEffectTextures(t);
     addDesktopTextures(t);
+    addSettingsUiTextures(t);
     return t;
 }
 

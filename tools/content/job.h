@@ -38,6 +38,7 @@ void addPanelTextures(std::vector<TexturePlan>& out);
 void addBackgroundTextures(std::vector<TexturePlan>& out);
 void addEffectTextures(std::vector<TexturePlan>& out);
 void addDesktopTextures(std::vector<TexturePlan>& out);
+void addSettingsUiTextures(std::vector<TexturePlan>& out);
 
 std::vector<TexturePlan> allTextures();
 
