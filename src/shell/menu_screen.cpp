@@ -24,6 +24,7 @@
 #include "shell/menu_prefetch.h"
 #include "shell/menu_setting.h"
 #include "shell/options_panel.h"
+#include "shell/sound_notice.h"
 #include "widgets/effect_button.h"
 #include "widgets/scene_flow.h"
 
@@ -103,6 +104,7 @@ bool MenuScreen::init() {
             if (engine::Director::getInstance()->getTotalFrames() == builtAt) return;  // not drawn yet
             unschedule(AFTER_FIRST_FRAME_KEY);
             startMenuAudio();
+            SoundNotice::showIfSilent(this);  // the audio start above has tried the device
             if (settingPanel) settingPanel->buildContent();
         },
         AFTER_FIRST_FRAME_KEY);

@@ -15,6 +15,7 @@
 #include "progress/stored_ranges.h"
 #include "progress/view_settings.h"
 #include "shell/engine_audio_playback.h"
+#include "shell/sound_notice.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -129,6 +130,7 @@ void closeSaves() {
     // The sounds and music go while SDL_mixer is still open: left to the
     // end of the process they would be dropped unfreed with the cache.
     engine::AudioEngine::getInstance()->close();
+    SoundNotice::forget();
     failedPath().clear();
     pendingToast().clear();
 }

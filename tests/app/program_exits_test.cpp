@@ -348,6 +348,20 @@ TEST_F(ProgramTest, ARelativeDataFolderKeepsTheProgress) {
     }
 }
 
+// Without a sound device the game runs silent: one line says why (the menu
+// shows it in a toast too), and the run ends as usual.
+TEST_F(ProgramTest, NoSoundDeviceIsOneLineAndTheGameRunsOn) {
+    const Exit x = run({"--headless", "--frames", "30", "--data-dir", (dir / "silent").string()},
+                       {{"SDL_AUDIODRIVER", std::string("no-such-device")}}, dir);
+    EXPECT_EQ(x.status, 0) << x.err;
+    std::size_t lines = 0;
+    for (std::size_t at = x.err.find("sound is off"); at != std::string::npos;
+         at = x.err.find("sound is off", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << x.err;
+    EXPECT_NE(x.err.find("no audio device"), std::string::npos) << x.err;
+}
+
 // A run told to stop by a signal closes as a window close does: the
 // abandoned game pays its life, the saves keep it, the summary and the
 // recording's end line are written, and the status is 0.
