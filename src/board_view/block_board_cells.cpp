@@ -106,7 +106,7 @@ void BlockBoard::startRedBlink(Sprite* sprite) {
 
 void BlockBoard::markCell(Sprite* sprite, int row, int col) {
     const MapPointData& data = cellData[row][col];
-    if (!data.settled) {
+    if (!data.settled && !GameConfig::REDUCED_MOTION) {  // reduced motion: the cell keeps still
         const float sx = sprite->getScaleX(), sy = sprite->getScaleY();
         sprite->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(PULSE_TIME, sx + 0.3f, sy + 0.3f),
@@ -130,6 +130,9 @@ void BlockBoard::onDrop(int fromRow, int fromCol, int toRow, int toCol, Board::D
     markCell(sprite, toRow, toCol);
 
     const Vec2 target = centre(toRow, toCol);
+    // Reduced motion: pushed and risen cells glide straight to their place,
+    // in the same time, without the overshoot.
+    const bool still = GameConfig::REDUCED_MOTION;
     switch (type) {
         case DROP_COLLAPSE:
             sprite->runAction(
@@ -137,12 +140,16 @@ void BlockBoard::onDrop(int fromRow, int fromCol, int toRow, int toCol, Board::D
                                          engine::EaseIn::create(engine::MoveTo::create(0.1f, target), 2)));
             break;
         case DROP_PUSH:
-            sprite->runAction(
-                engine::Sequence::create(engine::DelayTime::create(t),
-                                         engine::EaseBackIn::create(engine::MoveTo::create(0.25f, target))));
+            sprite->runAction(engine::Sequence::create(
+                engine::DelayTime::create(t),
+                still ? static_cast<engine::ActionInterval*>(engine::MoveTo::create(0.25f, target))
+                      : engine::EaseBackIn::create(engine::MoveTo::create(0.25f, target))));
             break;
         case DROP_RISE:
-            sprite->runAction(engine::EaseBackOut::create(engine::MoveTo::create(t, target)));
+            if (still)
+                sprite->runAction(engine::MoveTo::create(t, target));
+            else
+                sprite->runAction(engine::EaseBackOut::create(engine::MoveTo::create(t, target)));
             break;
         default:
             break;
