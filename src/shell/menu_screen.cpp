@@ -25,6 +25,7 @@
 #include "shell/menu_setting.h"
 #include "shell/options_panel.h"
 #include "shell/sound_notice.h"
+#include "shell/sound_view_panel.h"
 #include "widgets/effect_button.h"
 #include "widgets/scene_flow.h"
 
@@ -47,6 +48,8 @@ std::function<void()> topmostPanel(engine::Node* node) {
             return [help] { help->hide(); };
         if (auto* options = dynamic_cast<OptionsPanel*>(child); options && !options->isClosing())
             return [options] { options->close(); };
+        if (auto* soundView = dynamic_cast<SoundViewPanel*>(child); soundView && !soundView->isClosing())
+            return [soundView] { soundView->close(); };
         if (auto* settings = dynamic_cast<MenuSetting*>(child)) return [settings] { settings->hide(); };
         if (auto* popUp = dynamic_cast<PopUpNolife*>(child); popUp && !popUp->isClosing())
             return [popUp] { popUp->close(); };

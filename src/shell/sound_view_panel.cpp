@@ -234,6 +234,8 @@ void SoundViewPanel::toggleReducedMotion() {
 }
 
 void SoundViewPanel::close() {
+    if (closing) return;
+    closing = true;
     // Removed by an action, not from inside the touch that pressed the button.
     setTouchEnabled(false);
     runAction(engine::RemoveSelf::create());

@@ -38,6 +38,7 @@ public:
     void toggleColourBlind();
     void toggleReducedMotion();
     void close();
+    bool isClosing() const { return closing; }
 
     // Read by tests.
     enum Row { MUSIC, SOUND };
@@ -74,4 +75,5 @@ private:
     GameCustomButton* reducedMotionSwitch = nullptr;
     GameCustomButton* swallower = nullptr;
     GameCustomButton* closeButton = nullptr;
+    bool closing = false;
 };

@@ -14,6 +14,8 @@ inline void resetMirrors() {
     IS_SOUND = true;
     MUSIC_LEVEL = 100;
     SOUND_LEVEL = 100;
+    COLOUR_BLIND = false;
+    REDUCED_MOTION = false;
     best = 0;
     LAST_TIME = 0;
     PLAYS = 0;

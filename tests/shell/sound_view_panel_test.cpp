@@ -4,6 +4,7 @@
 
 #include "shell/sound_view_panel.h"
 
+#include "engine/input/key_code.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_cache.h"
 #include "engine/text/label.h"
@@ -140,6 +141,24 @@ TEST_F(SoundViewPanelTest, EverySettingIsKeptAcrossARestart) {
     restart();
     EXPECT_FALSE(ViewSettings::colourBlind());
     EXPECT_FALSE(ViewSettings::reducedMotion());
+}
+
+}  // namespace
+
+namespace {
+
+// Escape closes the panel on top: this one first, then the settings below it.
+TEST_F(SoundViewPanelTest, EscapeClosesThePanelBeforeTheSettings) {
+    launch();
+    ASSERT_NE(openPanel(), nullptr);
+    key(engine::KeyCode::KEY_ESCAPE);
+    step(2);
+    EXPECT_EQ(findPanel(), nullptr);
+    EXPECT_TRUE(menu()->getSettingPanel()->isShown());
+    key(engine::KeyCode::KEY_ESCAPE);
+    step();
+    EXPECT_FALSE(menu()->getSettingPanel()->isShown());
+    EXPECT_NE(menu(), nullptr) << "the program goes on";
 }
 
 }  // namespace
