@@ -34,7 +34,8 @@ constexpr int kRecorderPriority = INT_MIN / 2;  // ahead of every listener the g
 
 // Every key of the store a run starts from.
 constexpr const char* kStoreKeys[] = {Name::LIFE,  Name::TIME_LEFT, Name::LAST_TIME,      Name::BEST,
-                                      Name::MUSIC, Name::SOUND,     Name::GLIMMORA_PLAYS, Name::ADS_VISIBLE};
+                                      Name::MUSIC, Name::SOUND,     Name::GLIMMORA_PLAYS, Name::ADS_VISIBLE,
+                                      Name::MUSIC_LEVEL, Name::SOUND_LEVEL, Name::COLOUR_BLIND, Name::REDUCED_MOTION};
 
 // With the desktop's keys and play settings: a replay plays with the keys
 // and timings the recording had.

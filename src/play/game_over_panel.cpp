@@ -130,7 +130,7 @@ float addScoreLines(engine::Sprite* panel, int score, engine::Label*& scoreText)
     const Vec2 scoreAt(pw / 2, 0.6f * ph);
     engine::Sprite* light = play::sprite("textures/light.png");
     light->setPosition(scoreAt);
-    light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
+    if (!GameConfig::REDUCED_MOTION) light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
     panel->addChild(light, 1);
     scoreText = play::label(number("%d", score), play::FONT_ROUND, 80, engine::Color4B::YELLOW,
                             {182, 104, 104, 255}, 8);

@@ -106,6 +106,7 @@ void PlayScreen::scorePulse(int points) {
 // ---------------------------------------------------------------- hard-drop wobble
 
 void PlayScreen::effQuickDown(int col, int row) {
+    if (GameConfig::REDUCED_MOTION) return;  // the cells keep still
     for (int r = 0; r < board->rows; ++r) {
         for (int k = 0; k < board->cols; ++k) {
             engine::Sprite* cell = board->cellSprite(r, k);
@@ -172,12 +173,16 @@ void PlayScreen::lockOpen() {
                 engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, 90)),
                 engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)));
         };
-        lockIcon->runAction(engine::Repeat::create(wiggle(), 2));
+        // Reduced motion: no wiggle or pulse, but the doors open at the same moment.
+        if (!GameConfig::REDUCED_MOTION) lockIcon->runAction(engine::Repeat::create(wiggle(), 2));
+        engine::FiniteTimeAction* pulse =
+            GameConfig::REDUCED_MOTION
+                ? static_cast<engine::FiniteTimeAction*>(engine::DelayTime::create(1.2f))
+                : engine::Repeat::create(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.5f),
+                                                                  engine::ScaleTo::create(0.2f, 1)),
+                                         3);
         riseCounterLabel->runAction(engine::Sequence::create(
-            engine::Repeat::create(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.5f),
-                                                            engine::ScaleTo::create(0.2f, 1)),
-                                   3),
-            engine::DelayTime::create(1), engine::CallFunc::create([this] { openDoors(true); })));
+            pulse, engine::DelayTime::create(1), engine::CallFunc::create([this] { openDoors(true); })));
         return;
     }
     openDoors(false);
@@ -203,6 +208,7 @@ void PlayScreen::openDoors(bool withHint) {
                                             engine::Size(600, 100));
                 notice->setVisible(true);
                 notice->runAction(engine::Sequence::create(
+                    GameConfig::REDUCED_MOTION ? static_cast<engine::FiniteTimeAction*>(engine::DelayTime::create(2.1f)) :
                     engine::Spawn::create(engine::Sequence::create(engine::RotateBy::create(0.7f, 30),
                                                                    engine::RotateBy::create(0.7f, -60),
                                                                    engine::RotateBy::create(0.7f, 30)),

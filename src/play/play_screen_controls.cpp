@@ -25,6 +25,7 @@ void PlayScreen::buildControls() {
     hooks.beforeAction = [this](PlayControls::Action action) { guide->beforeAction(action); };
     hooks.dropBonus = [this](int col, int row) { effQuickDown(col, row); };
     hooks.dropped = [this] {
+        if (GameConfig::REDUCED_MOTION) return;  // the layer keeps still
         engine::Action* shake =
             engine::Sequence::create(engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, -10))),
                                      engine::EaseBackOut::create(engine::MoveBy::create(0.15f, Vec2(0, 10))));

@@ -210,5 +210,30 @@ TEST_F(PlayEffects, WobbleMovesNearCellsAwayFromTheLanding) {
     }
 }
 
+// Reduced motion: a hard drop neither shakes the layer nor wobbles the cells,
+// and the first game's lock hint keeps the padlock still but opens the doors
+// at the same moment as with motion.
+TEST_F(PlayEffects, ReducedMotionKeepsTheLayerAndCellsStillAndTheDoorsOnTime) {
+    GameConfig::REDUCED_MOTION = true;
+    makeFirstGame();
+    start(PlayScreen::CLASSIC);
+    board()->fill(0, 6, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
+    const engine::Vec2 cellAt = board()->cellSprite(0, 6)->getPosition();
+    const engine::Vec2 layerAt = play->getPosition();
+    play->effQuickDown(4, 0);
+    tap(play->getControls()->button(::PlayControls::DROP));
+    for (int f = 0; f < 20; ++f) {
+        step();
+        EXPECT_EQ(board()->cellSprite(0, 6)->getPosition(), cellAt) << f;
+        EXPECT_EQ(play->getPosition(), layerAt) << f;
+    }
+    board()->lockOpenCallback();
+    run(2.0f);
+    EXPECT_FALSE(play->isDoorsOpen());
+    run(0.6f);
+    EXPECT_TRUE(play->isDoorsOpen());
+    GameConfig::REDUCED_MOTION = false;
+}
+
 }  // namespace
 }  // namespace playtest
