@@ -99,7 +99,7 @@ public:
     // while the clock is idle.
     static std::string lifeCountdownText(const std::string& current);
     // Saves the lives stamp from clock, then builds the next scene (the
-    // menu's or a new SHOWER game) and replaces this one with it: the next
+    // menu's or a new game of this mode) and replaces this one with it: the next
     // scene's catch-up measures from the stamp just saved. False, with the
     // game and its clock left running, when makeTarget gives no scene.
     bool leaveScene(TimeHelper* clock, const std::function<engine::Scene*()>& makeTarget);
