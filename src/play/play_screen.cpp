@@ -473,6 +473,7 @@ void PlayScreen::setControlsEnabled(bool on) {
 
 void PlayScreen::pauseGame() {
     halted = true;
+    refreshFilledHeight();
     setControlsEnabled(false);
     board->setEnable(false);
     AdsManager::showAds(true);
@@ -485,6 +486,7 @@ void PlayScreen::resumeGame() {
     setControlsEnabled(true);
     board->setEnable(true);
     AdsManager::showAds(false);
+    refreshFilledHeight();
 }
 
 void PlayScreen::endGame() {
@@ -533,6 +535,7 @@ void PlayScreen::endOfGame() {
     AdsManager::showAds(true);
     AudioManager::getInstance()->playSound(SoundName::GAME_OVER, false);
     halted = true;
+    refreshFilledHeight();  // the panel is laid out for the usual layout
     setControlsEnabled(false);
     board->setEnable(false);
     // Points still on their way to the score count: the panel, the best score
@@ -593,6 +596,7 @@ void PlayScreen::openNoLifePopUp(engine::Node* parent) {
 
 void PlayScreen::onEnter() {
     engine::Layer::onEnter();
+    watchTouches();
     if (engine::Application* app = engine::Application::getInstance()) {
         app->addLifecycleListener(lifecycleKey(), [this](bool background) {
             if (background) onBackground();
@@ -601,6 +605,7 @@ void PlayScreen::onEnter() {
 }
 
 void PlayScreen::onExit() {
+    stopWatchingTouches();
     if (engine::Application* app = engine::Application::getInstance())
         app->removeLifecycleListener(lifecycleKey());
     engine::Layer::onExit();
