@@ -32,6 +32,7 @@
 
 namespace {
 const engine::Color4B kGreenOutline{0, 171, 64, 255};
+constexpr float RAYS_FROM_TOP = 0.23f;  // the background's rays spread from this far down its height
 
 // The open panel drawn on top at or below node: children are searched from
 // the last drawn, and inside a panel first (the help pages and the options
@@ -137,7 +138,13 @@ void MenuScreen::placeNodes() {
         const engine::Size t = background->getContentSize();
         if (t.width > 0 && t.height > 0)
             background->setScale(std::max(size.width / t.width, size.height / t.height));
-        background->setPosition(size.width / 2, size.height / 2);
+        // Cropped on a wide window, the picture is moved (still covering the
+        // screen) so that its rays spread from behind the title.
+        const float h = t.height * background->getScale();
+        const float raysY = size.height / 2 + (0.5f - RAYS_FROM_TOP) * h;  // where centring puts them
+        const float slack = std::max(0.0f, (h - size.height) / 2);
+        const float shift = std::clamp(TITLE_CENTRE_Y * size.height - raysY, -slack, slack);
+        background->setPosition(size.width / 2, size.height / 2 + shift);
     }
     // The title keeps its size in design units (the whole height always
     // shows) and shrinks only where the window is too narrow for it.
