@@ -191,7 +191,7 @@ void PlayScreen::buildGameOverPanel() {
             openNoLifePopUp(this);
             return;
         }
-        leaveScene(timeHelper, [] { return createScene(SHOWER); });
+        leaveScene(timeHelper, [m = mode] { return createScene(m); });  // the mode just played
         GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
                                           AnalyticsEvent::USER_LABEL_REPLAY, 1);
     });

@@ -73,7 +73,9 @@ void PlayScreen::placeBackground() {
     const engine::Size size = getContentSize();
     const float s = getScaleY() > 0 ? getScaleY() : 1.0f;
     const float h = size.height / s;
-    background->setPosition(0, size.height / 2 - h / 2);
+    // Drawn larger for keys, the layer shows the band from hudBottom up.
+    const float middle = filledHeight ? (hudBottom + size.height) / 2 : size.height / 2;
+    background->setPosition(0, middle - h / 2);
     const engine::Size bs = background->getContentSize();
     if (bs.width > 0 && bs.height > 0) background->setScale(size.width / bs.width, h / bs.height);
 }
@@ -94,16 +96,45 @@ void PlayScreen::measureHud() {
     reach = std::max(
         reach, std::abs(tray->machineHome().x - bx) + 0.7f * play::skeletonSize(tray->machine()).width / 2);
     hudWidth = 2 * (reach + EDGE_MARGIN);
+
+    // The lowest HUD picture above the controls, for the layout that fills
+    // the height (the spring below the board is left out).
+    float bottom = board->getPositionY() - board->getContentSize().height / 2;
+    for (const engine::Node* n :
+         {static_cast<const engine::Node*>(scoreBoard), static_cast<const engine::Node*>(targetBoard),
+          static_cast<const engine::Node*>(nextFrame), static_cast<const engine::Node*>(heart),
+          static_cast<const engine::Node*>(doorLeft), static_cast<const engine::Node*>(doorRight),
+          static_cast<const engine::Node*>(stopSign), static_cast<const engine::Node*>(lockIcon)}) {
+        bottom = std::min(bottom, n->getBoundingBox().getMinY());
+    }
+    for (const engine::Node* marker : riseMarkers)
+        bottom = std::min(bottom, marker->getBoundingBox().getMinY());
+    const float timerBottom = heart->getPositionY() + lifeTimerLabel->getPositionY() -
+                              lifeTimerLabel->getContentSize().height * lifeTimerLabel->getScaleY() / 2;
+    bottom = std::min(bottom, timerBottom);
+    if (timeLabel) bottom = std::min(bottom, timeLabel->getBoundingBox().getMinY());
+    hudBottom = std::max(0.0f, bottom - EDGE_MARGIN);
 }
 
 // The layer's own size for a visible size: at least the HUD's width. A
 // narrower screen shows the layer smaller, centred, so nothing is cut.
 engine::Size PlayScreen::layoutSizeFor(const engine::Size& visible) const {
-    return engine::Size(std::max(visible.width, hudWidth), visible.height);
+    const float s = filledHeight ? filledScale(visible) : 1.0f;
+    return engine::Size(std::max(visible.width / s, hudWidth), visible.height);
 }
 
 void PlayScreen::fitToScreen(const engine::Size& visible) {
     const engine::Size size = getContentSize();
+    if (filledHeight) {
+        // Larger, about the layer's centre: the band from hudBottom up is
+        // centred on the screen, the board's columns kept square.
+        const float s = filledScale(visible);
+        setScale(s);
+        const float middle = (hudBottom + size.height) / 2;
+        setPosition((visible.width - size.width) / 2,
+                    visible.height / 2 - size.height / 2 - s * (middle - size.height / 2));
+        return;
+    }
     const float s = size.width > 0 ? std::min(1.0f, visible.width / size.width) : 1.0f;
     setScale(s);
     // Scaled about the layer's centre, which goes to the screen's centre.
@@ -153,7 +184,10 @@ void PlayScreen::setRiseCounterText(int count) {
 // what is laid out to the screen's edges is laid out again. The game goes on
 // untouched (board, pieces, actions under way).
 void PlayScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    const bool wasFilled = filledHeight;
+    filledHeight = wantsFilledHeight(newSize);
     layOutFor(oldSize, newSize);
+    if (filledHeight != wasFilled) fadeControls(!filledHeight);
 }
 
 void PlayScreen::layOutFor(const engine::Size& oldVisible, const engine::Size& newVisible) {

@@ -50,6 +50,22 @@ constexpr int ROWS = 20;
 constexpr int COLS = 10;
 constexpr float AD_PACE_MS = 60000;  // a full-screen ad at the first game over after this long
 constexpr float LIVES_ROOM = 0.6f;   // part of the heart's width the lives count may take
+// The captions on the next frame's tab and over the score's window: a size
+// whose capitals stay 9 pixels tall on a 480 × 640 window.
+constexpr float CAPTION_SIZE = 40;
+constexpr float NEXT_CAPTION_DOWN = 33;   // the tab's middle, from the frame's top
+constexpr float SCORE_CAPTION_DOWN = 30;  // the band's middle, from the score board's top
+constexpr float SCORE_WINDOW_DOWN = 21;   // the score's window centre below the board's
+
+// A caption on a picture, centred down units below its top.
+void addCaption(engine::Sprite* picture, const char* text, float down, const engine::Color4B& outline) {
+    engine::Label* caption =
+        play::label(text, play::FONT_ROUND, CAPTION_SIZE, engine::Color4B::WHITE, outline, 5);
+    const engine::Size ps = picture->getContentSize();
+    caption->setPosition(ps.width / 2, ps.height - down);
+    play::fitWidth(caption, ps.width - 20);
+    picture->addChild(caption);
+}
 
 // The markers under the board's columns that show where a row will rise,
 // from the board's lower left corner.
@@ -134,6 +150,8 @@ bool PlayScreen::initPlay() {
     timeHelper = TimeHelper::create();
     timeHelper->retain();
     LivesClock::catchUpForPlay(timeHelper);
+    // The guided first game is a shower game: a first classic or time game plays as any other.
+    if (mode != SHOWER) GameConfig::IS_FIRST = false;
     startLivesTick();
 
     buildDisplay();
@@ -206,6 +224,7 @@ void PlayScreen::buildDisplay() {
     const engine::Size nf = nextFrame->getContentSize();
     nextFrame->setPosition(xr - nf.width / 2, by - nf.height / 2 - 50);
     addChild(nextFrame);
+    addCaption(nextFrame, "NEXT", NEXT_CAPTION_DOWN, {140, 35, 82, 255});
 
     buildBoard();
 
@@ -236,6 +255,7 @@ void PlayScreen::buildDisplay() {
 
     scoreBoard = play::sprite("textures/nextGoal/board_score.png");
     addChild(scoreBoard);
+    addCaption(scoreBoard, "SCORE", SCORE_CAPTION_DOWN, {28, 79, 134, 255});
 
     effectLayer = engine::Node::create();
     effectLayer->setAnchorPoint(board->getAnchorPoint());
@@ -315,7 +335,7 @@ void PlayScreen::placeScoreColumn() {
     scoreBoard->setPosition(jelly->getPositionX(), jelly->getPositionY() - js.height / 2 - sb.height / 2);
     targetBoard->setPosition(jelly->getPositionX(), scoreBoard->getPositionY() - sb.height / 2 -
                                                         targetBoard->getContentSize().height / 2);
-    scoreLabel->setPosition(scoreBoard->getPositionX(), scoreBoard->getPositionY() - 12);
+    scoreLabel->setPosition(scoreBoard->getPositionX(), scoreBoard->getPositionY() - SCORE_WINDOW_DOWN);
     // Anchored at its lower left on the background's box, left of the screen:
     // the score board's picture carries its own title.
     const engine::Size bg = background->getContentSize();
@@ -453,6 +473,7 @@ void PlayScreen::setControlsEnabled(bool on) {
 
 void PlayScreen::pauseGame() {
     halted = true;
+    refreshFilledHeight();
     setControlsEnabled(false);
     board->setEnable(false);
     AdsManager::showAds(true);
@@ -465,6 +486,7 @@ void PlayScreen::resumeGame() {
     setControlsEnabled(true);
     board->setEnable(true);
     AdsManager::showAds(false);
+    refreshFilledHeight();
 }
 
 void PlayScreen::endGame() {
@@ -513,6 +535,7 @@ void PlayScreen::endOfGame() {
     AdsManager::showAds(true);
     AudioManager::getInstance()->playSound(SoundName::GAME_OVER, false);
     halted = true;
+    refreshFilledHeight();  // the panel is laid out for the usual layout
     setControlsEnabled(false);
     board->setEnable(false);
     // Points still on their way to the score count: the panel, the best score
@@ -552,8 +575,8 @@ void PlayScreen::newGameFromPause() {
         openNoLifePopUp(menuNode);
         return;
     }
-    TimeHelper* clock = TimeHelper::create();  // autoreleased: released after this frame
-    leaveScene(clock, [] { return createScene(SHOWER); });
+    TimeHelper* clock = TimeHelper::create();                  // autoreleased: released after this frame
+    leaveScene(clock, [m = mode] { return createScene(m); });  // the mode just played
 }
 
 void PlayScreen::mainMenuFromPause() {
@@ -573,6 +596,7 @@ void PlayScreen::openNoLifePopUp(engine::Node* parent) {
 
 void PlayScreen::onEnter() {
     engine::Layer::onEnter();
+    watchTouches();
     if (engine::Application* app = engine::Application::getInstance()) {
         app->addLifecycleListener(lifecycleKey(), [this](bool background) {
             if (background) onBackground();
@@ -581,6 +605,7 @@ void PlayScreen::onEnter() {
 }
 
 void PlayScreen::onExit() {
+    stopWatchingTouches();
     if (engine::Application* app = engine::Application::getInstance())
         app->removeLifecycleListener(lifecycleKey());
     engine::Layer::onExit();

@@ -31,6 +31,7 @@
 
 namespace engine {
 class Label;
+class EventListener;
 class LayerColor;
 class Menu;
 class Node;
@@ -99,7 +100,7 @@ public:
     // while the clock is idle.
     static std::string lifeCountdownText(const std::string& current);
     // Saves the lives stamp from clock, then builds the next scene (the
-    // menu's or a new SHOWER game) and replaces this one with it: the next
+    // menu's or a new game of this mode) and replaces this one with it: the next
     // scene's catch-up measures from the stamp just saved. False, with the
     // game and its clock left running, when makeTarget gives no scene.
     bool leaveScene(TimeHelper* clock, const std::function<engine::Scene*()>& makeTarget);
@@ -149,6 +150,8 @@ public:
     TargetBoard* getTargetBoard() const { return targetBoard; }
     MenuNode* getMenuNode() const { return menuNode; }
     bool isHalted() const { return halted; }
+    // Keys on a wide window: the controls have faded and the board with its HUD fills the height.
+    bool isFillingHeight() const { return filledHeight; }
     bool isGameOverShown() const { return gameOverPanel != nullptr; }
     engine::Node* getGameOverPanel() const { return gameOverPanel; }
     int getTimeLeftMs() const { return timeLeftMs; }
@@ -214,6 +217,14 @@ private:
     void fitToScreen(const engine::Size& visible);
     void layOutFor(const engine::Size& oldVisible, const engine::Size& newVisible);
     void placeControls();
+    // Keys on a wide window (play_wide_layout.cpp).
+    void noteInput(bool keys);  // a key press (true) or a touch (false) was seen
+    void refreshFilledHeight();
+    bool wantsFilledHeight(const engine::Size& visible) const;
+    float filledScale(const engine::Size& visible) const;
+    void fadeControls(bool shown);
+    void watchTouches();
+    void stopWatchingTouches();
     void placeLifeTimer();
     void placeTimeDisplay();
     // Label texts kept to their pictures' room.
@@ -249,6 +260,10 @@ private:
     TimeHelper* timeHelper = nullptr;  // retained
     bool saveOnExit = true;
     float hudWidth = 0;  // design units the HUD needs across (measured at set-up)
+    float hudBottom = 0;        // the lowest HUD picture's bottom edge above the controls, layer units
+    bool keysInUse = false;     // a key was pressed since the last touch
+    bool filledHeight = false;  // the layout for keys on a wide window is on
+    engine::EventListener* touchWatch = nullptr;  // held by the dispatcher while the layer runs
     bool halted = false;
     bool ended = false;  // the end of the game has run
     int timeLeftMs = 0;

@@ -23,6 +23,7 @@
 #include "shell/menu_help.h"
 #include "shell/menu_prefetch.h"
 #include "shell/menu_setting.h"
+#include "shell/mode_screen.h"
 #include "shell/options_panel.h"
 #include "shell/sound_notice.h"
 #include "shell/sound_view_panel.h"
@@ -31,6 +32,7 @@
 
 namespace {
 const engine::Color4B kGreenOutline{0, 171, 64, 255};
+constexpr float RAYS_FROM_TOP = 0.23f;  // the background's rays spread from this far down its height
 
 // The open panel drawn on top at or below node: children are searched from
 // the last drawn, and inside a panel first (the help pages and the options
@@ -119,6 +121,8 @@ bool MenuScreen::init() {
         background->setBlendFunc(engine::BlendFunc::DISABLE);
         addChild(background);
     }
+    title = engine::Sprite::create("textures/menu/title.png");
+    if (title) addChild(title);
 
     settingPanel = MenuSetting::create();
     buildButtons();
@@ -134,9 +138,33 @@ void MenuScreen::placeNodes() {
         const engine::Size t = background->getContentSize();
         if (t.width > 0 && t.height > 0)
             background->setScale(std::max(size.width / t.width, size.height / t.height));
-        background->setPosition(size.width / 2, size.height / 2);
+        // Cropped on a wide window, the picture is moved (still covering the
+        // screen) so that its rays spread from behind the title.
+        const float h = t.height * background->getScale();
+        const float raysY = size.height / 2 + (0.5f - RAYS_FROM_TOP) * h;  // where centring puts them
+        const float slack = std::max(0.0f, (h - size.height) / 2);
+        const float shift = std::clamp(TITLE_CENTRE_Y * size.height - raysY, -slack, slack);
+        background->setPosition(size.width / 2, size.height / 2 + shift);
     }
-    if (playButton) playButton->setPosition(0.8f * size.width, 0.65f * size.height);
+    // The title keeps its size in design units (the whole height always
+    // shows) and shrinks only where the window is too narrow for it.
+    if (title) {
+        const float w = title->getContentSize().width;
+        title->setScale(w > 0 ? std::min(1.0f, (size.width - 2 * EDGE_MARGIN) / w) : 1.0f);
+        title->setPosition(size.width / 2, TITLE_CENTRE_Y * size.height);
+    }
+    // Play at 0.8 of the width, moved in where a narrow window would cut it;
+    // Modes under it.
+    if (playButton) {
+        const engine::Size s = playButton->getContentSize();
+        const float x = std::max(s.width / 2 + EDGE_MARGIN,
+                                 std::min(0.8f * size.width, size.width - s.width / 2 - EDGE_MARGIN));
+        playButton->setPosition(x, 0.65f * size.height);
+        if (modesButton) {
+            const float h = modesButton->getContentSize().height;
+            modesButton->setPosition(x, playButton->getPositionY() - s.height / 2 - BUTTON_GAP - h / 2);
+        }
+    }
     if (settingButton) {
         const engine::Size s = settingButton->getContentSize();
         settingButton->setPosition(s.width / 2, s.height / 2);
@@ -155,6 +183,8 @@ void MenuScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine:
 void MenuScreen::buildButtons() {
     playButton = EffectButton::create("textures/menu/button_play.png", true, [this] { play(); });
     if (playButton) addChild(playButton);
+    modesButton = EffectButton::create("textures/menu/button_modes.png", true, [this] { openModes(); });
+    if (modesButton) addChild(modesButton);
     settingButton = EffectButton::create("textures/menu/icon_setting_menu.png", true, [this] {
         if (settingPanel) settingPanel->show();
     });
@@ -185,13 +215,22 @@ void MenuScreen::buildButtons() {
 }
 
 void MenuScreen::play() {
-    if (playPressed) return;
+    if (playPressed || leaving) return;
     if (!GameStart::start(this, timeHelper, LivesClock::MENU_TICK_KEY, PlayScreen::SHOWER)) return;
     playPressed = true;
+    leaving = true;
     saveOnExit = false;
     GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
                                       AnalyticsEvent::USER_LABEL_NEW_GAME, 1);
     GoogleAnalyticsManager::sendScreenName(AnalyticsEvent::SCREEN_PLAY);
+}
+
+void MenuScreen::openModes() {
+    if (leaving) return;
+    leaving = true;
+    // The mode scene carries on with this menu's stopwatch; the menu saves
+    // the clock as it goes, as on any scene switch.
+    engine::Director::getInstance()->replaceScene(ModeScreen::createScene());
 }
 
 void MenuScreen::invite() { SceneFlow::openInvitePanel(this); }

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu: the hub of the game. It shows the lives and the countdown
-// to the next one, starts a game (shower mode) with Play, opens the settings
-// panel and the invite panel, and ends the program on the back key once no
+// to the next one, starts a game (shower mode) with Play, opens the mode
+// scene (classic, time, shower) with Modes, the settings panel and the
+// invite panel, and ends the program on the back key once no
 // panel is open.
 //
 // Ownership: the scene owns the layer; the layer owns its buttons, labels
@@ -28,6 +29,9 @@ public:
     static constexpr const char* LIFE_KEY = "life";
     static constexpr const char* TIME_KEY = "timeMenu";
     static constexpr const char* AFTER_FIRST_FRAME_KEY = "menuReady";  // audio and settings, after frame 1
+    static constexpr float EDGE_MARGIN = 30;        // units kept between a button and the window's edge
+    static constexpr float BUTTON_GAP = 40;         // units between Play and Modes
+    static constexpr float TITLE_CENTRE_Y = 0.77f;  // of the height: the title's centre line
 
     // A new scene holding a new main menu named LAYER_NAME.
     static engine::Scene* createScene();
@@ -53,11 +57,14 @@ public:
 
     // Button handlers.
     void play();
+    void openModes();
     void invite();
 
     // Read by tests and tools.
     MenuSetting* getSettingPanel() const { return settingPanel; }
     EffectButton* getPlayButton() const { return playButton; }
+    EffectButton* getModesButton() const { return modesButton; }
+    engine::Sprite* getTitle() const { return title; }
     EffectButton* getSettingButton() const { return settingButton; }
     EffectButton* getInviteButton() const { return inviteButton; }
     engine::Label* getLifeLabel() const { return lifeLabel; }
@@ -73,13 +80,16 @@ private:
     void placeNodes();
 
     engine::Sprite* background = nullptr;
+    engine::Sprite* title = nullptr;  // the logo, kept whole whatever the window's shape
     MenuSetting* settingPanel = nullptr;
     engine::Label* lifeLabel = nullptr;
     engine::Label* timeLabel = nullptr;
     EffectButton* playButton = nullptr;
+    EffectButton* modesButton = nullptr;
     EffectButton* settingButton = nullptr;
     EffectButton* inviteButton = nullptr;
     TimeHelper* timeHelper = nullptr;  // retained
     bool saveOnExit = true;
     bool playPressed = false;
+    bool leaving = false;  // a button has replaced the scene already
 };

@@ -13,6 +13,7 @@
 #include "shell/game_start.h"
 #include "shell/menu_screen.h"
 #include "widgets/game_custom_button.h"
+#include "widgets/scene_flow.h"
 
 namespace {
 
@@ -85,14 +86,34 @@ bool ModeScreen::init() {
         modeButton("textures/mode/button_classic.png", [this] { startGame(PlayScreen::CLASSIC); });
     timeButton = modeButton("textures/mode/button_time.png", [this] { startGame(PlayScreen::TIME); });
     showerButton = modeButton("textures/mode/button_shower.png", [this] { startGame(PlayScreen::SHOWER); });
+    homeButton = modeButton("textures/new ui/button_menu.png", [this] { backToMenu(); });
     std::vector<engine::MenuItem*> items;
-    for (GameCustomButton* b : {classicButton, timeButton, showerButton})
+    for (GameCustomButton* b : {classicButton, timeButton, showerButton, homeButton})
         if (b) items.push_back(b);
     engine::Menu* menu = engine::Menu::createWithArray(items);
     menu->setPosition(0, 0);
     addChild(menu);
     placeNodes();
+    setKeyboardEnabled(true);
     return true;
+}
+
+void ModeScreen::backToMenu() {
+    if (gameStarted) return;
+    // The menu's catch-up measures the time away from the stamp saved here.
+    LivesClock::saveOnClose(timeHelper);
+    unschedule(LivesClock::MENU_TICK_KEY);
+    saveOnExit = false;
+    if (SceneFlow::goToMainMenu()) {
+        gameStarted = true;
+        return;
+    }
+    saveOnExit = true;  // no menu to go to (a scene built alone): stay as it was
+    schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::MENU_TICK_KEY);
+}
+
+void ModeScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::KEY_ESCAPE || key == engine::KeyCode::KEY_BACKSPACE) backToMenu();
 }
 
 void ModeScreen::startGame(int mode) {
@@ -119,6 +140,10 @@ void ModeScreen::placeNodes() {
     if (classicButton) classicButton->setPosition(cx, classicY);
     if (title)
         title->setPosition(cx, classicY + heightOf(classicButton) / 2 + TITLE_GAP + heightOf(title) / 2);
+    if (homeButton) {
+        const engine::Size s = homeButton->getContentSize();
+        homeButton->setPosition(s.width / 2 + 20, s.height / 2 + 20);
+    }
 }
 
 void ModeScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {

@@ -413,6 +413,29 @@ TEST_F(ProgramTest, AReplayStoppedBySignalRemovesItsTemporaryFolder) {
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the replay's temporary saves were left behind";
 }
 
+// --play on a fresh store opens that mode: the guided first game (its first
+// piece held until the player moves it) belongs to the default game alone,
+// so a first classic or time game falls and deals pieces from the start.
+TEST_F(ProgramTest, APlayFlagOnAFreshStoreOpensThatModeAndOnlyShowerIsGuided) {
+    struct Case {
+        const char* mode;
+        bool guided;
+    };
+    for (const Case c : {Case{"classic", false}, Case{"time", false}, Case{"shower", true}}) {
+        SCOPED_TRACE(c.mode);
+        const fs::path saves = dir / (std::string("fresh-") + c.mode);
+        const Exit x = run({"--headless", "--play", c.mode, "--seed", "5", "--frames", "3600", "--record",
+                            (dir / "run.script").string(), "--data-dir", saves.string()});
+        ASSERT_EQ(x.status, 0) << x.err;
+        EXPECT_NE(x.summary().find(std::string(" mode=") + c.mode + " "), std::string::npos) << x.summary();
+        if (c.guided) {
+            EXPECT_EQ(x.field("pieces"), 0) << "the guide holds the first piece: " << x.summary();
+        } else {
+            EXPECT_GE(x.field("pieces"), 2) << "pieces fall and lock in a minute: " << x.summary();
+        }
+    }
+}
+
 // Scripted sizes beyond what the frame can take: headless they are capped
 // as --window is (shape kept); in a window they are scaled into the window.
 TEST_F(ProgramTest, AReplayedSizeLargerThanTheSurfaceIsScaledIntoIt) {

@@ -96,7 +96,8 @@ const std::vector<TextureCase> kTextures = {
     {"textures/gameOver/scroll_goal2.png", true, {20, 0, 20, 23}},
     // Menus, help, no-life card.
     {"textures/menu/background.png"}, {"textures/menu/button_play.png"}, {"textures/menu/icon_setting_menu.png"},
-    {"textures/menu/invite_menu.png"}, {"textures/mode/background.png", true, {40, 40, 40, 40}},
+    {"textures/menu/invite_menu.png"}, {"textures/menu/title.png"}, {"textures/menu/button_modes.png"},
+    {"textures/mode/background.png", true, {40, 40, 40, 40}},
     {"textures/mode/image1.png"}, {"textures/mode/button_classic.png"}, {"textures/mode/button_time.png"},
     {"textures/mode/button_shower.png"}, {"textures/guide/background.png"}, {"textures/guide/next.png"},
     {"textures/guide/close.png"}, {"textures/Buy lives/background.png"}, {"textures/Buy lives/life_nomore.png"},

@@ -41,7 +41,7 @@ TEST_F(PlayEffects, DoorsOpenOnceAndACloseDuringTheOpeningRunsWhenItEnds) {
 // the counter pulses, then the doors open and "Jelly UP !" is shown.
 TEST_F(PlayEffects, FirstGameFirstOpeningShowsTheLockHint) {
     makeFirstGame();
-    start(PlayScreen::CLASSIC);
+    start(PlayScreen::SHOWER);
     step();
     board()->lockOpenCallback();
     run(2.0f);

@@ -140,7 +140,7 @@ TEST_F(PlayGame, OneLifePerGameWhateverWayItEnds) {
              t.step(2);  // the old layer is gone and has paid
              EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
              ASSERT_NE(PlayScreen::findRunning(), nullptr);
-             EXPECT_EQ(PlayScreen::findRunning()->getMode(), PlayScreen::SHOWER);
+             EXPECT_EQ(PlayScreen::findRunning()->getMode(), PlayScreen::CLASSIC) << "the mode just played";
              t.director()->reset();
          }},
         {"game over, then replay, the replay destroyed mid-game", 2,
@@ -153,7 +153,7 @@ TEST_F(PlayGame, OneLifePerGameWhateverWayItEnds) {
              t.step(2);
              EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
              ASSERT_NE(PlayScreen::findRunning(), nullptr);
-             EXPECT_EQ(PlayScreen::findRunning()->getMode(), PlayScreen::SHOWER);
+             EXPECT_EQ(PlayScreen::findRunning()->getMode(), PlayScreen::CLASSIC) << "the mode just played";
              t.director()->reset();
          }},
     };

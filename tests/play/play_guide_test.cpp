@@ -13,7 +13,7 @@ public:
     void SetUp() override {
         PlayFixture::SetUp();
         makeFirstGame();
-        start(PlayScreen::CLASSIC);
+        start(PlayScreen::SHOWER);  // the guided first game is a shower game
     }
     BlockElement* piece() const { return static_cast<BlockElement*>(board()->currentElement); }
     std::string shape() const {

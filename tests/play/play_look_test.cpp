@@ -136,7 +136,7 @@ TEST_F(PlayLook, UnlockPresentation) {
 TEST_F(PlayLook, EachGuideStep) {
     attachRenderer(720, 1280);
     makeFirstGame();
-    start(PlayScreen::CLASSIC);
+    start(PlayScreen::SHOWER);
     run(1.6f);
     shot("guide_0_start");
     EXPECT_TRUE(play->getGuide()->hand()->isVisible());

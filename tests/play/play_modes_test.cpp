@@ -14,14 +14,14 @@ namespace {
 class PlayModes : public PlayFixture {};
 
 // The clock shows "02 : 00", stands still while paused and reaches zero
-// after exactly two minutes of play at any frame rate. Gravity is off in the
-// first game, so the stack never ends it first.
+// after exactly two minutes of play at any frame rate. Gravity is turned off
+// as in the guided first game, so the stack never ends it first.
 TEST_F(PlayModes, TimeModeClockReachesZeroAfterTwoMinutesOfPlayAtAnyFrameRate) {
     for (float dt : {1.0f / 30, 1.0f / 60, 1.0f / 144, 1.0f / 50, 0.1f}) {
         SCOPED_TRACE(dt);
         director()->reset();
-        makeFirstGame();
         start(PlayScreen::TIME);
+        GameConfig::IS_FIRST = true;  // gravity off, as in the guided game
         EXPECT_EQ(play->getTimeLabel()->getString(), "02 : 00");
         const int frames = static_cast<int>(std::lround(120.0 / dt));
         step(frames / 2, dt);
@@ -115,8 +115,8 @@ TEST_F(PlayModes, ShowerDealsItemCellsIntoTheRisingRows) {
 // The speed item's 1/30 s fall step lasts its 10 s although the driver sets
 // the mode's interval every frame; afterwards the mode's interval is back.
 TEST_F(PlayModes, SpeedItemKeepsItsFastFallForTenSeconds) {
-    makeFirstGame();  // no gravity until the speed item is tested below
     start(PlayScreen::CLASSIC);
+    GameConfig::IS_FIRST = true;  // no gravity (as in the guided game) until the speed item is tested below
     step(2);
     EXPECT_FLOAT_EQ(board()->stepInterval, PlayScreen::BASE_STEP);
     // A full row holding a speed item, matched and resolved by the model as a

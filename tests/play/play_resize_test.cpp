@@ -264,7 +264,7 @@ TEST_F(PlayResize, ResizeDuringTheDropShake) {
 // The first game's pointing hand keeps to the button it points at.
 TEST_F(PlayResize, GuideHandFollowsItsButton) {
     makeFirstGame();
-    open({720, 1280}, PlayScreen::CLASSIC);
+    open({720, 1280}, PlayScreen::SHOWER);
     run(1.6f);
     ASSERT_TRUE(play->getGuide()->hand()->isVisible());
     auto offset = [this] {

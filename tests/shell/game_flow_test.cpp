@@ -10,8 +10,10 @@
 #include "model/board.h"
 #include "play/menu_node.h"
 #include "shell/menu_setting.h"
+#include "shell/mode_screen.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
+#include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
 
 namespace {
@@ -151,6 +153,48 @@ TEST_F(GameFlowTest, LeavingAGameKeepsTheLivesCountdownWhereItWas) {
             EXPECT_NE(play(), game);
         }
         EXPECT_NEAR(GameConfig::TIME_LEFT, left - 1, 1) << "the next scene counts on from the panel";
+    }
+}
+
+// A game started from the mode scene is replayed in its own mode: the
+// game-over panel's replay and the pause panel's new game keep the mode just
+// played, game after game.
+TEST_F(GameFlowTest, ReplayAndNewGameKeepTheModeJustPlayed) {
+    for (PlayScreen::Mode mode : {PlayScreen::CLASSIC, PlayScreen::TIME, PlayScreen::SHOWER}) {
+        for (bool fromPause : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(mode)) + (fromPause ? " pause, new game" : " game over, replay"));
+            shutDown();
+            openStoreBefore();
+            storeBefore(Name::GLIMMORA_PLAYS, 5);
+            storeBefore(Name::LIFE, 5);
+            storeBefore(Name::LAST_TIME, stampNow());
+            launch();
+            tap(menu()->getModesButton());
+            step();
+            ModeScreen* modes = ModeScreen::findRunning();
+            ASSERT_NE(modes, nullptr);
+            GameCustomButton* buttons[] = {nullptr, modes->getClassicButton(), modes->getTimeButton(),
+                                           modes->getShowerButton()};
+            tap(buttons[mode]);
+            step();
+            for (int game = 0; game < 2; ++game) {
+                ASSERT_NE(play(), nullptr);
+                ASSERT_EQ(play()->getMode(), mode) << "game " << game;
+                PlayScreen* before = play();
+                if (fromPause) {
+                    key(engine::KeyCode::KEY_P);
+                    run(1);
+                    ASSERT_TRUE(play()->getMenuNode()->isShown());
+                    tap(play()->getMenuNode()->getNewGameButton());
+                } else {
+                    loseTheGame();
+                    tap(play()->getReplayButton());
+                }
+                step();
+                ASSERT_NE(play(), before) << "a new game after game " << game;
+            }
+            EXPECT_EQ(play()->getMode(), mode);
+        }
     }
 }
 

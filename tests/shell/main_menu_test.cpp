@@ -8,8 +8,10 @@
 #include "play/popup_nolife.h"
 #include "shell/menu_help.h"
 #include "shell/menu_setting.h"
+#include "shell/mode_screen.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
+#include "widgets/game_custom_button.h"
 #include "widgets/my_button.h"
 
 namespace {
@@ -109,6 +111,60 @@ TEST_F(MainMenuTest, TheBackKeyOnTheBareMenuEndsTheProgramWithTheClockWritten) {
         EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
         EXPECT_EQ(stored(Name::TIME_LEFT), 500);
         EXPECT_EQ(stored(Name::LIFE), 3);
+    }
+}
+
+// Modes leads to the mode scene and each way back (its home button, Escape,
+// backspace) to a new main menu; the countdown runs on through both scenes,
+// the stamp is stored on each switch, and nothing is counted or credited twice.
+TEST_F(MainMenuTest, ModesOpensTheModeSceneAndEachWayBackReturnsToTheMenuWithTheClockRunning) {
+    enum class Back { HOME_BUTTON, ESCAPE, BACKSPACE };
+    for (Back back : {Back::HOME_BUTTON, Back::ESCAPE, Back::BACKSPACE}) {
+        SCOPED_TRACE(int(back));
+        shutDown();
+        earlierRun(3, 100, 4);
+        launch();
+        live(10);
+        const engine::Vec2 modes = centreOf(menu()->getModesButton());
+        const engine::Vec2 playAt = centreOf(menu()->getPlayButton());
+        tap(modes);
+        tap(playAt);  // a second press in the same frame starts nothing
+        tap(modes);
+        step();
+        ModeScreen* modeScene = ModeScreen::findRunning();
+        ASSERT_NE(modeScene, nullptr);
+        EXPECT_EQ(stored(Name::LAST_TIME), stampNow()) << "the menu stored its stamp as it went";
+        EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 4) << "no game counted";
+        live(30);
+
+        switch (back) {
+            case Back::HOME_BUTTON:
+                tap(modeScene->getHomeButton());
+                break;
+            case Back::ESCAPE:
+                key(engine::KeyCode::KEY_ESCAPE);
+                break;
+            case Back::BACKSPACE:
+                key(engine::KeyCode::KEY_BACKSPACE);
+                break;
+        }
+        step();
+        ASSERT_NE(menu(), nullptr);
+        EXPECT_FALSE(director()->isEnded()) << "the back key leaves the mode scene, not the program";
+        EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
+        EXPECT_EQ(menu()->getTimeLabel()->getString(), "01:00") << "100 s less the 40 s spent";
+        EXPECT_EQ(GameConfig::CURRENT_LIFE, 3);
+
+        live(61);  // the countdown ends on the menu: one life, once
+        EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
+        tap(menu()->getModesButton());
+        step();
+        ModeScreen* again = ModeScreen::findRunning();
+        ASSERT_NE(again, nullptr);
+        tap(again->getClassicButton());
+        step();
+        ASSERT_NE(play(), nullptr);
+        EXPECT_EQ(play()->getMode(), PlayScreen::CLASSIC);
     }
 }
 

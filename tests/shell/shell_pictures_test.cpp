@@ -4,11 +4,14 @@
 // more than one flat colour and to dim or cover what it should, and saved
 // as a PNG (in $GLIMMORA_SHOT_DIR when set) to be looked at.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "play/popup_nolife.h"
 #include "progress/game_records.h"
 #include "shell/menu_help.h"
@@ -79,6 +82,51 @@ TEST_F(ShellPicturesTest, MainMenuSettingsAndPopUp) {
         run(0.5f);
         EXPECT_GT(save("popup", s), 20);
         EXPECT_LT(brightness(pixel(corner)), before / 2) << "the screen below is dimmed";
+    }
+}
+
+// The main menu at 4:3, 16:9, 21:9 and a tall phone: the title and every
+// button lie wholly inside the window, and the title is really drawn (its
+// dark outline shows along its middle line).
+TEST_F(ShellPicturesTest, MainMenuKeepsItsTitleAndButtonsWholeAtEveryShape) {
+    const ViewSize shapes[] = {{640, 480}, {1280, 720}, {2520, 1080}, {450, 975}};
+    for (ViewSize s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        shutDown();
+        launch(s.w, s.h, true);
+        run(0.5f);
+        save("menu_shape", s);
+        engine::Renderer* r = director()->getRenderer();
+        auto pixelBox = [r](const engine::Node* n) {
+            const engine::Rect b = n->getBoundingBox();
+            const engine::Node* parent = n->getParent();
+            const engine::Vec2 a = r->toPixels(parent->convertToWorldSpace({b.getMinX(), b.getMinY()}));
+            const engine::Vec2 c = r->toPixels(parent->convertToWorldSpace({b.getMaxX(), b.getMaxY()}));
+            return engine::Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::abs(c.x - a.x),
+                                std::abs(c.y - a.y));
+        };
+        const std::pair<const char*, const engine::Node*> nodes[] = {{"title", menu()->getTitle()},
+                                                                     {"play", menu()->getPlayButton()},
+                                                                     {"modes", menu()->getModesButton()},
+                                                                     {"settings", menu()->getSettingButton()},
+                                                                     {"invite", menu()->getInviteButton()}};
+        for (const auto& [name, node] : nodes) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(node, nullptr);
+            const engine::Rect b = pixelBox(node);
+            EXPECT_GE(b.getMinX(), -0.5f);
+            EXPECT_GE(b.getMinY(), -0.5f);
+            EXPECT_LE(b.getMaxX(), r->getOutputWidth() + 0.5f);
+            EXPECT_LE(b.getMaxY(), r->getOutputHeight() + 0.5f);
+            EXPECT_GT(b.size.width, 0.05f * std::min(s.w, s.h)) << "drawn at a size a finger can press";
+        }
+        const engine::Rect t = pixelBox(menu()->getTitle());
+        int ink = 0;
+        for (int x = int(t.getMinX()); x < int(t.getMaxX()); ++x) {
+            const engine::Color4B c = r->readPixel(x, int(t.getMidY()));
+            ink += c.r < 120 && c.g < 70 && c.b < 110;
+        }
+        EXPECT_GT(ink, 4) << "the title's outline is drawn";
     }
 }
 

@@ -109,10 +109,11 @@ void addBackgroundTextures(std::vector<TexturePlan>& out) {
                        // A tumble of jelly blocks at the bottom.
                        jellyRow(cr, H - 240, W, 96, 5);
                        jellyRow(cr, H - 150, W, 110, 3);
-                       // The sides are cut off on tall, narrow screens: the logo stays inside the
-                       // middle 70 %, what a 9 : 19.5 phone still shows of this picture.
-                       drawLogo(cr, W / 2, H * 0.23, W * 0.66);
+                       // The logo is a picture of its own (textures/menu/title.png): this one is
+                       // cropped to cover the screen, which cuts it off on wide windows.
                    }});
+    out.push_back({"textures/menu/title.png", 900, 300,
+                   [](cairo_t* cr, double W, double H) { drawLogo(cr, W / 2, H / 2, W * 0.98); }});
 
     // Mode screen title picture.
     out.push_back({"textures/mode/image1.png", 640, 320, [](cairo_t* cr, double W, double H) {

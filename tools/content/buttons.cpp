@@ -39,6 +39,11 @@ Symbol arrow(double angle) {
     };
 }
 
+void starSymbol(cairo_t* cr, double x, double y, double s, Rgb ink) {
+    star(cr, x, y, s * 0.42);
+    fillOutlined(cr, {1, 1, 1}, ink, s * 0.09);
+}
+
 }  // namespace
 
 void addButtonTextures(std::vector<TexturePlan>& out) {
@@ -79,6 +84,7 @@ void addButtonTextures(std::vector<TexturePlan>& out) {
     // Main menu.
     out.push_back(pill("textures/menu/button_play.png", 400, 160, green, "PLAY", symbol::play));
     out.push_back(round("textures/menu/icon_setting_menu.png", 130, purple, symbol::gear));
+    out.push_back(pill("textures/menu/button_modes.png", 360, 130, cyan, "MODES", starSymbol));
     // Room on the right for the lives number and the countdown drawn over it.
     out.push_back({"textures/menu/invite_menu.png", 340, 130, [](cairo_t* cr, double W, double H) {
                        glossyRect(cr, 2, 2, W - 4, H - 4, (H - 4) / 2, pink, ink);
@@ -91,11 +97,7 @@ void addButtonTextures(std::vector<TexturePlan>& out) {
     // Mode selection.
     out.push_back(pill("textures/mode/button_classic.png", 460, 140, cyan, "CLASSIC", symbol::play));
     out.push_back(pill("textures/mode/button_time.png", 460, 140, orange, "TIME", symbol::replay));
-    out.push_back(pill("textures/mode/button_shower.png", 460, 140, pink, "SHOWER",
-                       [](cairo_t* cr, double x, double y, double s, Rgb ink) {
-                           star(cr, x, y, s * 0.42);
-                           fillOutlined(cr, {1, 1, 1}, ink, s * 0.09);
-                       }));
+    out.push_back(pill("textures/mode/button_shower.png", 460, 140, pink, "SHOWER", starSymbol));
 
     // Help pages, no-life card, invitations.
     out.push_back(round("textures/guide/next.png", 120, green, arrow(0)));

@@ -113,8 +113,9 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        roundRect(cr, 18, 48, W - 36, H - 66, 20);
                        setColor(cr, hex(0x1b1840));
                        cairo_fill(cr);
-                       glossyRect(cr, W / 2 - 60, 2, 120, 58, 22, pink, ink);
-                       drawText(cr, "NEXT", W / 2, 29, {Face::Bubbly, 28, {1, 1, 1}, darken(pink, 0.55), 5, false});
+                       // The tab's word is a label of the play scene, drawn at a size that reads on small
+                       // windows.
+                       glossyRect(cr, W / 2 - 75, 2, 150, 62, 24, pink, ink);
                    }});
     // Only its width is read: a slim candy post.
     out.push_back({"textures/new ui/truc-next.png", 100, 300, [](cairo_t* cr, double W, double H) {
@@ -139,12 +140,12 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
     out.push_back({"textures/nextGoal/board_score2.png", 220, 640, [](cairo_t* cr, double W, double H) {
                        candyCard(cr, 3, 3, W - 6, H - 6, 40, hex(0x8a6cf0), hex(0x5a43c0), 9, 16);
                    }});
-    out.push_back({"textures/nextGoal/board_score.png", 220, 110, [](cairo_t* cr, double W, double H) {
+    // A band for the "SCORE" caption (a label of the play scene) over the score's window.
+    out.push_back({"textures/nextGoal/board_score.png", 220, 130, [](cairo_t* cr, double W, double H) {
                        glossyRect(cr, 3, 3, W - 6, H - 6, 34, hex(0x42b8f0), ink);
-                       roundRect(cr, 20, 38, W - 40, H - 54, 18);
+                       roundRect(cr, 20, 58, W - 40, H - 74, 18);
                        setColor(cr, hex(0x1c4f86), 0.75);
                        cairo_fill(cr);
-                       drawText(cr, "SCORE", W / 2, 22, {Face::Bubbly, 20, {1, 1, 1}, hex(0x1c4f86), 4, false});
                    }});
     // One goal row on the violet panel: a sunken jelly slot with a light rim.
     out.push_back({"textures/nextGoal/line_score.png", 190, 110, [](cairo_t* cr, double W, double H) {
