@@ -210,12 +210,9 @@ TEST_F(PlayEffects, WobbleMovesNearCellsAwayFromTheLanding) {
     }
 }
 
-// Reduced motion: a hard drop neither shakes the layer nor wobbles the cells,
-// and the first game's lock hint keeps the padlock still but opens the doors
-// at the same moment as with motion.
-TEST_F(PlayEffects, ReducedMotionKeepsTheLayerAndCellsStillAndTheDoorsOnTime) {
+// Reduced motion: a hard drop neither shakes the layer nor wobbles the cells.
+TEST_F(PlayEffects, ReducedMotionKeepsTheLayerAndCellsStillAtAHardDrop) {
     GameConfig::REDUCED_MOTION = true;
-    makeFirstGame();
     start(PlayScreen::CLASSIC);
     board()->fill(0, 6, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
     const engine::Vec2 cellAt = board()->cellSprite(0, 6)->getPosition();
@@ -227,6 +224,16 @@ TEST_F(PlayEffects, ReducedMotionKeepsTheLayerAndCellsStillAndTheDoorsOnTime) {
         EXPECT_EQ(board()->cellSprite(0, 6)->getPosition(), cellAt) << f;
         EXPECT_EQ(play->getPosition(), layerAt) << f;
     }
+    GameConfig::REDUCED_MOTION = false;
+}
+
+// Reduced motion: the first game's lock hint keeps the padlock still but
+// opens the doors at the same moment as with motion.
+TEST_F(PlayEffects, ReducedMotionLockHintOpensTheDoorsOnTime) {
+    GameConfig::REDUCED_MOTION = true;
+    makeFirstGame();
+    start(PlayScreen::SHOWER);
+    step();
     board()->lockOpenCallback();
     run(2.0f);
     EXPECT_FALSE(play->isDoorsOpen());
