@@ -42,6 +42,7 @@ const LinkedSymbol kMixer[] = {GLIMMORA_SYMBOL(Mix_Init),
                                GLIMMORA_SYMBOL(Mix_Playing),
                                GLIMMORA_SYMBOL(Mix_PlayingMusic),
                                GLIMMORA_SYMBOL(Mix_Volume),
+                               GLIMMORA_SYMBOL(Mix_VolumeMusic),
                                GLIMMORA_SYMBOL(Mix_SetPanning),
                                {nullptr, nullptr}};
 const LinkedSymbol kImage[] = {GLIMMORA_SYMBOL(IMG_LoadTyped_RW),
