@@ -1,7 +1,8 @@
 #pragma once
-// A picture button: one image that breathes while idle; the button shrinks
-// to 0.8 while the finger is on it and calls its callback when the finger
-// lifts on it. Follows the first finger only.
+// A picture button: one image that breathes while idle (its growth held to
+// whole pixels of the output, so it redraws only when a pixel changes); the
+// button shrinks to 0.8 while the finger is on it and calls its callback
+// when the finger lifts on it. Follows the first finger only.
 
 #include <functional>
 #include <string>
@@ -22,6 +23,8 @@ public:
     bool isPressed() const { return pressed; }
     engine::ui::ImageView* getImage() const { return image; }
 
+    void update(float dt) override;
+
 protected:
     EffectButton() = default;
     bool init(const std::string& file, const bool& sizeFlag, const Callback& onClick);
@@ -33,4 +36,5 @@ private:
 
     Callback callback;
     bool pressed = false;
+    float breathTime = 0;  // seconds into the breathing cycle
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/image_view.h"
 #include "widget_fixture.h"
 
@@ -38,14 +40,17 @@ TEST_F(EffectButtonTest, TakesItsImageSizeAndCentresIt) {
     EXPECT_EQ(pixelAt(kCentre), engine::Color4B::GREEN);
 }
 
-TEST_F(EffectButtonTest, BreathesForEver) {
+TEST_F(EffectButtonTest, BreathesForEverInWholePixels) {
     EffectButton* button = place();
     engine::Node* image = button->getImage();
+    const float widthPx = 200 * director()->getContentScale();
+    const float heightPx = 100 * director()->getContentScale();
     struct Key {
         int frames;  // of 0.05 s, counted from the start
         float sx, sy;
     };
-    // Four 0.2 s steps, over and over.
+    // Four 0.2 s steps, over and over; each scale is the nearest at which
+    // the image grew by whole pixels.
     const Key keys[] = {{2, 1.0f, 1.025f}, {4, 1.0f, 1.05f},  {8, 1.05f, 1.05f},  {12, 1.05f, 1.0f},
                         {16, 1.0f, 1.0f},  {20, 1.0f, 1.05f}, {40, 1.05f, 1.05f}, {48, 1.0f, 1.0f}};
     int done = 0;
@@ -53,10 +58,34 @@ TEST_F(EffectButtonTest, BreathesForEver) {
         step(k.frames - done, 0.05f);
         done = k.frames;
         SCOPED_TRACE(k.frames);
-        EXPECT_NEAR(image->getScaleX(), k.sx, 1e-4);
-        EXPECT_NEAR(image->getScaleY(), k.sy, 1e-4);
+        const float grownX = (image->getScaleX() - 1) * widthPx, grownY = (image->getScaleY() - 1) * heightPx;
+        EXPECT_NEAR(grownX, std::round(grownX), 1e-3) << "whole pixels across";
+        EXPECT_NEAR(grownY, std::round(grownY), 1e-3) << "whole pixels up";
+        EXPECT_LE(std::abs(image->getScaleX() - k.sx), 0.5f / widthPx + 1e-4f);
+        EXPECT_LE(std::abs(image->getScaleY() - k.sy), 0.5f / heightPx + 1e-4f);
     }
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << "the button itself does not breathe";
+}
+
+// A frame in which the breathing image would move by less than a pixel
+// draws nothing: it is presented exactly when the held scale changes.
+TEST_F(EffectButtonTest, PresentsOnlyFramesWhoseBreathMovesAPixel) {
+    EffectButton* button = place();
+    engine::Node* image = button->getImage();
+    step();
+    int presented = 0;
+    const int frames = 48;  // one 0.8 s cycle
+    for (int i = 0; i < frames; ++i) {
+        const engine::Vec2 before(image->getScaleX(), image->getScaleY());
+        step();
+        const bool moved = before != engine::Vec2(image->getScaleX(), image->getScaleY());
+        SCOPED_TRACE(i);
+        EXPECT_EQ(director()->lastStepPresented(), moved);
+        presented += director()->lastStepPresented() ? 1 : 0;
+    }
+    // 2.5 and 5 pixels of growth over 12 frames a step: 30 pixel steps at most.
+    EXPECT_GT(presented, 0);
+    EXPECT_LE(presented, 30);
 }
 
 TEST_F(EffectButtonTest, PressShrinksAndDraggingOffAndBackToggles) {
