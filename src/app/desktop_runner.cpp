@@ -114,26 +114,25 @@ int runHeadless(const Options& o, InputSession& session) {
     session.attach();
     const long frames = session.replaying() ? session.frameLimit(o.frames) : (o.frames < 0 ? 60 : o.frames);
     // For the window figures: GLIMMORA_PACE_HEADLESS holds the frames to
-    // the window's rate, so both are measured with the same idle gaps (a
-    // loop that never sleeps runs hotter caches and clocks).
+    // the window's rate, replays too, so both are measured with the same
+    // idle gaps (a loop that never sleeps runs hotter caches and clocks).
     const bool paced = std::getenv("GLIMMORA_PACE_HEADLESS") != nullptr;
     for (long i = 0; i < frames && !d->isEnded(); ++i) {
         if (StopSignals::requested()) break;
+        const Uint64 start = SDL_GetPerformanceCounter();
         if (!session.active()) {
-            const Uint64 start = SDL_GetPerformanceCounter();
             d->step(float(kFrameInterval));
-            if (paced) {
-                const double spent =
-                    double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-                if (kFrameInterval - spent > 0.002)
-                    SDL_Delay(Uint32((kFrameInterval - spent - 0.001) * 1000));
-            }
-            continue;
+        } else {
+            session.beforeFrame();
+            if (session.stalled()) break;
+            session.step(float(kFrameInterval));
+            session.afterFrame();
         }
-        session.beforeFrame();
-        if (session.stalled()) break;
-        session.step(float(kFrameInterval));
-        session.afterFrame();
+        if (paced) {
+            const double spent =
+                double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+            if (kFrameInterval - spent > 0.002) SDL_Delay(Uint32((kFrameInterval - spent - 0.001) * 1000));
+        }
     }
     session.finish();
     return finish(o);
