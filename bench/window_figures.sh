@@ -73,6 +73,29 @@ frame_cpu() {  # mode page
     awk -v s="$short" -v l="$long" -v n="$n" 'BEGIN { printf "%.3f\n", (l - s) * 1000 / n }'
 }
 
+# CPU ms per frame of the same frames in every mode: a game replayed from a
+# script (fixed 1/60 s steps in the window too, where --frames would step
+# by the wall clock), its pieces falling untouched.
+play_script() {  # frames
+    printf 'glimmora-script 1\nversion 0.1.0\nseed 7\nwindow 480x640\nstart play classic\nclock 1766580000000\nstore life 5\nend %s\n' "$1" \
+        > "$TMP/play$1.script"
+    echo "$TMP/play$1.script"
+}
+script_cpu() {  # mode
+    local short long n=600 a b
+    a=$(play_script 120)
+    b=$(play_script $((120 + n)))
+    case $1 in
+        headless) short=$(run_cpu "$BIN" --headless --script "$a"); long=$(run_cpu "$BIN" --headless --script "$b") ;;
+        paced)
+            short=$(GLIMMORA_PACE_HEADLESS=1 run_cpu "$BIN" --headless --script "$a")
+            long=$(GLIMMORA_PACE_HEADLESS=1 run_cpu "$BIN" --headless --script "$b")
+            ;;
+        *) short=$(run_cpu "$BIN" --renderer "$1" --script "$a"); long=$(run_cpu "$BIN" --renderer "$1" --script "$b") ;;
+    esac
+    awk -v s="$short" -v l="$long" -v n="$n" 'BEGIN { printf "%.3f\n", (l - s) * 1000 / n }'
+}
+
 # Peak RSS (MiB) of a window that shows every gallery page in turn.
 peak_rss() {  # renderer
     /usr/bin/time -f "%M" -o "$TMP/rss" "$BIN" --renderer "$1" --gallery-page 0 > /dev/null 2>&1 &
@@ -155,6 +178,11 @@ for p in $ANIMATED_PAGES; do
     printf '%-44s %12s %12s %12s %12s %9s %9s\n' "page $p, CPU ms per frame" \
         "$sw" "$(three frame_cpu gpu "$p")" "$hl" "$pc" "$(ratio "$sw" "$hl")" "$(ratio "$sw" "$pc")"
 done
+sw=$(three script_cpu software)
+hl=$(three script_cpu headless)
+pc=$(three script_cpu paced)
+printf '%-44s %12s %12s %12s %12s %9s %9s\n' "a game replayed (script), CPU ms per frame" \
+    "$sw" "$(three script_cpu gpu)" "$hl" "$pc" "$(ratio "$sw" "$hl")" "$(ratio "$sw" "$pc")"
 printf '%-44s %12s %12s %12s\n' "peak RSS, every page shown (MiB)" \
     "$(three peak_rss software)" "$(three peak_rss gpu)" "-"
 printf '%-44s %12s %12s %12s\n' "exec to first presented frame, menu (ms)" \
