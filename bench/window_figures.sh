@@ -77,7 +77,7 @@ frame_cpu() {  # mode page
 # script (fixed 1/60 s steps in the window too, where --frames would step
 # by the wall clock), its pieces falling untouched.
 play_script() {  # frames
-    printf 'glimmora-script 1\nversion 0.1.0\nseed 7\nwindow 480x640\nstart play classic\nclock 1766580000000\nstore life 5\nend %s\n' "$1" \
+    printf 'glimmora-script 1\nversion 0.1.0\nseed 7\nwindow 480x640\nstart play classic\nclock 1766580000000\nstore life 5\nstore Glimmora_Plays 4\nend %s\n' "$1" \
         > "$TMP/play$1.script"
     echo "$TMP/play$1.script"
 }
