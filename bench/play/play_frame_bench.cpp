@@ -1,6 +1,7 @@
 // The play scene headless at 720 × 1280: the time of a whole frame (input,
-// update, actions, drawing) over 10,000 frames of bot play, as p50 / p99 /
-// max; and a key press to the piece drawn at its new column.
+// update, actions, drawing) over 10,000 frames of bot play with each
+// game-over panel up for 3 s, as p50 / p99 / max and the longest frame but
+// a game's first; and a key press to the piece drawn at its new column.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 constexpr int kFrames = 10000;
+// A player reads the game-over panel (its goals slide in, the score counts
+// up) for a few seconds before pressing replay; its frames are counted.
+constexpr int kGameOverFrames = 180;
 
 void freshDirector() {
     engine::Director* d = engine::Director::getInstance();
@@ -56,29 +60,37 @@ void BM_PlayFrameDuringBotPlay(benchmark::State& state) {
     freshDirector();
     engine::Director* d = engine::Director::getInstance();
     std::vector<double> ms;
+    double laterMax = 0;  // the longest frame that is not the first of a game
     int games = 0;
     for (auto _ : state) {
         ms.clear();
         ms.reserve(kFrames);
         PlayScreen* play = newGame();
         PlayBot bot(play, PlayBot::Input::BUTTONS);
+        int panelFrames = 0;
+        bool first = true;
         for (int i = 0; i < kFrames; ++i) {
-            if (play->isGameOverShown()) {
+            if (play->isGameOverShown() && ++panelFrames > kGameOverFrames) {
                 GameConfig::CURRENT_LIFE = GameConfig::MAX_LIFE;
                 play = newGame();
                 bot = PlayBot(play, PlayBot::Input::BUTTONS);
+                panelFrames = 0;
+                first = true;
                 ++games;
             }
-            bot.beforeFrame();
+            if (!play->isGameOverShown()) bot.beforeFrame();
             const auto t0 = std::chrono::steady_clock::now();
             d->step(kDt);
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (!first) laterMax = std::max(laterMax, ms.back());
+            first = false;
         }
     }
     state.counters["p50_ms"] = percentile(ms, 0.50);
     state.counters["p99_ms"] = percentile(ms, 0.99);
     state.counters["max_ms"] = percentile(ms, 1.0);
+    state.counters["max_after_first_ms"] = laterMax;
     state.counters["games"] = games + 1;
     d->reset();
 }
