@@ -1,0 +1,25 @@
+#include "widgets/picture_prefetch.h"
+
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
+
+PicturePrefetch::~PicturePrefetch() {
+    held_->alive = false;
+    for (engine::Texture2D* t : held_->textures) t->release();
+    held_->textures.clear();
+}
+
+void PicturePrefetch::fetch(const std::vector<std::string>& files) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    for (const std::string& file : files) {
+        // The callback runs on the main thread in a later frame step, maybe
+        // after this prefetch went: it holds only while the holder lives.
+        cache->addImageAsync(file, [held = held_](engine::Texture2D* texture) {
+            if (!texture || !held->alive) return;
+            texture->retain();
+            held->textures.push_back(texture);
+        });
+    }
+}
+
+std::size_t PicturePrefetch::heldCount() const { return held_->textures.size(); }
