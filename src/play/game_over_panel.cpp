@@ -284,3 +284,11 @@ void PlayScreen::buildGameOverPanel() {
                                      if (!heartAnim->setAnimation(0, "animation", false)) heartDone();
                                  })));
 }
+
+std::vector<std::string> PlayScreen::gameOverPictures() {
+    return {"textures/gameOver/board.png",           "textures/gameOver/scroll_goal1.png",
+            "textures/gameOver/scroll_goal2.png",    "textures/light.png",
+            "textures/gameOver/button_play.png",     "textures/gameOver/button_menu.png",
+            "textures/gameOver/Invite_gameover.png", "textures/gameOver/button_leaderboard.png",
+            "textures/nextGoal/board_item.png"};
+}

@@ -34,6 +34,7 @@
 #include "progress/lives_text.h"
 #include "progress/time_helper.h"
 #include "widgets/my_button.h"
+#include "widgets/picture_prefetch.h"
 #include "widgets/scene_flow.h"
 #include "widgets/toast.h"
 #include "widgets/tracking_menu.h"
@@ -156,6 +157,9 @@ bool PlayScreen::initPlay() {
 
     buildDisplay();
     buildPanels();
+    // Decoded on the cache's worker now, not in the frame the game ends.
+    panelPictures = std::make_unique<PicturePrefetch>();
+    panelPictures->fetch(gameOverPictures());
     placeScoreColumn();
     wireBoard();
     board->generateRowUp();

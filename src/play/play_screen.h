@@ -46,6 +46,7 @@ class GameCustomButton;
 class MenuNode;
 class MyButton;
 class PlayControls;
+class PicturePrefetch;
 class PlayGuide;
 class PlayTray;
 class RowUp;
@@ -240,6 +241,8 @@ private:
     std::string lifecycleKey() const;
     void endOfGame();
     void buildGameOverPanel();
+    // The files the game-over panel shows besides the goals' own pictures.
+    static std::vector<std::string> gameOverPictures();
     void setControlsEnabled(bool on);
     // The stored keys, repeat timing and pace (again after a pause: the
     // pause panel opens the controls panel).
@@ -312,6 +315,7 @@ private:
     int showeredRises = -1;
 
     // Game-over panel.
+    std::unique_ptr<PicturePrefetch> panelPictures;  // its pictures, decoded while the game runs
     engine::Node* gameOverPanel = nullptr;
     engine::LayerColor* veil = nullptr;  // over the screen behind the game-over panel
     engine::Node* replayButton = nullptr;
