@@ -136,6 +136,26 @@ TEST_F(AudioEngineTest, LevelsReachTheMixer) {
     a->setEffectVolume(1.0f);
 }
 
+// Music nobody can hear is not decoded: at level 0 it waits paused in its
+// place, playing as far as the game is concerned, and goes on when raised.
+TEST_F(AudioEngineTest, SilentMusicIsHeldUntilItCanBeHeard) {
+    AudioEngine* a = AudioEngine::getInstance();
+    a->setMusicVolume(0.0f);
+    a->playBackgroundMusic("audio/music/loop.wav", true);
+    EXPECT_TRUE(a->isBackgroundMusicHeld()) << "started at level 0";
+    EXPECT_TRUE(a->isBackgroundMusicPlaying());
+    a->setMusicVolume(0.5f);
+    EXPECT_FALSE(a->isBackgroundMusicHeld());
+    a->setMusicVolume(0.001f);  // rounds to the mixer's 0
+    EXPECT_TRUE(a->isBackgroundMusicHeld()) << "turned down while playing";
+    a->setMusicVolume(1.0f);
+    EXPECT_FALSE(a->isBackgroundMusicHeld());
+    a->stopBackgroundMusic();
+    a->setMusicVolume(0.0f);
+    a->setMusicVolume(1.0f);
+    EXPECT_FALSE(a->isBackgroundMusicPlaying()) << "raising the level starts no stopped music";
+}
+
 // A driver that cannot open is told apart from a working one, for the player.
 TEST_F(AudioEngineTest, ADeviceThatCannotOpenIsReported) {
     AudioEngine* a = AudioEngine::getInstance();

@@ -195,9 +195,24 @@ void AudioEngine::preloadBackgroundMusic(const std::string& path) { loadMusic(pa
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     Mix_Music* m = loadMusic(path);
     if (!m) return;
-    if (mix().PlayMusic(m, loop ? -1 : 1) != 0)
+    if (mix().PlayMusic(m, loop ? -1 : 1) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot play music: %s", path.c_str(), Mix_GetError());
+        return;
+    }
+    holdSilentMusic();
 }
+
+void AudioEngine::holdSilentMusic() {
+    // Music at volume 0 would still be decoded every buffer: it waits paused,
+    // in its place, until it can be heard.
+    if (mixerVolume(musicVolume_) == 0) {
+        mix().PauseMusic();
+    } else if (mix().PausedMusic()) {
+        mix().ResumeMusic();
+    }
+}
+
+bool AudioEngine::isBackgroundMusicHeld() const { return open_ && mix().PausedMusic() != 0; }
 
 void AudioEngine::stopBackgroundMusic() {
     if (open_) mix().HaltMusic();
@@ -236,7 +251,9 @@ int AudioEngine::mixerVolume(float level) {
 
 void AudioEngine::setMusicVolume(float volume) {
     musicVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
-    if (open_) mix().VolumeMusic(mixerVolume(musicVolume_));
+    if (!open_) return;
+    mix().VolumeMusic(mixerVolume(musicVolume_));
+    holdSilentMusic();
 }
 
 void AudioEngine::setEffectVolume(float volume) {

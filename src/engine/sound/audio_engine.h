@@ -38,7 +38,9 @@ public:
     void playBackgroundMusic(const std::string& path, bool loop);
     // Halts the music; its data stays loaded.
     void stopBackgroundMusic();
-    bool isBackgroundMusicPlaying() const;
+    bool isBackgroundMusicPlaying() const;  // also while held at volume 0
+    // Music at volume 0 is held paused (not decoded) until the volume rises.
+    bool isBackgroundMusicHeld() const;
 
     void preloadEffect(const std::string& path);
     // pitch 1 = as recorded (other values resample), pan -1 left .. 1 right,
@@ -72,6 +74,7 @@ private:
     AudioEngine() = default;
     Mix_Chunk* loadChunk(const std::string& path, float pitch);
     Mix_Music* loadMusic(const std::string& path);
+    void holdSilentMusic();
 
     bool open_ = false;
     bool triedOpen_ = false;

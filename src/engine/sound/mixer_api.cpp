@@ -26,6 +26,9 @@ bool loadMixerApi(const char* file, MixerApi& api, std::string& why) {
               resolveSymbol(lib, "Mix_PlayingMusic", api.PlayingMusic, why) &&
               resolveSymbol(lib, "Mix_Volume", api.Volume, why) &&
               resolveSymbol(lib, "Mix_VolumeMusic", api.VolumeMusic, why) &&
+              resolveSymbol(lib, "Mix_PauseMusic", api.PauseMusic, why) &&
+              resolveSymbol(lib, "Mix_ResumeMusic", api.ResumeMusic, why) &&
+              resolveSymbol(lib, "Mix_PausedMusic", api.PausedMusic, why) &&
               resolveSymbol(lib, "Mix_SetPanning", api.SetPanning, why);
     if (!ok) api = MixerApi{};
     return ok;  // the library stays loaded: SDL's audio thread may still call into it

@@ -28,6 +28,9 @@ struct MixerApi {
     decltype(&::Mix_PlayingMusic) PlayingMusic;
     decltype(&::Mix_Volume) Volume;
     decltype(&::Mix_VolumeMusic) VolumeMusic;
+    decltype(&::Mix_PauseMusic) PauseMusic;
+    decltype(&::Mix_ResumeMusic) ResumeMusic;
+    decltype(&::Mix_PausedMusic) PausedMusic;
     decltype(&::Mix_SetPanning) SetPanning;
 };
 
