@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/desktop_runner.h"
@@ -40,10 +43,20 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// One folder a test process: ctest runs these tests side by side, and a
+// second run on the same data folder says so on stderr (its saves are in use).
 std::filesystem::path tempDir() {
-    auto d = std::filesystem::temp_directory_path() / "glimmora_window_faults_test";
-    std::filesystem::create_directories(d);
-    return d;
+    struct Folder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("glimmora_window_faults_test_" + std::to_string(::getpid()));
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Folder folder;
+    std::filesystem::create_directories(folder.path);
+    return folder.path;
 }
 
 TEST(WindowFaults, WithoutADisplayTheProgramSaysToRunHeadlessAndFails) {
