@@ -28,6 +28,7 @@
 #include "engine/system/message_box.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
+#include "host/picture_workers.h"
 #include "shell/menu_prefetch.h"
 #include "shell/options_panel.h"
 #include "shell/records_panel.h"
@@ -427,8 +428,11 @@ int runDesktop(const Options& given) {
     session.report();  // after the scenes went: an abandoned game has paid its life
     host::setHostBackend(nullptr);
     closeSaves();
-    // The texture cache lives on past the run; its decoding thread does not
-    // (it would read the files' root while the process ends).
+    // The picture workers and the texture cache live on past the run; their
+    // threads do not (they would read the files' root and post to the
+    // main-thread queue while the process ends). The picture workers go
+    // first: what they posted may still ask the texture cache for a file.
+    host::stopPictureWorkers();
     engine::TextureCache::getInstance()->stopWorker();
     return rc;
 }

@@ -54,9 +54,9 @@
 //   SceneFlow's factories (widgets)   set by GameApp's constructor; the
 //       gallery's page list (app/gallery) filled as the program loads. Main
 //       thread.
-//   ImageSync, DynamicSyncHelper (host)   never destroyed; each starts one
-//       detached worker thread on first use, which is never joined and may
-//       still be waiting when the process ends.
+//   ImageSync, DynamicSyncHelper (host)   never destroyed; each owns one
+//       worker thread, started on first use and stopped and joined at the end
+//       of runDesktop (host/picture_workers), before the texture cache's.
 
 #include <cstdio>
 

@@ -55,7 +55,6 @@ DynamicSprite::DynamicSyncHelper* DynamicSprite::DynamicSyncHelper::getInstance(
 
 void DynamicSprite::DynamicSyncHelper::push(DynamicSyncParam* entry) {
     if (!entry) return;
-    bool start = false;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         for (DynamicSyncParam* queued : queue) {
@@ -64,14 +63,13 @@ void DynamicSprite::DynamicSyncHelper::push(DynamicSyncParam* entry) {
         entry->retain();
         queue.push_back(entry);
         ++accepted;
-        if (!workerStarted) workerStarted = start = true;
     }
 #ifdef __EMSCRIPTEN__
     // No threads in the browser: each reload is a job of a later frame step.
-    (void)start;
     engine::MainThreadQueue::getInstance().post([this] { process(); });
 #else
-    if (start) std::thread([this] { process(); }).detach();
+    // Only the main thread starts or joins the worker, so no lock is needed here.
+    if (!worker.joinable()) worker = std::thread([this] { process(); });
 #endif
     wakeUp.notify_one();
 }
@@ -96,6 +94,27 @@ void DynamicSprite::DynamicSyncHelper::setWorkerPaused(bool value) {
         engine::MainThreadQueue::getInstance().post([this] { process(); });
 #endif
     wakeUp.notify_all();
+}
+
+void DynamicSprite::DynamicSyncHelper::stopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        running = false;
+    }
+    wakeUp.notify_all();
+    if (worker.joinable()) worker.join();
+    // Entries the worker took are finished by their posted completions;
+    // the others are dropped here.
+    std::vector<DynamicSyncParam*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        for (DynamicSyncParam* entry : queue)
+            if (!entry->taken) dropped.push_back(entry);
+        queue.erase(std::remove_if(queue.begin(), queue.end(), [](DynamicSyncParam* e) { return !e->taken; }),
+                    queue.end());
+        running = true;
+    }
+    for (DynamicSyncParam* entry : dropped) entry->release();
 }
 
 void DynamicSprite::DynamicSyncHelper::finish(DynamicSyncParam* entry) {

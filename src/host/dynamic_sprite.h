@@ -8,11 +8,13 @@
 //
 // Main thread, except DynamicSyncHelper::process(), which only picks queued
 // entries, reads a texture's reference count and decodes files. The helper
-// singleton and its worker live until the process ends.
+// singleton lives until the process ends; its worker is stopped and joined by
+// DynamicSyncHelper::stopWorker() before the statics it reads go.
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/ref.h"
@@ -51,6 +53,11 @@ public:
         std::size_t acceptedPushes();
         // While paused the worker takes nothing from the queue (tests hold entries there).
         void setWorkerPaused(bool paused);
+        // Main thread: stops the worker and waits for it; reloads still
+        // queued are dropped (their textures keep what they have). Reloads
+        // already posted stay on the main-thread queue. A later push()
+        // starts a new worker.
+        void stopWorker();
         void process();  // the worker loop
 
     private:
@@ -61,8 +68,8 @@ public:
         std::vector<DynamicSyncParam*> queue;
         std::mutex queueMutex;
         std::condition_variable wakeUp;
+        std::thread worker;  // started by the first push(), joined by stopWorker()
         bool running = true;
-        bool workerStarted = false;
         bool paused = false;
         std::size_t accepted = 0;
     };

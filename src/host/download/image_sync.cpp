@@ -71,18 +71,16 @@ ImageSync* ImageSync::getInstance() {
 void ImageSync::put(ImageResponseData* data) {
     if (!data) return;
     data->retain();
-    bool start = false;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         pending.push_back(data);
-        if (!workerStarted) workerStarted = start = true;
     }
 #ifdef __EMSCRIPTEN__
     // No threads in the browser: each answer is decoded by a job of a later frame step.
-    (void)start;
     engine::MainThreadQueue::getInstance().post([this] { loadImage(); });
 #else
-    if (start) std::thread([this] { loadImage(); }).detach();
+    // Only the main thread starts or joins the worker, so no lock is needed here.
+    if (!worker.joinable()) worker = std::thread([this] { loadImage(); });
 #endif
     wakeUp.notify_one();
 }
@@ -104,6 +102,22 @@ void ImageSync::setWorkerPaused(bool value) {
         engine::MainThreadQueue::getInstance().post([this] { loadImage(); });
 #endif
     wakeUp.notify_all();
+}
+
+void ImageSync::stopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        running = false;
+    }
+    wakeUp.notify_all();
+    if (worker.joinable()) worker.join();
+    std::vector<ImageResponseData*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        dropped.swap(pending);
+        running = true;
+    }
+    for (ImageResponseData* entry : dropped) entry->release();
 }
 
 void ImageSync::clear() {

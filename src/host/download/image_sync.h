@@ -7,8 +7,9 @@
 // Threads: put(), clear(), addCache() and every completion run on the main
 // thread; the worker only decodes, tests and writes files. `pending` is the
 // only shared state, under queueMutex; no callback, release or texture work
-// ever runs under that lock. The singleton and its worker live until the
-// process ends.
+// ever runs under that lock. The singleton lives until the process ends; its
+// worker is stopped and joined by stopWorker() before the statics it reads
+// (the files' root, the main-thread queue) go.
 
 #include <condition_variable>
 #include <mutex>
@@ -46,6 +47,11 @@ public:
     // While paused the worker takes nothing from the queue (tests use it to
     // hold answers in `pending`).
     void setWorkerPaused(bool paused);
+    // Main thread: stops the worker and waits for it. Answers still waiting
+    // are dropped unanswered (their requesters are going too); completions
+    // already posted stay on the main-thread queue. A later put() starts a
+    // new worker.
+    void stopWorker();
     const std::vector<std::string>& getCachedPaths() const { return cachedPaths; }
 
 private:
@@ -58,8 +64,8 @@ private:
     std::vector<ImageResponseData*> pending;
     std::mutex queueMutex;
     std::condition_variable wakeUp;
+    std::thread worker;  // started by the first put(), joined by stopWorker()
     bool running = true;
-    bool workerStarted = false;
     bool paused = false;
 };
 
