@@ -1,4 +1,5 @@
 #include "engine/base/main_thread_queue.h"
+#include "engine/base/main_thread.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void MainThreadQueue::post(std::function<void()> fn) {
 }
 
 std::size_t MainThreadQueue::drain() {
+    assertMainThread("MainThreadQueue::drain");
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -1,4 +1,5 @@
 #include "engine/core/director.h"
+#include "engine/base/main_thread.h"
 
 #include <algorithm>
 
@@ -15,7 +16,8 @@ namespace engine {
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach it.
-    static Director* instance = new Director();
+    // The thread that makes it is the main thread.
+    static Director* instance = (recordMainThread(), new Director());
     return instance;
 }
 
@@ -103,6 +105,7 @@ Vec2 Director::convertToGL(const Vec2& pixel) const {
 Vec2 Director::convertToUI(const Vec2& p) const { return {p.x * scale_, frameSize_.height - p.y * scale_}; }
 
 void Director::step(float dt) {
+    assertMainThread("Director::step");
     lastDt_ = dt;
     MainThreadQueue::getInstance().drain();
     const auto pollers = pollers_;

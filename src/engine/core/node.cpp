@@ -1,4 +1,5 @@
 #include "engine/core/node.h"
+#include "engine/base/main_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -198,6 +199,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Node::insertChild(Node* child, int z) {
+    assertMainThread("Node::addChild");
     child->retain();
     child->localZ_ = z;
     child->arrival_ = ++g_arrival;
@@ -222,6 +224,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
+    assertMainThread("Node::removeChild");
     if (!child || child->parent_ != this) return;
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;

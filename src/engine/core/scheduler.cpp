@@ -1,4 +1,5 @@
 #include "engine/core/scheduler.h"
+#include "engine/base/main_thread.h"
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@ void Scheduler::schedule(const Callback& fn, void* target, float interval, bool 
 
 void Scheduler::schedule(const Callback& fn, void* target, float interval, unsigned repeat, float delay, bool paused,
                          const std::string& key) {
+    assertMainThread("Scheduler::schedule");
     if (!fn || !target) return;
     paused_[target] = paused;
     for (auto& t : timers_) {
@@ -61,6 +63,7 @@ void Scheduler::schedule(const Callback& fn, void* target, float interval, unsig
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
+    assertMainThread("Scheduler::unschedule");
     for (auto& t : timers_) {
         if (!t->removed && t->target == target && t->key == key) {
             t->removed = true;
@@ -99,6 +102,7 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
 }
 
 void Scheduler::scheduleUpdate(Node* node, int priority, bool paused) {
+    assertMainThread("Scheduler::scheduleUpdate");
     if (!node) return;
     paused_[node] = paused;
     for (auto& u : updates_) {
@@ -119,6 +123,7 @@ void Scheduler::scheduleUpdate(Node* node, int priority, bool paused) {
 }
 
 void Scheduler::unscheduleUpdate(Node* node) {
+    assertMainThread("Scheduler::unscheduleUpdate");
     for (auto& u : updates_)
         if (!u->removed && u->node == node) u->removed = true;
     if (!updating_) std::erase_if(updates_, [](const auto& u) { return u->removed; });
@@ -164,6 +169,7 @@ std::size_t Scheduler::updateCount() const {
 }
 
 void Scheduler::update(float dt) {
+    assertMainThread("Scheduler::update");
     dt *= timeScale_;
     updating_ = true;
 

@@ -1,4 +1,5 @@
 #include "engine/render/texture_cache.h"
+#include "engine/base/main_thread.h"
 
 #include <SDL.h>
 
@@ -55,6 +56,7 @@ void TextureCache::reportFailure(const std::string& fullPath, const std::string&
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    assertMainThread("TextureCache::addImage");
     if (!image || image->isEmpty()) return nullptr;
     if (Texture2D* t = getTextureForKey(key)) return t;
     auto* tex = new Texture2D();
@@ -158,6 +160,7 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    assertMainThread("TextureCache::removeTextureForKey");
     auto it = textures_.find(key);
     if (it == textures_.end()) return;
     Texture2D* t = it->second;
@@ -166,6 +169,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
+    assertMainThread("TextureCache::removeTexture");
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second == texture) {
             textures_.erase(it);

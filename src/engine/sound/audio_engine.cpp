@@ -1,4 +1,5 @@
 #include "engine/sound/audio_engine.h"
+#include "engine/base/main_thread.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -193,6 +194,7 @@ Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
 void AudioEngine::preloadBackgroundMusic(const std::string& path) { loadMusic(path); }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    assertMainThread("AudioEngine::playBackgroundMusic");
     Mix_Music* m = loadMusic(path);
     if (!m) return;
     if (mix().PlayMusic(m, loop ? -1 : 1) != 0) {
@@ -223,6 +225,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const { return open_ && mix().Playi
 void AudioEngine::preloadEffect(const std::string& path) { loadChunk(path, 1.0f); }
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    assertMainThread("AudioEngine::playEffect");
     if (!std::isfinite(pitch) || pitch <= 0) pitch = 1.0f;
     pitch = std::clamp(pitch, 0.25f, 4.0f);
     Mix_Chunk* chunk = loadChunk(path, pitch);
