@@ -18,13 +18,14 @@
 #include "engine/net/http_client.h"
 #include "engine/render/renderer.h"
 #include "friends_server.h"
+#include "support/process_reset.h"
 
 namespace nettest {
 
 class NetFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director::getInstance()->reset();
+        testsupport::resetProcess();
         namespace fs = std::filesystem;
         dir_ = fs::temp_directory_path() /
                ("glimmora-net-" + std::to_string(::getpid()) + "-" +
@@ -37,8 +38,7 @@ protected:
         ASSERT_TRUE(server_->start());
     }
     void TearDown() override {
-        engine::HttpClient::getInstance()->cancelAll();
-        engine::Director::getInstance()->reset();
+        testsupport::resetProcess();
         if (server_) server_->stop();
         engine::FileUtils::getInstance().setWritablePath(oldWritable_);
         std::filesystem::remove_all(dir_);

@@ -32,6 +32,7 @@
 #include "shell/menu_setting.h"
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
+#include "support/process_reset.h"
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -39,21 +40,17 @@ protected:
     static constexpr std::int64_t kStartMs = 1'700'000'000'000;  // Nov 2023
 
     void SetUp() override {
+        testsupport::resetProcess();
         nowMs = kStartMs;
         TimeHelper::setClock([this] { return nowMs; });
-        resetMirrors();
         engine::FileUtils::getInstance().setWritablePath(dir.path());
         AudioManager::getInstance()->setPlayback(&audio);
-        director()->reset();
     }
 
     void TearDown() override {
         director()->reset();
-        app.reset();
-        engine::AutoreleasePool::drainCurrent();
-        AudioManager::getInstance()->setPlayback(nullptr);
-        store().close();
-        TimeHelper::setClock({});
+        app.reset();  // after its scenes, before the saves close
+        testsupport::resetProcess();
     }
 
     // Starts the program as the platform layer does, on a view of w × h

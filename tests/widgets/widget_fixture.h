@@ -20,6 +20,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/solid_texture.h"
 #include "model/game_config.h"
+#include "support/process_reset.h"
 
 class WidgetFixture : public ::testing::Test {
 protected:
@@ -30,20 +31,16 @@ protected:
         : frameWidth(frameWidth), frameHeight(frameHeight) {}
 
     void SetUp() override {
+        testsupport::resetProcess();
         engine::Director* d = director();
-        d->reset();
         d->setRenderer(engine::Renderer::createOffscreen(frameWidth, frameHeight));
         d->setDesignResolutionSize(1000, 1800, engine::ResolutionPolicy::FIXED_HEIGHT);
         scene = engine::Scene::create();
         d->runWithScene(scene);
-        GameConfig::IS_SOUND = true;
         AudioManager::getInstance()->setPlayback(&sounds);
     }
 
-    void TearDown() override {
-        AudioManager::getInstance()->setPlayback(nullptr);
-        director()->reset();
-    }
+    void TearDown() override { testsupport::resetProcess(); }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
     static engine::EventDispatcher* touches() { return director()->getEventDispatcher(); }

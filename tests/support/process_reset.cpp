@@ -1,0 +1,46 @@
+#include "support/process_reset.h"
+
+#include "audio/audio_manager.h"
+#include "base/random.h"
+#include "engine/base/autorelease_pool.h"
+#include "engine/base/main_thread_queue.h"
+#include "engine/core/director.h"
+#include "engine/net/http_client.h"
+#include "engine/platform/user_store.h"
+#include "engine/text/font_cache.h"
+#include "host/download/image_sync.h"
+#include "host/dynamic_sprite.h"
+#include "host/host_call.h"
+#include "host/picture_workers.h"
+#include "host/social/social_manager.h"
+#include "progress/fresh_mirrors.h"
+#include "progress/time_helper.h"
+
+namespace testsupport {
+void resetProcess() {
+    // No host answers or downloads arrive while the rest goes.
+    host::setHostBackend(nullptr);
+    engine::HttpClient::getInstance()->cancelAll();
+    engine::HttpClient::getInstance()->setTimeoutMs(0);
+    kelvogamestore::ImageSync* downloads = kelvogamestore::ImageSync::getInstance();
+    DynamicSprite::DynamicSyncHelper* reloads = DynamicSprite::DynamicSyncHelper::getInstance();
+    downloads->setWorkerPaused(false);
+    reloads->setWorkerPaused(false);
+    host::stopPictureWorkers();
+    downloads->clear();
+    DynamicSprite::skipNextRelease = false;
+    SocialManager::refresh();  // forgets the next page (no host to tell)
+
+    engine::Director::getInstance()->reset();  // scenes, scheduler, actions, listeners, textures, the queue
+    engine::MainThreadQueue::getInstance().drain();
+    engine::AutoreleasePool::drainCurrent();
+    engine::FontCache::getInstance().clear();
+    engine::UserStore::getInstance().close();  // memory only, every value forgotten
+
+    AudioManager::getInstance()->setPlayback(nullptr);
+    TimeHelper::setClock({});
+    glimmora::sharedRandom().setSeed(glimmora::Random().seed());
+    resetMirrors();
+}
+
+}  // namespace testsupport
