@@ -57,6 +57,8 @@
 //   ImageSync, DynamicSyncHelper (host)   never destroyed; each owns one
 //       worker thread, started on first use and stopped and joined at the end
 //       of runDesktop (host/picture_workers), before the texture cache's.
+//       In the browser there are no threads: their jobs are posted to the
+//       main-thread queue.
 
 #include <cstdio>
 
