@@ -30,9 +30,9 @@
 #include "shell/menu_help.h"
 #include "shell/menu_screen.h"
 #include "shell/menu_setting.h"
+#include "support/process_reset.h"
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
-#include "support/process_reset.h"
 
 class ShellFixture : public ::testing::Test {
 protected:
