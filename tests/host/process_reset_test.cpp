@@ -56,6 +56,8 @@ TEST(ProcessResetTest, EveryProcessWideObjectIsBackAsAFreshProcessHasIt) {
     GameConfig::IS_MUSIC = GameConfig::IS_SOUND = false;
     GameConfig::best = GameConfig::LAST_TIME = GameConfig::PLAYS = 7;
     GameConfig::IS_LOAD_AUDIO = true;
+    GameConfig::MUSIC_LEVEL = GameConfig::SOUND_LEVEL = 10;
+    GameConfig::COLOUR_BLIND = GameConfig::REDUCED_MOTION = true;
 
     testsupport::resetProcess();
 
@@ -79,6 +81,9 @@ TEST(ProcessResetTest, EveryProcessWideObjectIsBackAsAFreshProcessHasIt) {
     EXPECT_TRUE(IS_MUSIC && IS_SOUND);
     EXPECT_EQ(best + LAST_TIME + PLAYS, 0);
     EXPECT_FALSE(IS_LOAD_AUDIO);
+    EXPECT_EQ(MUSIC_LEVEL, 100);
+    EXPECT_EQ(SOUND_LEVEL, 100);
+    EXPECT_FALSE(COLOUR_BLIND || REDUCED_MOTION);
 }
 
 }  // namespace

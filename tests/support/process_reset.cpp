@@ -15,10 +15,15 @@
 #include "host/social/social_manager.h"
 #include "progress/fresh_mirrors.h"
 #include "progress/time_helper.h"
+#include "shell/sound_notice.h"
 
 namespace testsupport {
+
 void resetProcess() {
-    // No host answers or downloads arrive while the rest goes.
+    // The scenes go first, while the host and the saves are still there, as
+    // at the end of a run (scheduler, actions, listeners and textures too).
+    engine::Director::getInstance()->reset();
+    // Then no host answers or downloads arrive while the rest goes.
     host::setHostBackend(nullptr);
     engine::HttpClient::getInstance()->cancelAll();
     engine::HttpClient::getInstance()->setTimeoutMs(0);
@@ -26,12 +31,12 @@ void resetProcess() {
     DynamicSprite::DynamicSyncHelper* reloads = DynamicSprite::DynamicSyncHelper::getInstance();
     downloads->setWorkerPaused(false);
     reloads->setWorkerPaused(false);
-    host::stopPictureWorkers();
+    host::stopPictureWorkers();  // and runs what they posted
     downloads->clear();
     DynamicSprite::skipNextRelease = false;
     SocialManager::refresh();  // forgets the next page (no host to tell)
+    SoundNotice::forget();
 
-    engine::Director::getInstance()->reset();  // scenes, scheduler, actions, listeners, textures, the queue
     engine::MainThreadQueue::getInstance().drain();
     engine::AutoreleasePool::drainCurrent();
     engine::FontCache::getInstance().clear();
