@@ -34,6 +34,7 @@
 #include "progress/lives_clock.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"
+#include "support/process_reset.h"
 #include "widgets/my_button.h"
 #include "widgets/toast.h"
 
@@ -53,17 +54,11 @@ public:
     static void TearDownTestSuite() { engine::FontCache::getInstance().clear(); }
 
     void SetUp() override {
+        testsupport::resetProcess();
         engine::Director* d = director();
-        d->reset();
         d->setFrameSize(720, 1280);
         d->setDesignResolutionSize(1000, 1800, engine::ResolutionPolicy::FIXED_HEIGHT);
-        engine::UserStore::getInstance().close();  // memory only, every value forgotten
         store().setIntegerForKey(Name::GLIMMORA_PLAYS, 4);
-        GameConfig::CURRENT_LIFE = GameConfig::MAX_LIFE;
-        GameConfig::TIME_LEFT = GameConfig::MAX_TIME_REVIVE;
-        GameConfig::TIME_SAVE = GameConfig::MAX_TIME_REVIVE;
-        GameConfig::IS_SOUND = true;
-        GameConfig::IS_MUSIC = true;
         nowMs = startMs;
         clockMs = 0;
         TimeHelper::setClock([this] { return nowMs; });
@@ -82,11 +77,8 @@ public:
     }
 
     void TearDown() override {
-        director()->reset();
-        AudioManager::getInstance()->setPlayback(nullptr);
-        host::setHostBackend(nullptr);
+        testsupport::resetProcess();  // the scenes go while the host is there, then the host
         services.reset();
-        TimeHelper::setClock({});
         std::filesystem::remove_all(dataDir);
     }
 
