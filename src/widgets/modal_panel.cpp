@@ -8,14 +8,15 @@
 #include "engine/render/sprite.h"
 #include "widgets/game_custom_button.h"
 
-void ModalPanel::coverScreen() {
+void ModalPanel::coverScreen(std::uint8_t opacity, bool fadeIn) {
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     setContentSize(size);
     setTouchEnabled(true);  // modal: nothing below takes a touch
-    setCascadeOpacityEnabled(true);
-    dimmer = engine::LayerColor::create({0, 0, 0, 0}, size.width, size.height);
+    if (fadeIn) setCascadeOpacityEnabled(true);
+    dimmer =
+        engine::LayerColor::create({0, 0, 0, fadeIn ? std::uint8_t(0) : opacity}, size.width, size.height);
     addChild(dimmer);
-    dimmer->runAction(engine::FadeTo::create(FADE_TIME, DIM_OPACITY));
+    if (fadeIn) dimmer->runAction(engine::FadeTo::create(FADE_TIME, opacity));
 }
 
 GameCustomButton* ModalPanel::makeSwallower() {
@@ -44,9 +45,14 @@ void ModalPanel::onVisibleSizeChanged(const engine::Size& oldSize, const engine:
     Layout::onVisibleSizeChanged(oldSize, newSize);
 }
 
-bool ModalPanel::beginClose() {
+bool ModalPanel::beginClose(bool fadeOut) {
     if (closing) return false;
     closing = true;
-    runAction(engine::Sequence::create(engine::FadeOut::create(FADE_TIME), engine::RemoveSelf::create()));
+    if (fadeOut) {
+        runAction(engine::Sequence::create(engine::FadeOut::create(FADE_TIME), engine::RemoveSelf::create()));
+    } else {
+        setTouchEnabled(false);
+        runAction(engine::RemoveSelf::create());
+    }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The frame a modal panel is built in: it covers the visible screen, takes
-// every touch while open, dims what is below (fading the dimming in) and, on
-// closing, fades out as a whole and leaves its parent. A panel whose card is
+// every touch while open, dims what is below (fading the dimming in, or at
+// once) and, on closing, leaves its parent (fading out as a whole, or at once). A panel whose card is
 // drawn at a fixed size keeps it centred and whole on screen with placeCard,
 // and a full-screen swallower in the card's menu keeps taps beside the
 // buttons from reaching below.
@@ -32,8 +32,10 @@ protected:
     ModalPanel() = default;
 
     // Sizes the panel to the visible screen, makes it modal and adds the
-    // dimmer, fading in to DIM_OPACITY. Call first in init, after Layout::init.
-    void coverScreen();
+    // dimmer at opacity: faded in over FADE_TIME (the panel then fades as a
+    // whole), or there from the first frame. Call first in init, after
+    // Layout::init.
+    void coverScreen(std::uint8_t opacity = DIM_OPACITY, bool fadeIn = true);
     // A button that does nothing, for the card's menu: sized by placeCard.
     GameCustomButton* makeSwallower();
     // The card (width x height in its own units) at the screen's centre,
@@ -41,8 +43,9 @@ protected:
     void placeCard(engine::Node* card, float width, float height);
     // The panel's own layout after a resize (the dimmer is already resized).
     virtual void placeContent() {}
-    // Starts the fade out and removal; false when already closing.
-    bool beginClose();
+    // Starts the removal, after a fade out or on the next step (never from
+    // inside the touch that pressed close); false when already closing.
+    bool beginClose(bool fadeOut = true);
 
     engine::LayerColor* dimmer = nullptr;
     GameCustomButton* swallower = nullptr;
