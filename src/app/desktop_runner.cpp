@@ -182,10 +182,11 @@ bool startVideo() {
     return false;
 }
 
-// The window's drawable size in pixels (larger than its size on high-DPI screens).
-void followWindowSize(SDL_Window* window) {
-    engine::Director* d = engine::Director::getInstance();
-    engine::Renderer* r = d->getRenderer();
+// What the window shows, in pixels (larger than its size on high-DPI screens):
+// the rasterizer draws into the window's own pixels, a GPU renderer into its
+// output.
+PixelSize windowPixels(SDL_Window* window) {
+    engine::Renderer* r = engine::Director::getInstance()->getRenderer();
     int w = 0, h = 0;
     if (r->usesRasterizer()) {
         SDL_GetWindowSizeInPixels(window, &w, &h);
@@ -193,7 +194,13 @@ void followWindowSize(SDL_Window* window) {
         w = r->getOutputWidth();
         h = r->getOutputHeight();
     }
-    d->setFrameSize(w, h);
+    return {w, h};
+}
+
+// The frame is the window's drawable size.
+void followWindowSize(SDL_Window* window) {
+    const PixelSize s = windowPixels(window);
+    engine::Director::getInstance()->setFrameSize(s.width, s.height);
 }
 
 // The window is minimised, hidden or has lost the focus: the phone's
@@ -217,17 +224,9 @@ void enterForeground(Uint64& lastFrameCounter) {
 // into the real window: the window cannot be trusted to take any size, and
 // the frame may never be larger than what the window shows.
 void fitReplayFrame(SDL_Window* window, int askedW, int askedH) {
-    engine::Director* d = engine::Director::getInstance();
-    engine::Renderer* r = d->getRenderer();
-    int w = 0, h = 0;
-    if (r->usesRasterizer()) {
-        SDL_GetWindowSizeInPixels(window, &w, &h);
-    } else {
-        w = r->getOutputWidth();
-        h = r->getOutputHeight();
-    }
-    const PixelSize s = fitShape(askedW, askedH, w, h);
-    d->setFrameSize(s.width, s.height);
+    const PixelSize shown = windowPixels(window);
+    const PixelSize s = fitShape(askedW, askedH, shown.width, shown.height);
+    engine::Director::getInstance()->setFrameSize(s.width, s.height);
 }
 
 void handleWindowEvent(const SDL_Event& e, SDL_Window* window, Uint64& lastFrameCounter,

@@ -1,7 +1,6 @@
 #include "play/popup_nolife.h"
 
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
 #include "engine/core/layer_color.h"
 #include "engine/menu/menu.h"
 #include "engine/render/sprite.h"
@@ -33,16 +32,9 @@ PopUpNolife* PopUpNolife::create() {
 
 bool PopUpNolife::init() {
     if (!Layout::init()) return false;
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    setContentSize(size);
+    coverScreen();  // every touch on the screen is the pop-up's
     setAnchorPoint({0, 0});
-    setTouchEnabled(true);  // every touch on the screen is the pop-up's: modal
-    setCascadeOpacityEnabled(true);
-
-    dimmer = engine::LayerColor::create({0, 0, 0, 0}, size.width, size.height);
-    dimmer->setPosition(0, 0);
-    addChild(dimmer);
-    dimmer->runAction(engine::FadeTo::create(FADE_TIME, DIM_OPACITY));
+    const engine::Size size = getContentSize();
 
     card = CustomOneTouchLayout::create();
     card->setCascadeOpacityEnabled(true);
@@ -124,8 +116,7 @@ void PopUpNolife::onVisibleSizeChanged(const engine::Size& oldSize, const engine
 }
 
 void PopUpNolife::close() {
-    if (closing) return;  // one fade, however many taps or keys
-    closing = true;
+    if (!beginClose()) return;  // one fade, however many taps or keys
     if (closeButton) closeButton->setEnabled(false);
     runAction(engine::Sequence::create(engine::FadeOut::create(FADE_TIME), engine::RemoveSelf::create()));
 }

@@ -9,6 +9,7 @@
 // below; the pop-up only shows it. Closing fades it out and removes it.
 
 #include "widgets/custom_one_touch_layout.h"
+#include "widgets/modal_panel.h"
 
 namespace engine {
 class Label;
@@ -16,13 +17,11 @@ class LayerColor;
 }  // namespace engine
 class MyButton;
 
-class PopUpNolife : public engine::ui::Layout {
+class PopUpNolife : public ModalPanel {
 public:
     static constexpr const char* LIVES_KEY = "lfPU";
     static constexpr const char* TIME_KEY = "timeLife";
-    static constexpr float FADE_TIME = 0.3f;   // seconds, the dimming in and the closing fade
     static constexpr float SLIDE_TIME = 0.2f;  // seconds, the card's way in
-    static constexpr std::uint8_t DIM_OPACITY = 204;
 
     static PopUpNolife* create();
     bool init() override;
@@ -32,7 +31,6 @@ public:
 
     // The close button's handler: fade out, then leave the parent.
     void close();
-    bool isClosing() const { return closing; }
     // The invite button's handler: the friend-invite panel, when this build has one.
     void invite();
 
@@ -49,9 +47,7 @@ protected:
 private:
     engine::Label* timeLabel = nullptr;
     engine::Label* livesLabel = nullptr;
-    engine::LayerColor* dimmer = nullptr;
     CustomOneTouchLayout* card = nullptr;
     MyButton* inviteButton = nullptr;
     MyButton* closeButton = nullptr;
-    bool closing = false;
 };

@@ -87,15 +87,12 @@ void ControlsPanel::setBoxText(const Box& box, const std::string& s) {
 
 bool ControlsPanel::init() {
     if (!Layout::init()) return false;
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    coverScreen(DIM_OPACITY, false);
+    const engine::Size size = getContentSize();
     const float W = size.width, H = size.height;
-    setContentSize(size);
-    setTouchEnabled(true);  // modal: what is below takes no touches
     bindings = ControlBindings::load(store());
     settings = DesktopSettings::load(store());
 
-    dimmer = engine::LayerColor::create({0, 0, 0, 204}, W, H);
-    addChild(dimmer);
     const Vec2 c(W / 2, H / 2);
     const float cardH = std::min(kCardH, H - 60);
     if (engine::Scale9Sprite* card = engine::Scale9Sprite::create(kCard, engine::Rect(70, 70, 460, 280))) {

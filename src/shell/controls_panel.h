@@ -17,19 +17,18 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui/layout.h"
 #include "progress/control_bindings.h"
 #include "progress/desktop_settings.h"
+#include "widgets/modal_panel.h"
 
 namespace engine {
 class Label;
-class LayerColor;
 class Menu;
 class Node;
 }  // namespace engine
 class GameCustomButton;
 
-class ControlsPanel : public engine::ui::Layout {
+class ControlsPanel : public ModalPanel {
 public:
     static ControlsPanel* create();
     bool init() override;
@@ -86,8 +85,6 @@ private:
     engine::Label* delayTitle = nullptr;
     engine::Label* rateTitle = nullptr;
     GameCustomButton* closeButton = nullptr;
-    engine::LayerColor* dimmer = nullptr;
-    GameCustomButton* swallower = nullptr;  // the whole screen, under the boxes
     engine::Menu* menu = nullptr;
     bool choosing = false;
     PlayAction choosingAction = PlayAction::LEFT;

@@ -1,10 +1,6 @@
 #include "shell/options_panel.h"
 
-#include <algorithm>
-
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
-#include "engine/core/layer_color.h"
 #include "engine/menu/menu.h"
 #include "engine/render/sprite.h"
 #include "engine/text/label.h"
@@ -50,20 +46,12 @@ OptionsPanel* OptionsPanel::create() {
 
 bool OptionsPanel::init() {
     if (!Layout::init()) return false;
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    setContentSize(size);
-    setTouchEnabled(true);  // modal: the settings below take no touches
-    setCascadeOpacityEnabled(true);
-
-    dimmer = engine::LayerColor::create({0, 0, 0, 0}, size.width, size.height);
-    addChild(dimmer);
-    dimmer->runAction(engine::FadeTo::create(FADE_TIME, 204));
+    coverScreen();  // the settings below take no touches
     card = picture("textures/options/background.png");
     card->setCascadeOpacityEnabled(true);
     addChild(card);
 
-    swallower = button(engine::Sprite::create(), engine::Sprite::create(), [] {});
-    std::vector<engine::MenuItem*> items{swallower};
+    std::vector<engine::MenuItem*> items{makeSwallower()};
     const std::vector<Option>& options = registered();
     for (std::size_t i = 0; i < options.size(); ++i) {
         const float y = kFirstRowY - kRowPitch * float(i);
@@ -92,25 +80,11 @@ bool OptionsPanel::init() {
     engine::Menu* menu = engine::Menu::createWithArray(items);
     menu->setPosition(0, 0);
     card->addChild(menu);
-    place();
+    placeContent();
     return true;
 }
 
-void OptionsPanel::place() {
-    const engine::Size size = getContentSize();
-    const float scale = std::min({1.0f, 0.94f * size.width / kCardW, 0.9f * size.height / kCardH});
-    card->setScale(scale);
-    card->setPosition(size.width / 2, size.height / 2);
-    dimmer->setContentSize(size);
-    swallower->setContentSize({size.width / scale, size.height / scale});
-    swallower->setPosition(kCardW / 2, kCardH / 2);
-}
-
-void OptionsPanel::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
-    setContentSize(newSize);
-    place();
-    Layout::onVisibleSizeChanged(oldSize, newSize);
-}
+void OptionsPanel::placeContent() { placeCard(card, kCardW, kCardH); }
 
 void OptionsPanel::showState(std::size_t i) {
     const std::vector<Option>& options = registered();
@@ -123,7 +97,7 @@ void OptionsPanel::showState(std::size_t i) {
 
 void OptionsPanel::toggle(std::size_t i) {
     const std::vector<Option>& options = registered();
-    if (closing || i >= options.size() || i >= switches.size()) return;
+    if (isClosing() || i >= options.size() || i >= switches.size()) return;
     if (options[i].toggle) options[i].toggle();
     showState(i);
 }
@@ -133,9 +107,7 @@ std::string OptionsPanel::switchText(std::size_t i) const {
 }
 
 void OptionsPanel::close() {
-    if (closing) return;
-    closing = true;
+    if (!beginClose()) return;
     for (GameCustomButton* sw : switches) sw->setEnabled(false);
     closeButton->setEnabled(false);
-    runAction(engine::Sequence::create(engine::FadeOut::create(FADE_TIME), engine::RemoveSelf::create()));
 }

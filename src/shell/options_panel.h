@@ -12,19 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/layout.h"
+#include "widgets/modal_panel.h"
 
 namespace engine {
 class Label;
-class LayerColor;
 class Sprite;
 }  // namespace engine
 class GameCustomButton;
 
-class OptionsPanel : public engine::ui::Layout {
+class OptionsPanel : public ModalPanel {
 public:
-    static constexpr float FADE_TIME = 0.3f;  // seconds
-
     struct Option {
         std::string label;
         std::function<bool()> isOn;
@@ -37,12 +34,10 @@ public:
 
     static OptionsPanel* create();
     bool init() override;
-    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     // Flips option i and shows its new state.
     void toggle(std::size_t i);
     void close();
-    bool isClosing() const { return closing; }
 
     GameCustomButton* getSwitch(std::size_t i) const { return i < switches.size() ? switches[i] : nullptr; }
     // "On" or "Off", as option i's switch shows it.
@@ -53,14 +48,11 @@ protected:
     OptionsPanel() = default;
 
 private:
-    void place();
+    void placeContent() override;
     void showState(std::size_t i);
 
-    engine::LayerColor* dimmer = nullptr;
     engine::Sprite* card = nullptr;
     std::vector<GameCustomButton*> switches;
     std::vector<engine::Label*> switchLabels;
-    GameCustomButton* swallower = nullptr;
     GameCustomButton* closeButton = nullptr;
-    bool closing = false;
 };

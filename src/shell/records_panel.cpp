@@ -5,7 +5,6 @@
 
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
-#include "engine/core/layer_color.h"
 #include "engine/core/scene.h"
 #include "engine/menu/menu.h"
 #include "engine/render/sprite.h"
@@ -74,21 +73,13 @@ RecordsPanel* RecordsPanel::openOnRunningScene() {
 
 bool RecordsPanel::init() {
     if (!Layout::init()) return false;
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    setContentSize(size);
-    setTouchEnabled(true);  // modal: nothing below takes a touch
-    setCascadeOpacityEnabled(true);
-
-    dimmer = engine::LayerColor::create({0, 0, 0, 0}, size.width, size.height);
-    addChild(dimmer);
-    dimmer->runAction(engine::FadeTo::create(FADE_TIME, 204));
+    coverScreen();
 
     card = picture("textures/records/background.png");
     card->setCascadeOpacityEnabled(true);
     addChild(card);
 
-    swallower = button(engine::Sprite::create(), engine::Sprite::create(), [] {});
-    std::vector<engine::MenuItem*> items{swallower};
+    std::vector<engine::MenuItem*> items{makeSwallower()};
     for (int m = 1; m <= 3; ++m) {
         GameCustomButton* tab = button(picture("textures/records/tab.png"),
                                        picture("textures/records/tab.png"), [this, m] { showMode(m); });
@@ -108,35 +99,19 @@ bool RecordsPanel::init() {
     for (int m = 1; m <= 3; ++m) tabs[std::size_t(m - 1)]->setPosition(kCardW / 2 + (m - 2) * 240, kTabsY);
     closeButton->setPosition(kCardW - 70, kCardH - 60);
 
-    place();
+    placeContent();
     showMode(mode);
     return true;
 }
 
-void RecordsPanel::place() {
-    const engine::Size size = getContentSize();
-    // The whole card on screen, never larger than drawn.
-    const float scale = std::min({1.0f, 0.94f * size.width / kCardW, 0.9f * size.height / kCardH});
-    card->setScale(scale);
-    card->setPosition(size.width / 2, size.height / 2);
-    dimmer->setContentSize(size);
-    // The swallower covers the whole screen, in card coordinates.
-    swallower->setContentSize({size.width / scale, size.height / scale});
-    swallower->setPosition(kCardW / 2, kCardH / 2);
-}
-
-void RecordsPanel::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
-    setContentSize(newSize);
-    place();
-    Layout::onVisibleSizeChanged(oldSize, newSize);
-}
+void RecordsPanel::placeContent() { placeCard(card, kCardW, kCardH); }
 
 GameCustomButton* RecordsPanel::getTab(int m) const {
     return m >= 1 && m <= 3 ? tabs[std::size_t(m - 1)] : nullptr;
 }
 
 void RecordsPanel::showMode(int m) {
-    if (closing) return;
+    if (isClosing()) return;
     mode = shownMode(m);
     for (int i = 1; i <= 3; ++i) {
         const char* file = i == mode ? "textures/records/tab_on.png" : "textures/records/tab.png";
@@ -202,9 +177,7 @@ std::vector<std::string> RecordsPanel::pageTexts() const {
 }
 
 void RecordsPanel::close() {
-    if (closing) return;
-    closing = true;
+    if (!beginClose()) return;
     for (GameCustomButton* tab : tabs) tab->setEnabled(false);
     closeButton->setEnabled(false);
-    runAction(engine::Sequence::create(engine::FadeOut::create(FADE_TIME), engine::RemoveSelf::create()));
 }

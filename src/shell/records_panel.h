@@ -9,18 +9,16 @@
 
 #include <array>
 
-#include "engine/ui/layout.h"
+#include "widgets/modal_panel.h"
 
 namespace engine {
 class Label;
-class LayerColor;
 class Sprite;
 }  // namespace engine
 class GameCustomButton;
 
-class RecordsPanel : public engine::ui::Layout {
+class RecordsPanel : public ModalPanel {
 public:
-    static constexpr float FADE_TIME = 0.3f;  // seconds
     static constexpr int Z_ORDER = 1000;      // above a scene's own panels
 
     // Showing mode (PlayScreen::Mode; anything else shows shower).
@@ -30,11 +28,8 @@ public:
     static RecordsPanel* openOnRunningScene();
     bool init() override;
 
-    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
-
     void showMode(int mode);
     void close();
-    bool isClosing() const { return closing; }
 
     int getMode() const { return mode; }
     GameCustomButton* getTab(int mode) const;
@@ -46,14 +41,11 @@ protected:
     RecordsPanel() = default;
 
 private:
-    void place();
+    void placeContent() override;
 
     int mode = 3;
-    engine::LayerColor* dimmer = nullptr;
     engine::Sprite* card = nullptr;
     engine::Node* page = nullptr;  // child of card, card coordinates
     std::array<GameCustomButton*, 3> tabs{};
-    GameCustomButton* swallower = nullptr;
     GameCustomButton* closeButton = nullptr;
-    bool closing = false;
 };

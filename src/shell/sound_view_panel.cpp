@@ -7,8 +7,6 @@
 
 #include "audio/audio_manager.h"
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
-#include "engine/core/layer_color.h"
 #include "engine/menu/menu.h"
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
@@ -76,12 +74,7 @@ SoundViewPanel* SoundViewPanel::create(std::function<void()> onSoundChanged) {
 
 bool SoundViewPanel::init() {
     if (!Layout::init()) return false;
-    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    setContentSize(size);
-    setTouchEnabled(true);  // modal: the settings below take no touches
-
-    dimmer = engine::LayerColor::create({0, 0, 0, 170}, size.width, size.height);
-    addChild(dimmer);
+    coverScreen(170, false);  // the settings below take no touches
     card = engine::Scale9Sprite::create(kCard, engine::Rect(40, 40, 40, 40));
     if (card) addChild(card);
 
@@ -144,7 +137,6 @@ void SoundViewPanel::placeContent() {
         card->setContentSize({w, kCardHeight * k});
         card->setPosition(c);
     }
-    dimmer->setContentSize(size);
     swallower->setContentSize(size);
     swallower->setPosition(c);
     title->setScale(k);
@@ -178,12 +170,6 @@ void SoundViewPanel::placeContent() {
         sw->setPosition(c.x + w / 2 - 130 * k, y);
     }
     closeButton->setPosition(c + Vec2(w / 2 - 50 * k, kCardHeight * k / 2 - 50 * k));
-}
-
-void SoundViewPanel::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
-    setContentSize(newSize);
-    placeContent();
-    Layout::onVisibleSizeChanged(oldSize, newSize);
 }
 
 int SoundViewPanel::litSteps(Row row) const {
@@ -233,10 +219,4 @@ void SoundViewPanel::toggleReducedMotion() {
     refresh();
 }
 
-void SoundViewPanel::close() {
-    if (closing) return;
-    closing = true;
-    // Removed by an action, not from inside the touch that pressed the button.
-    setTouchEnabled(false);
-    runAction(engine::RemoveSelf::create());
-}
+void SoundViewPanel::close() { beginClose(false); }

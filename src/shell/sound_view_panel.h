@@ -12,24 +12,22 @@
 #include <array>
 #include <functional>
 
-#include "engine/ui/layout.h"
+#include "widgets/modal_panel.h"
 
 namespace engine {
 class Label;
-class LayerColor;
 class Scale9Sprite;
 class Sprite;
 }  // namespace engine
 class GameCustomButton;
 
-class SoundViewPanel : public engine::ui::Layout {
+class SoundViewPanel : public ModalPanel {
 public:
     static constexpr int LEVEL_STEP = 10;
     static constexpr int STEPS = 10;  // step pictures per level row
 
     static SoundViewPanel* create(std::function<void()> onSoundChanged = nullptr);
     bool init() override;
-    void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
 
     // The players' actions (the buttons call these). A level change starts
     // the menu music when it turns music on and stops it when it turns it off.
@@ -38,7 +36,6 @@ public:
     void toggleColourBlind();
     void toggleReducedMotion();
     void close();
-    bool isClosing() const { return closing; }
 
     // Read by tests.
     enum Row { MUSIC, SOUND };
@@ -62,10 +59,9 @@ private:
     };
     void buildLevelRow(Row row, const char* name);
     void refresh();
-    void placeContent();
+    void placeContent() override;
 
     std::function<void()> onSoundChanged;
-    engine::LayerColor* dimmer = nullptr;
     engine::Scale9Sprite* card = nullptr;
     engine::Label* title = nullptr;
     engine::Label* colourBlindLabel = nullptr;
@@ -73,7 +69,5 @@ private:
     std::array<LevelRow, 2> levels;
     GameCustomButton* colourBlindSwitch = nullptr;
     GameCustomButton* reducedMotionSwitch = nullptr;
-    GameCustomButton* swallower = nullptr;
     GameCustomButton* closeButton = nullptr;
-    bool closing = false;
 };

@@ -29,7 +29,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_output.h"
 #include "engine/platform/user_store.h"
+#include "platform/xvfb_server.h"
 #include "progress/name.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +39,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kProgram = GLIMMORA_PROGRAM;
-const char* const kXvfb = "/usr/bin/Xvfb";
 
 std::string readFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -55,21 +56,7 @@ int lineCount(const std::string& s) {
 // An environment change: a value to set, or nullopt to unset.
 using EnvChange = std::pair<std::string, std::optional<std::string>>;
 
-struct Exit {
-    int status = -1;  // the exit status, or 128 + the signal that ended it
-    std::string out, err;
-    std::string summary() const {
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("summary ", 0) == 0) return line;
-        return "";
-    }
-    int field(const std::string& name) const {
-        const std::string s = summary();
-        const auto at = s.find(" " + name + "=");
-        return at == std::string::npos ? -1 : std::atoi(s.c_str() + at + name.size() + 2);
-    }
-};
+using Exit = ProgramOutput;
 
 // One run of the program: started, then waited for.
 class Process {
@@ -160,46 +147,12 @@ std::pair<int, int> pngSize(const fs::path& p) {
 }
 
 // An X server of our own for the window cases.
-class Xvfb {
+class Xvfb : public XvfbServer {
 public:
-    Xvfb() {
-        if (::access(kXvfb, X_OK) != 0) return;
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }  // "" when none could start
-
     // The environment a window run on this server needs.
     std::vector<EnvChange> env() const {
-        return {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        return {{"DISPLAY", display()}, {"SDL_VIDEODRIVER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
     }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
 };
 
 class ProgramTest : public ::testing::Test {

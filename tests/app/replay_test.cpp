@@ -21,6 +21,7 @@
 #include "app/command_line.h"
 #include "app/desktop_runner.h"
 #include "app/input_session.h"
+#include "app/program_output.h"
 #include "app/start_scene.h"
 #include "engine/core/director.h"
 #include "engine/input/event_dispatcher.h"
@@ -32,22 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Output {
-    int code = -1;
-    std::string out, err;
-    // The summary line, or "".
-    std::string summary() const {
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("summary ", 0) == 0) return line;
-        return "";
-    }
-    int field(const std::string& name) const {
-        const std::string s = summary();
-        const auto at = s.find(" " + name + "=");
-        return at == std::string::npos ? -1 : std::atoi(s.c_str() + at + name.size() + 2);
-    }
-};
+using Output = ProgramOutput;
 
 std::string readFile(const fs::path& p) {
     std::ifstream f(p);
@@ -97,7 +83,7 @@ protected:
         int status = 0;
         ::waitpid(child, &status, 0);
         Output o;
-        o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         o.out = readFile(out);
         o.err = readFile(err);
         return o;
@@ -127,7 +113,7 @@ TEST_F(ReplayTest, ARecordedGameReplaysToTheSameSummaryLine) {
     const Output recorded = run({"--headless", "--play", "classic", "--seed", "7", "--frames", "1500", "--record",
                                  script.string(), "--data-dir", (dir / "saves").string()},
                                 pressKeys, true);
-    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
     ASSERT_NE(recorded.summary(), "") << recorded.out;
     EXPECT_EQ(recorded.field("frames"), 1500);
     EXPECT_GE(recorded.field("pieces"), 5) << recorded.summary();  // the keys played a real game
@@ -141,7 +127,7 @@ TEST_F(ReplayTest, ARecordedGameReplaysToTheSameSummaryLine) {
     EXPECT_NE(text.find("\nend 1500\n"), std::string::npos);
 
     const Output first = run({"--headless", "--script", script.string()});
-    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.summary(), recorded.summary());
     const Output second = run({"--headless", "--script", script.string()});
     EXPECT_EQ(second.summary(), recorded.summary());
@@ -179,7 +165,7 @@ TEST_F(ReplayTest, ARecordingCarriesTheStoredKeysAndTimings) {
     const Output recorded = run({"--headless", "--play", "classic", "--seed", "7", "--frames", "900", "--record",
                                  script.string(), "--data-dir", saves},
                                 pressQAndRight, true);
-    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
     const std::string text = readFile(script);
     EXPECT_NE(text.find("\nstore bind_left " + std::to_string(int(engine::KeyCode::KEY_Q)) + "\n"),
               std::string::npos)
@@ -187,7 +173,7 @@ TEST_F(ReplayTest, ARecordingCarriesTheStoredKeysAndTimings) {
     EXPECT_NE(text.find("\nstore repeat_rate_ms 0\n"), std::string::npos);
 
     const Output replayed = run({"--headless", "--script", script.string()});
-    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.summary(), recorded.summary());
 }
 
@@ -199,7 +185,7 @@ TEST_F(ReplayTest, AReplayLeavesTheSavesAloneUnlessGivenADataDir) {
           "glimmora-script 1\nseed 3\nwindow 480x640\nstart play shower\nclock 1766580000000\n"
           "store life 2\nstore last_time " + std::to_string(stamp) + "\nstore time_left 900\nstore Glimmora_Plays 4\nend 120\n");
     const Output replay = run({"--headless", "--script", script.string()});
-    ASSERT_EQ(replay.code, 0) << replay.err;
+    ASSERT_EQ(replay.status, 0) << replay.err;
     // The script's stored values were used: its two lives, less the one the
     // game left running at the end pays.
     EXPECT_EQ(replay.field("lives"), 1);
@@ -208,7 +194,7 @@ TEST_F(ReplayTest, AReplayLeavesTheSavesAloneUnlessGivenADataDir) {
 
     const fs::path saves = dir / "chosen";
     const Output kept = run({"--headless", "--script", script.string(), "--data-dir", saves.string()});
-    ASSERT_EQ(kept.code, 0) << kept.err;
+    ASSERT_EQ(kept.status, 0) << kept.err;
     EXPECT_TRUE(fs::exists(saves / "glimmora.sqlite"));
     EXPECT_EQ(kept.field("lives"), 4);  // that folder's own (fresh) values, not the script's
 }
@@ -222,8 +208,8 @@ TEST_F(ReplayTest, AFocusLossInTheScriptPausesTheGameAsItDid) {
     const Output plain = run({"--headless", "--script", (dir / "plain.script").string()});
     const Output away = run({"--headless", "--script", (dir / "away.script").string()});
     const Output again = run({"--headless", "--script", (dir / "away.script").string()});
-    ASSERT_EQ(plain.code, 0) << plain.err;
-    ASSERT_EQ(away.code, 0) << away.err;
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(away.status, 0) << away.err;
     EXPECT_EQ(away.summary(), again.summary());
     // The game paused at frame 300 and nothing resumed it: fewer pieces fell.
     EXPECT_LT(away.field("pieces"), plain.field("pieces")) << away.summary() << "\n" << plain.summary();
@@ -233,25 +219,25 @@ TEST_F(ReplayTest, ABadScriptStopsWithItsLineAndExitCodeTwo) {
     const fs::path script = dir / "bad.script";
     write(script, "glimmora-script 1\nseed 3\n10 key-down left\n12 key-presss left\n");
     const Output bad = run({"--headless", "--script", script.string()});
-    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find(script.string() + ":4: expected an event kind"), std::string::npos) << bad.err;
     EXPECT_EQ(bad.summary(), "");
     EXPECT_FALSE(fs::exists(dir / "xdg" / "glimmora"));
 
     const Output missing = run({"--headless", "--script", (dir / "none.script").string()});
-    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("none.script: cannot be read"), std::string::npos) << missing.err;
 
     write(dir / "ok.script", "glimmora-script 1\nseed 3\nend 10\n");
     const Output seed = run({"--headless", "--script", (dir / "ok.script").string(), "--seed", "4"});
-    EXPECT_EQ(seed.code, 2);
+    EXPECT_EQ(seed.status, 2);
     EXPECT_NE(seed.err.find("differs from the script's seed 3"), std::string::npos) << seed.err;
 
     const Output both = run({"--headless", "--script", (dir / "ok.script").string(), "--record", (dir / "r").string()});
-    EXPECT_EQ(both.code, 2);
+    EXPECT_EQ(both.status, 2);
 
     const Output unwritable = run({"--headless", "--record", (dir / "no-such-folder" / "r.script").string()});
-    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_EQ(unwritable.status, 2);
     EXPECT_NE(unwritable.err.find("cannot write the recording"), std::string::npos) << unwritable.err;
 }
 
@@ -270,7 +256,7 @@ TEST_F(ReplayTest, ASignalToStopEndsTheRunAsItsLastFrameWould) {
                                        if (engine::Director::getInstance()->getTotalFrames() == 30)
                                            ::kill(::getpid(), signal);
                                    });
-        EXPECT_EQ(stopped.code, 0) << stopped.err;
+        EXPECT_EQ(stopped.status, 0) << stopped.err;
         EXPECT_LT(stopped.field("frames"), 100) << stopped.summary();
         EXPECT_TRUE(fs::exists(shot));
         EXPECT_NE(readFile(script).find("\nend "), std::string::npos);

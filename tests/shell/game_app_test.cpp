@@ -9,6 +9,7 @@
 #include "shell/menu_help_item.h"
 #include "shell/menu_setting.h"
 #include "shell/mode_screen.h"
+#include "shell/played_game.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
@@ -195,9 +196,7 @@ TEST_F(GameAppTest, TheModeSceneOpensOnlyWhenAskedAndEachButtonStartsItsMode) {
         auto* layer =
             dynamic_cast<ModeScreen*>(director()->getRunningScene()->getChildByName(ModeScreen::LAYER_NAME));
         ASSERT_NE(layer, nullptr);
-        GameCustomButton* buttons[] = {nullptr, layer->getClassicButton(), layer->getTimeButton(),
-                                       layer->getShowerButton()};
-        tap(buttons[mode]);
+        tap(modeButton(layer, mode));
         step();
         ASSERT_NE(play(), nullptr);
         EXPECT_EQ(play()->getMode(), mode);
@@ -219,9 +218,7 @@ TEST_F(GameAppTest, TheModeSceneNeedsALifeForEveryMode) {
         step();
         ModeScreen* layer = ModeScreen::findRunning();
         ASSERT_NE(layer, nullptr);
-        GameCustomButton* buttons[] = {nullptr, layer->getClassicButton(), layer->getTimeButton(),
-                                       layer->getShowerButton()};
-        tap(buttons[mode]);
+        tap(modeButton(layer, mode));
         step();
         EXPECT_EQ(play(), nullptr) << "no game without a life";
         EXPECT_EQ(ModeScreen::findRunning(), layer);

@@ -11,6 +11,7 @@
 #include "play/menu_node.h"
 #include "shell/menu_setting.h"
 #include "shell/mode_screen.h"
+#include "shell/played_game.h"
 #include "shell/shell_fixture.h"
 #include "widgets/effect_button.h"
 #include "widgets/game_custom_button.h"
@@ -18,15 +19,12 @@
 
 namespace {
 
-class GameFlowTest : public ShellFixture {
+class GameFlowTest : public PlayedGameTest {
 protected:
     // The board tops out; the panel is given time to come in.
     void loseTheGame() {
-        ASSERT_NE(play(), nullptr);
-        play()->getBoard()->gameOver = true;
-        step();
-        ASSERT_TRUE(play()->isGameOverShown());
-        run(2);
+        PlayedGameTest::loseTheGame();
+        if (!HasFatalFailure()) run(2);
     }
     void expectMenuShows(int lives, const std::string& countdown) {
         ASSERT_NE(menu(), nullptr);
@@ -173,9 +171,7 @@ TEST_F(GameFlowTest, ReplayAndNewGameKeepTheModeJustPlayed) {
             step();
             ModeScreen* modes = ModeScreen::findRunning();
             ASSERT_NE(modes, nullptr);
-            GameCustomButton* buttons[] = {nullptr, modes->getClassicButton(), modes->getTimeButton(),
-                                           modes->getShowerButton()};
-            tap(buttons[mode]);
+            tap(modeButton(modes, mode));
             step();
             for (int game = 0; game < 2; ++game) {
                 ASSERT_NE(play(), nullptr);

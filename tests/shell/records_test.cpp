@@ -4,6 +4,7 @@
 #include "board_view/block_board.h"
 #include "engine/core/scene.h"
 #include "progress/game_records.h"
+#include "shell/played_game.h"
 #include "shell/records_keeper.h"
 #include "shell/records_panel.h"
 #include "shell/shell_fixture.h"
@@ -13,15 +14,8 @@ namespace {
 
 constexpr std::int64_t kDayMs = 86'400'000;
 
-class RecordsTest : public ShellFixture {
+class RecordsTest : public PlayedGameTest {
 protected:
-    // The board tops out; the game-over panel shows.
-    void loseTheGame() {
-        ASSERT_NE(play(), nullptr);
-        play()->getBoard()->gameOver = true;
-        step();
-        ASSERT_TRUE(play()->isGameOverShown());
-    }
     RecordsPanel* panelOnScene() const {
         for (engine::Node* n : director()->getRunningScene()->getChildren())
             if (auto* p = dynamic_cast<RecordsPanel*>(n)) return p;
