@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Atlas atlas;
     std::string error;
     engine::parseAtlas(kAtlas, std::strlen(kAtlas), atlas, error);
-    auto skeletonData = engine::parseSkeletonJson(reinterpret_cast<const char*>(data), size, atlas, 1.0f, error);
+    auto skeletonData =
+        engine::parseSkeletonJson(reinterpret_cast<const char*>(data), size, atlas, 1.0f, error);
     if (!skeletonData) return 0;
     engine::Skeleton skeleton(skeletonData);
     engine::AnimationState state(skeletonData);

@@ -92,25 +92,29 @@ std::string effectsContent() {
            "<key>rotationStart</key><real>0</real><key>rotationEnd</key><real>180</real>"
            "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.8</real>"
            "<key>startColorAlpha</key><real>1</real><key>finishColorAlpha</key><real>0</real>"
-           "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>1</integer>"
+           "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>1</"
+           "integer>"
            "<key>textureFileName</key><string>dot.png</string></dict></plist>";
     std::string atlas = "page.png\nsize: 64,64\n";
     std::string bones = R"({"name":"root"})", slots, skin, anim;
     for (int i = 0; i < 8; ++i) {
         std::string n = std::to_string(i);
         atlas += "r" + n + "\n  xy: " + std::to_string(i * 8) + ", 0\n  size: 8, 64\n";
-        bones += R"(,{"name":"b)" + n + R"(","parent":")" + (i ? "b" + std::to_string(i - 1) : std::string("root")) +
-                 R"(","x":20,"rotation":10})";
-        slots += std::string(i ? "," : "") + R"({"name":"s)" + n + R"(","bone":"b)" + n + R"(","attachment":"r)" + n + R"("})";
+        bones += R"(,{"name":"b)" + n + R"(","parent":")" +
+                 (i ? "b" + std::to_string(i - 1) : std::string("root")) + R"(","x":20,"rotation":10})";
+        slots += std::string(i ? "," : "") + R"({"name":"s)" + n + R"(","bone":"b)" + n +
+                 R"(","attachment":"r)" + n + R"("})";
         skin += std::string(i ? "," : "") + R"("s)" + n + R"(":{"r)" + n + R"(":{"width":30,"height":60}})";
-        anim += std::string(i ? "," : "") + R"("b)" + n +
-                R"(":{"rotate":[{"time":0,"angle":0,"curve":[0.25,0,0.75,1]},{"time":0.5,"angle":30},{"time":1,"angle":0}],)"
-                R"("scale":[{"time":0},{"time":1,"x":1.2,"y":0.8}]})";
+        anim +=
+            std::string(i ? "," : "") + R"("b)" + n +
+            R"(":{"rotate":[{"time":0,"angle":0,"curve":[0.25,0,0.75,1]},{"time":0.5,"angle":30},{"time":1,"angle":0}],)"
+            R"("scale":[{"time":0},{"time":1,"x":1.2,"y":0.8}]})";
     }
     std::ofstream(root + "/spine/toy.atlas") << atlas;
-    std::ofstream(root + "/spine/toy.json") << R"({"skeleton":{"width":200,"height":200},"bones":[)" << bones
-                                            << R"(],"slots":[)" << slots << R"(],"skins":{"default":{)" << skin
-                                            << R"(}},"animations":{"animation":{"bones":{)" << anim << "}}}}";
+    std::ofstream(root + "/spine/toy.json")
+        << R"({"skeleton":{"width":200,"height":200},"bones":[)" << bones << R"(],"slots":[)" << slots
+        << R"(],"skins":{"default":{)" << skin << R"(}},"animations":{"animation":{"bones":{)" << anim
+        << "}}}}";
     return root;
 }
 

@@ -20,8 +20,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "friends_server.h"
-#include "host/dynamic_sprite.h"
 #include "host/desktop/desktop_services.h"
+#include "host/dynamic_sprite.h"
 #include "host/host_backend.h"
 #include "play/friend_node.h"
 #include "play/invite_friends_node.h"
@@ -79,7 +79,8 @@ void BM_ScrollFriendList(benchmark::State& state) {
         list->setInnerContainerPosition({0, -range + offset});
         const auto t0 = std::chrono::steady_clock::now();
         d->step(1.0f / 60);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {

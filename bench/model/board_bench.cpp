@@ -20,7 +20,8 @@ struct QuietBoard : Board {
 
 void fillBoard(Board& b, int upTo, int holeCol) {
     for (int r = 0; r < upTo; ++r)
-        for (int c = 0; c < b.cols; ++c) b.cellData[r][c].type = c == holeCol ? MapPoint::NONE : MapPoint::BLOCK;
+        for (int c = 0; c < b.cols; ++c)
+            b.cellData[r][c].type = c == holeCol ? MapPoint::NONE : MapPoint::BLOCK;
 }
 
 void BM_StepWhileFalling(benchmark::State& state) {
@@ -68,7 +69,8 @@ void BM_LockClearingFourRows(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(board.cellData[0][0].type);
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LockClearingFourRows)->Unit(benchmark::kMicrosecond);
 

@@ -128,7 +128,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
         } else if (arg == "--friends-url") {
             if (!value(v)) return false;
             if (!host::desktop::isAcceptedServiceUrl(v)) {
-                error = "--friends-url wants an http:// or https:// address of the friends service; got '" + v + "'";
+                error = "--friends-url wants an http:// or https:// address of the friends service; got '" +
+                        v + "'";
                 return false;
             }
             out.friendsUrl = v;

@@ -311,9 +311,10 @@ int runWindow(const Options& o, InputSession& session) {
     startScenes(o);
     session.attach();
     WindowKeeper keeper(window);
-    OptionsPanel::setOptions({{"Full screen",
-                               [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; },
-                               [&keeper] { keeper.toggleFullscreen(); }}});
+    OptionsPanel::setOptions(
+        {{"Full screen",
+          [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; },
+          [&keeper] { keeper.toggleFullscreen(); }}});
     // A replay's input comes from its script alone: no controllers then.
     if (!session.replaying()) engine::openGameControllers();
 
@@ -362,7 +363,7 @@ int runWindow(const Options& o, InputSession& session) {
         if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000));
     }
     session.finish();
-    session.setFrameSizer({});  // it holds the window
+    session.setFrameSizer({});     // it holds the window
     OptionsPanel::setOptions({});  // the window goes
     if (!session.replaying()) saveWindowPlace(keeper.placeToKeep());
     const int rc = finish(o);

@@ -20,15 +20,29 @@ struct KeyName {
     const char* name;
 };
 constexpr KeyName kNamedKeys[] = {
-    {KeyCode::KEY_BACK, "back"},     {KeyCode::KEY_BACKSPACE, "backspace"}, {KeyCode::KEY_ENTER, "enter"},
-    {KeyCode::KEY_SPACE, "space"},   {KeyCode::KEY_TAB, "tab"},             {KeyCode::KEY_LEFT_ARROW, "left"},
-    {KeyCode::KEY_RIGHT_ARROW, "right"}, {KeyCode::KEY_UP_ARROW, "up"},     {KeyCode::KEY_DOWN_ARROW, "down"},
+    {KeyCode::KEY_BACK, "back"},
+    {KeyCode::KEY_BACKSPACE, "backspace"},
+    {KeyCode::KEY_ENTER, "enter"},
+    {KeyCode::KEY_SPACE, "space"},
+    {KeyCode::KEY_TAB, "tab"},
+    {KeyCode::KEY_LEFT_ARROW, "left"},
+    {KeyCode::KEY_RIGHT_ARROW, "right"},
+    {KeyCode::KEY_UP_ARROW, "up"},
+    {KeyCode::KEY_DOWN_ARROW, "down"},
     {KeyCode::KEY_OTHER, "other"},
-    {KeyCode::KEY_PAD_LEFT, "pad-left"}, {KeyCode::KEY_PAD_RIGHT, "pad-right"}, {KeyCode::KEY_PAD_UP, "pad-up"},
-    {KeyCode::KEY_PAD_DOWN, "pad-down"}, {KeyCode::KEY_PAD_A, "pad-a"},       {KeyCode::KEY_PAD_B, "pad-b"},
-    {KeyCode::KEY_PAD_X, "pad-x"},       {KeyCode::KEY_PAD_Y, "pad-y"},       {KeyCode::KEY_PAD_START, "pad-start"},
-    {KeyCode::KEY_PAD_BACK, "pad-back"}, {KeyCode::KEY_PAD_LEFT_SHOULDER, "pad-l"},
-    {KeyCode::KEY_PAD_RIGHT_SHOULDER, "pad-r"}, {KeyCode::KEY_PAD_DETACHED, "pad-detached"},
+    {KeyCode::KEY_PAD_LEFT, "pad-left"},
+    {KeyCode::KEY_PAD_RIGHT, "pad-right"},
+    {KeyCode::KEY_PAD_UP, "pad-up"},
+    {KeyCode::KEY_PAD_DOWN, "pad-down"},
+    {KeyCode::KEY_PAD_A, "pad-a"},
+    {KeyCode::KEY_PAD_B, "pad-b"},
+    {KeyCode::KEY_PAD_X, "pad-x"},
+    {KeyCode::KEY_PAD_Y, "pad-y"},
+    {KeyCode::KEY_PAD_START, "pad-start"},
+    {KeyCode::KEY_PAD_BACK, "pad-back"},
+    {KeyCode::KEY_PAD_LEFT_SHOULDER, "pad-l"},
+    {KeyCode::KEY_PAD_RIGHT_SHOULDER, "pad-r"},
+    {KeyCode::KEY_PAD_DETACHED, "pad-detached"},
 };
 
 const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
@@ -87,15 +101,23 @@ bool storeKeyOk(const std::string& key) {
 
 const char* kindName(ScriptEvent::Kind k) {
     switch (k) {
-        case ScriptEvent::Kind::TOUCH_DOWN: return "touch-down";
-        case ScriptEvent::Kind::TOUCH_MOVE: return "touch-move";
-        case ScriptEvent::Kind::TOUCH_UP: return "touch-up";
-        case ScriptEvent::Kind::TOUCH_CANCEL: return "touch-cancel";
-        case ScriptEvent::Kind::KEY_DOWN: return "key-down";
-        case ScriptEvent::Kind::KEY_UP: return "key-up";
+        case ScriptEvent::Kind::TOUCH_DOWN:
+            return "touch-down";
+        case ScriptEvent::Kind::TOUCH_MOVE:
+            return "touch-move";
+        case ScriptEvent::Kind::TOUCH_UP:
+            return "touch-up";
+        case ScriptEvent::Kind::TOUCH_CANCEL:
+            return "touch-cancel";
+        case ScriptEvent::Kind::KEY_DOWN:
+            return "key-down";
+        case ScriptEvent::Kind::KEY_UP:
+            return "key-up";
         case ScriptEvent::Kind::FOCUS_LOST:
-        case ScriptEvent::Kind::FOCUS_GAINED: return "focus";
-        case ScriptEvent::Kind::RESIZE: return "resize";
+        case ScriptEvent::Kind::FOCUS_GAINED:
+            return "focus";
+        case ScriptEvent::Kind::RESIZE:
+            return "resize";
     }
     return "?";
 }
@@ -121,7 +143,8 @@ public:
         } else if (k == "start") {
             if (w.size() == 2 && (w[1] == "menu" || w[1] == "mode-select")) {
                 s.start = w[1];
-            } else if (w.size() == 3 && w[1] == "play" && (w[2] == "classic" || w[2] == "time" || w[2] == "shower")) {
+            } else if (w.size() == 3 && w[1] == "play" &&
+                       (w[2] == "classic" || w[2] == "time" || w[2] == "shower")) {
                 s.start = "play " + w[2];
             } else {
                 return fail("'start menu', 'start mode-select' or 'start play classic|time|shower'");
@@ -135,7 +158,8 @@ public:
             if (w.size() != 3 || !storeKeyOk(w[1]) || !number(w[2], v)) return fail("'store KEY INTEGER'");
             s.store.emplace_back(w[1], v);
         } else {
-            return fail("a header line (version, seed, window, start, clock, store) or an event 'FRAME KIND ...'");
+            return fail(
+                "a header line (version, seed, window, start, clock, store) or an event 'FRAME KIND ...'");
         }
         return true;
     }
@@ -145,29 +169,37 @@ public:
         if (!number(w[0], e.frame) || e.frame < 0 || e.frame > kMaxScriptFrames)
             return fail("a frame number from 0 to " + std::to_string(kMaxScriptFrames) +
                         " at the start of an event");
-        if (e.frame < lastFrame) return fail("a frame number >= " + std::to_string(lastFrame) + " (frames never go back)");
+        if (e.frame < lastFrame)
+            return fail("a frame number >= " + std::to_string(lastFrame) + " (frames never go back)");
         if (w.size() < 2) return fail("an event kind after the frame number");
         const std::string& k = w[1];
         using K = ScriptEvent::Kind;
         if (k == "touch-down" || k == "touch-move" || k == "touch-up" || k == "touch-cancel") {
-            e.kind = k == "touch-down" ? K::TOUCH_DOWN : k == "touch-move" ? K::TOUCH_MOVE : k == "touch-up" ? K::TOUCH_UP : K::TOUCH_CANCEL;
-            if (w.size() != 5 || !number(w[2], e.finger) || e.finger < 0 || e.finger > 63 || !coordinate(w[3], e.x) ||
-                !coordinate(w[4], e.y))
+            e.kind = k == "touch-down"   ? K::TOUCH_DOWN
+                     : k == "touch-move" ? K::TOUCH_MOVE
+                     : k == "touch-up"   ? K::TOUCH_UP
+                                         : K::TOUCH_CANCEL;
+            if (w.size() != 5 || !number(w[2], e.finger) || e.finger < 0 || e.finger > 63 ||
+                !coordinate(w[3], e.x) || !coordinate(w[4], e.y))
                 return fail("'FRAME " + k + " FINGER X Y' with a finger 0 to 63 and X, Y in design units");
         } else if (k == "key-down" || k == "key-up") {
             e.kind = k == "key-down" ? K::KEY_DOWN : K::KEY_UP;
             if (w.size() != 3 || !scriptKeyFromName(w[2], e.key))
-                return fail("'FRAME " + k + " KEY' with a key name (left, right, up, down, space, back, a-z, 0-9, ...)");
+                return fail("'FRAME " + k +
+                            " KEY' with a key name (left, right, up, down, space, back, a-z, 0-9, ...)");
         } else if (k == "focus") {
-            if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained")) return fail("'FRAME focus lost|gained'");
+            if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained"))
+                return fail("'FRAME focus lost|gained'");
             e.kind = w[2] == "lost" ? K::FOCUS_LOST : K::FOCUS_GAINED;
         } else if (k == "resize") {
             e.kind = K::RESIZE;
-            if (w.size() != 4 || !number(w[2], e.width) || !number(w[3], e.height) || e.width < 1 || e.height < 1 ||
-                e.width > 16384 || e.height > 16384)
+            if (w.size() != 4 || !number(w[2], e.width) || !number(w[3], e.height) || e.width < 1 ||
+                e.height < 1 || e.width > 16384 || e.height > 16384)
                 return fail("'FRAME resize WIDTH HEIGHT' in pixels (1 to 16384)");
         } else {
-            return fail("an event kind (touch-down, touch-move, touch-up, touch-cancel, key-down, key-up, focus, resize)");
+            return fail(
+                "an event kind (touch-down, touch-move, touch-up, touch-cancel, key-down, key-up, focus, "
+                "resize)");
         }
         s.events.push_back(e);
         return true;
@@ -206,7 +238,8 @@ bool scriptKeyFromName(const std::string& name, KeyCode& out) {
     return false;
 }
 
-bool parseInputScript(const std::string& text, const std::string& name, InputScript& out, std::string& error) {
+bool parseInputScript(const std::string& text, const std::string& name, InputScript& out,
+                      std::string& error) {
     out = InputScript{};
     std::string expected;
     LineParser parser(out, expected);
@@ -229,7 +262,8 @@ bool parseInputScript(const std::string& text, const std::string& name, InputScr
         if (w.empty() || w[0][0] == '#') continue;
         if (!sawFormat) {
             if (w.size() != 2 || w[0] != "glimmora-script" || w[1] != std::to_string(InputScript::FORMAT))
-                return parser.fail("'glimmora-script " + std::to_string(InputScript::FORMAT) + "' as the first line"),
+                return parser.fail("'glimmora-script " + std::to_string(InputScript::FORMAT) +
+                                   "' as the first line"),
                        failAt(line);
             sawFormat = true;
             continue;
@@ -250,7 +284,8 @@ bool parseInputScript(const std::string& text, const std::string& name, InputScr
             lastFrame = out.events.back().frame;
             inEvents = true;
         } else if (inEvents) {
-            return parser.fail("an event 'FRAME KIND ...' or 'end FRAMES' (header lines come before the events)"),
+            return parser.fail(
+                       "an event 'FRAME KIND ...' or 'end FRAMES' (header lines come before the events)"),
                    failAt(line);
         } else if (!parser.header(w)) {
             return failAt(line);
@@ -321,9 +356,15 @@ std::string formatScriptEvent(const ScriptEvent& e) {
             t += std::string(" ") + (n ? n : "other");
             break;
         }
-        case K::FOCUS_LOST: t += " lost"; break;
-        case K::FOCUS_GAINED: t += " gained"; break;
-        case K::RESIZE: t += " " + std::to_string(e.width) + " " + std::to_string(e.height); break;
+        case K::FOCUS_LOST:
+            t += " lost";
+            break;
+        case K::FOCUS_GAINED:
+            t += " gained";
+            break;
+        case K::RESIZE:
+            t += " " + std::to_string(e.width) + " " + std::to_string(e.height);
+            break;
     }
     return t + "\n";
 }

@@ -45,11 +45,21 @@ inline constexpr long kMaxScriptFrames = 100000000;                 // about 19 
 inline constexpr std::int64_t kMaxScriptClockMs = 253402300799999;  // the last millisecond of year 9999
 
 struct ScriptEvent {
-    enum class Kind { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, TOUCH_CANCEL, KEY_DOWN, KEY_UP, FOCUS_LOST, FOCUS_GAINED, RESIZE };
+    enum class Kind {
+        TOUCH_DOWN,
+        TOUCH_MOVE,
+        TOUCH_UP,
+        TOUCH_CANCEL,
+        KEY_DOWN,
+        KEY_UP,
+        FOCUS_LOST,
+        FOCUS_GAINED,
+        RESIZE
+    };
     long frame = 0;
     Kind kind = Kind::TOUCH_DOWN;
-    int finger = 0;       // touches
-    float x = 0, y = 0;   // touches: design units, y up
+    int finger = 0;      // touches
+    float x = 0, y = 0;  // touches: design units, y up
     engine::KeyCode key = engine::KeyCode::KEY_NONE;
     int width = 0, height = 0;  // resize: pixels
 };

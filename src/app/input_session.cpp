@@ -7,9 +7,9 @@
 #include <climits>
 #include <filesystem>
 #include <iterator>
-#include <vector>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
@@ -33,9 +33,10 @@ namespace {
 constexpr int kRecorderPriority = INT_MIN / 2;  // ahead of every listener the game adds
 
 // Every key of the store a run starts from.
-constexpr const char* kStoreKeys[] = {Name::LIFE,  Name::TIME_LEFT, Name::LAST_TIME,      Name::BEST,
-                                      Name::MUSIC, Name::SOUND,     Name::GLIMMORA_PLAYS, Name::ADS_VISIBLE,
-                                      Name::MUSIC_LEVEL, Name::SOUND_LEVEL, Name::COLOUR_BLIND, Name::REDUCED_MOTION};
+constexpr const char* kStoreKeys[] = {Name::LIFE,           Name::TIME_LEFT,    Name::LAST_TIME,
+                                      Name::BEST,           Name::MUSIC,        Name::SOUND,
+                                      Name::GLIMMORA_PLAYS, Name::ADS_VISIBLE,  Name::MUSIC_LEVEL,
+                                      Name::SOUND_LEVEL,    Name::COLOUR_BLIND, Name::REDUCED_MOTION};
 
 // With the desktop's keys and play settings: a replay plays with the keys
 // and timings the recording had.
@@ -63,10 +64,14 @@ engine::Director* director() { return engine::Director::getInstance(); }
 
 const char* modeWord(int playMode) {
     switch (playMode) {
-        case 1: return "classic";
-        case 2: return "time";
-        case 3: return "shower";
-        default: return nullptr;
+        case 1:
+            return "classic";
+        case 2:
+            return "time";
+        case 3:
+            return "shower";
+        default:
+            return nullptr;
     }
 }
 
@@ -115,7 +120,8 @@ bool InputSession::load(const Options& given, Options& effective, std::string& e
         return false;
     }
     if (given.gallery) {
-        error = std::string(given.script.empty() ? "--record" : "--script") + " works on the game, not the gallery";
+        error = std::string(given.script.empty() ? "--record" : "--script") +
+                " works on the game, not the gallery";
         return false;
     }
     if (!given.script.empty()) {
@@ -157,8 +163,9 @@ bool InputSession::load(const Options& given, Options& effective, std::string& e
     if (effective.playMode != 0) effective.modeSelect = false;  // the mode scene would be replaced at once
     script_.version = GLIMMORA_VERSION_TEXT;
     script_.seed = *effective.seed;
-    script_.start = effective.playMode ? std::string("play ") + modeWord(effective.playMode)
-                                       : effective.modeSelect ? "mode-select" : "menu";
+    script_.start = effective.playMode     ? std::string("play ") + modeWord(effective.playMode)
+                    : effective.modeSelect ? "mode-select"
+                                           : "menu";
     script_.clockMs = wallClockMs();
     recording_ = true;
     return true;
@@ -208,9 +215,13 @@ void InputSession::attach() {
         touchEvent(Kind::TOUCH_DOWN, t);
         return true;  // claimed, so its moves and end come here too; never swallowed
     };
-    touches->onTouchMoved = [touchEvent](engine::Touch* t, engine::Event*) { touchEvent(Kind::TOUCH_MOVE, t); };
+    touches->onTouchMoved = [touchEvent](engine::Touch* t, engine::Event*) {
+        touchEvent(Kind::TOUCH_MOVE, t);
+    };
     touches->onTouchEnded = [touchEvent](engine::Touch* t, engine::Event*) { touchEvent(Kind::TOUCH_UP, t); };
-    touches->onTouchCancelled = [touchEvent](engine::Touch* t, engine::Event*) { touchEvent(Kind::TOUCH_CANCEL, t); };
+    touches->onTouchCancelled = [touchEvent](engine::Touch* t, engine::Event*) {
+        touchEvent(Kind::TOUCH_CANCEL, t);
+    };
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](engine::KeyCode k, engine::Event*) {
         ScriptEvent e;
@@ -249,7 +260,8 @@ void InputSession::beforeFrame() {
     engine::Director* d = director();
     if (replaying_) {
         const long now = long(d->getTotalFrames());
-        while (next_ < script_.events.size() && script_.events[next_].frame <= now) deliver(script_.events[next_++]);
+        while (next_ < script_.events.size() && script_.events[next_].frame <= now)
+            deliver(script_.events[next_++]);
     } else if (recording_) {
         const engine::Size frame = d->getFrameSize();
         if (int(frame.width) != script_.windowWidth || int(frame.height) != script_.windowHeight) {
@@ -272,12 +284,24 @@ void InputSession::deliver(const ScriptEvent& e) {
     const engine::Vec2 at(e.x, e.y);
     using Kind = ScriptEvent::Kind;
     switch (e.kind) {
-        case Kind::TOUCH_DOWN: events->touchBegan(e.finger, at); break;
-        case Kind::TOUCH_MOVE: events->touchMoved(e.finger, at); break;
-        case Kind::TOUCH_UP: events->touchEnded(e.finger, at); break;
-        case Kind::TOUCH_CANCEL: events->touchCancelled(e.finger, at); break;
-        case Kind::KEY_DOWN: events->keyPressed(e.key); break;
-        case Kind::KEY_UP: events->keyReleased(e.key); break;
+        case Kind::TOUCH_DOWN:
+            events->touchBegan(e.finger, at);
+            break;
+        case Kind::TOUCH_MOVE:
+            events->touchMoved(e.finger, at);
+            break;
+        case Kind::TOUCH_UP:
+            events->touchEnded(e.finger, at);
+            break;
+        case Kind::TOUCH_CANCEL:
+            events->touchCancelled(e.finger, at);
+            break;
+        case Kind::KEY_DOWN:
+            events->keyPressed(e.key);
+            break;
+        case Kind::KEY_UP:
+            events->keyReleased(e.key);
+            break;
         case Kind::FOCUS_LOST:  // as the window loop does when the window goes to the background
             if (application) application->enterBackground();
             d->stopAnimation();
@@ -350,7 +374,8 @@ bool InputSession::takeWindowEvent(const SDL_Event& e) {
         case SDL_KEYUP:
             return false;
         case SDL_WINDOWEVENT:
-            return e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+            return e.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&
+                   e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
                    e.window.event != SDL_WINDOWEVENT_MINIMIZED && e.window.event != SDL_WINDOWEVENT_HIDDEN &&
                    e.window.event != SDL_WINDOWEVENT_RESTORED && e.window.event != SDL_WINDOWEVENT_SHOWN;
         default:
@@ -371,14 +396,16 @@ void InputSession::finish() {
     if (replaying_) {
         // Events recorded after the last frame (a key let go as the program closed).
         const long end = long(director()->getTotalFrames());
-        while (next_ < script_.events.size() && script_.events[next_].frame <= end) deliver(script_.events[next_++]);
+        while (next_ < script_.events.size() && script_.events[next_].frame <= end)
+            deliver(script_.events[next_++]);
     }
     if (recording_) {
         removeListeners();
         if (out_) {
             std::fprintf(out_, "end %lu\n", director()->getTotalFrames());
             if (std::fclose(out_) != 0)
-                std::fprintf(stderr, "glimmora: the recording '%s' could not be written in full\n", recordPath_.c_str());
+                std::fprintf(stderr, "glimmora: the recording '%s' could not be written in full\n",
+                             recordPath_.c_str());
             out_ = nullptr;
         }
     }

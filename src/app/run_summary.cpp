@@ -21,9 +21,12 @@ struct Fnv {
 
 const char* modeName(PlayScreen::Mode m) {
     switch (m) {
-        case PlayScreen::CLASSIC: return "classic";
-        case PlayScreen::TIME: return "time";
-        case PlayScreen::SHOWER: return "shower";
+        case PlayScreen::CLASSIC:
+            return "classic";
+        case PlayScreen::TIME:
+            return "time";
+        case PlayScreen::SHOWER:
+            return "shower";
     }
     return "unknown";
 }
@@ -81,8 +84,10 @@ void RunSummary::settle() {
 
 std::string RunSummary::line() const {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "summary mode=%s games=%d frames=%ld pieces=%d rows=%d score=%d lives=%d hash=%016llx",
-                  mode.c_str(), games, frames, pieces, rows, score, lives, static_cast<unsigned long long>(hash));
+    std::snprintf(buf, sizeof buf,
+                  "summary mode=%s games=%d frames=%ld pieces=%d rows=%d score=%d lives=%d hash=%016llx",
+                  mode.c_str(), games, frames, pieces, rows, score, lives,
+                  static_cast<unsigned long long>(hash));
     return buf;
 }
 

@@ -135,7 +135,8 @@ void DynamicSprite::DynamicSyncHelper::process() {
             // keep this loop spinning.
             std::unique_lock<std::mutex> lock(queueMutex);
             auto untaken = [this] {
-                return std::find_if(queue.begin(), queue.end(), [](DynamicSyncParam* e) { return !e->taken; });
+                return std::find_if(queue.begin(), queue.end(),
+                                    [](DynamicSyncParam* e) { return !e->taken; });
             };
 #ifdef __EMSCRIPTEN__
             if (!running || paused || untaken() == queue.end()) return;  // one reload per job
@@ -222,7 +223,8 @@ bool DynamicSprite::customCheckVisibility(const engine::Transform& t, const engi
     const float ex = std::max(std::fabs(hw * t.a + hh * t.c), std::fabs(hw * t.a - hh * t.c));
     const float ey = std::max(std::fabs(hw * t.b + hh * t.d), std::fabs(hw * t.b - hh * t.d));
     const float cx = centre.x - origin.x, cy = centre.y - origin.y;
-    return std::fabs(cx - window.width / 2) - ex < window.width && std::fabs(cy - window.height / 2) - ey < window.height;
+    return std::fabs(cx - window.width / 2) - ex < window.width &&
+           std::fabs(cy - window.height / 2) - ey < window.height;
 }
 
 void DynamicSprite::draw(engine::Renderer& renderer, const engine::Transform& world) {

@@ -109,8 +109,8 @@ private:
     bool lazyActive = false;
     float offScreenTime = 0;
     bool insideBound = true;
-    bool onScreen = true;            // the last update's vertical test
+    bool onScreen = true;  // the last update's vertical test
     bool haveLastWorld = false;
     engine::Transform lastWorld;
-    float reloadWait = 0;            // seconds until another reload may be queued
+    float reloadWait = 0;  // seconds until another reload may be queued
 };

@@ -16,7 +16,8 @@ Board::Board(int rows, int cols)
       rowUpBag(new std::vector<RowUp*>()) {
     cellStorage_.resize(static_cast<size_t>(this->rows) * this->cols);
     rowPointers_.resize(this->rows);
-    for (int r = 0; r < this->rows; ++r) rowPointers_[r] = cellStorage_.data() + static_cast<size_t>(r) * this->cols;
+    for (int r = 0; r < this->rows; ++r)
+        rowPointers_[r] = cellStorage_.data() + static_cast<size_t>(r) * this->cols;
     cellData = rowPointers_.data();
 }
 

@@ -39,7 +39,13 @@ public:
         DROP_RISE = 2,      // raised by a rising row
     };
 
-    enum GuideState : int { GUIDE_START = 0, GUIDE_STEP1 = 1, GUIDE_STEP2 = 2, GUIDE_STEP3 = 3, GUIDE_DONE = 4 };
+    enum GuideState : int {
+        GUIDE_START = 0,
+        GUIDE_STEP1 = 1,
+        GUIDE_STEP2 = 2,
+        GUIDE_STEP3 = 3,
+        GUIDE_DONE = 4
+    };
 
     // Values of `state`.
     enum : int {
@@ -55,20 +61,20 @@ public:
         enum Kind : int {
             EFFECT_BOMB = 0,
             EFFECT_ITEM_USED = 1,
-            EFFECT_LAND = 2,        // pushed cell arriving after `delay`
-            EFFECT_RISE = 3,        // new rising-row cell at (0, col), delay = animation time
+            EFFECT_LAND = 2,  // pushed cell arriving after `delay`
+            EFFECT_RISE = 3,  // new rising-row cell at (0, col), delay = animation time
             EFFECT_PUSH_START = 4,
             EFFECT_LAZER = 5,
-            EFFECT_PUSH_ROW = 6,    // col = packed cells + 1
-            EFFECT_HOLE = 7,        // owner empties (row, col) when its animation ends
+            EFFECT_PUSH_ROW = 6,  // col = packed cells + 1
+            EFFECT_HOLE = 7,      // owner empties (row, col) when its animation ends
             EFFECT_BRICK_BREAK = 8,
             EFFECT_BRICK_BUILD = 9,  // owner fills (row, col) with BRICK
             EFFECT_MUSHROOM_CLOUD = 11,
             EFFECT_LAZER_ROW = 12,
             EFFECT_CHOCOLATE = 13,  // owner fills (toRow, toCol) with BLOCK when it lands
             EFFECT_DOWN5 = 14,
-            EFFECT_GHOST = 15,      // owner switches the landing preview on
-            EFFECT_SNARE = 16,      // owner switches the magic ground on
+            EFFECT_GHOST = 15,          // owner switches the landing preview on
+            EFFECT_SNARE = 16,          // owner switches the magic ground on
             EFFECT_MUSHROOM_DROP = 17,  // the model has already set the cell
         };
         int kind = 0;
@@ -85,8 +91,8 @@ public:
     Board& operator=(const Board&) = delete;
 
     // ---- hooks (the model's own versions do nothing unless noted)
-    virtual void onMoveEnd() {}                     // the piece locked, before the row check
-    virtual void onClear(int row, int col) {}       // a cell's content was destroyed (already empty)
+    virtual void onMoveEnd() {}                // the piece locked, before the row check
+    virtual void onClear(int row, int col) {}  // a cell's content was destroyed (already empty)
     virtual void onDrop(int fromRow, int fromCol, int toRow, int toCol, Board::DropType type, float delay) {}
     virtual float onEffect(int row, int col, int kind);  // fires a cell; returns the wait before the next
     virtual void createEffect(const Board::EffectData& effect) {}
@@ -107,8 +113,12 @@ public:
     void setLockOpenCallback(const std::function<void()>& callback) { lockOpenCallback = callback; }
     void setLockCloseCallback(const std::function<void()>& callback) { lockCloseCallback = callback; }
     void setSpringCallBack(const std::function<float()>& callback) { springCallback = callback; }
-    void setEnableRowCloneCallback(const std::function<void(int)>& callback) { enableRowCloneCallback = callback; }
-    void setDisbleRowCloneCallback(const std::function<void()>& callback) { disableRowCloneCallback = callback; }
+    void setEnableRowCloneCallback(const std::function<void(int)>& callback) {
+        enableRowCloneCallback = callback;
+    }
+    void setDisbleRowCloneCallback(const std::function<void()>& callback) {
+        disableRowCloneCallback = callback;
+    }
 
     // ---- grid, moves and matching (board.cpp)
     void active() { state = FALLING; }
@@ -146,17 +156,17 @@ public:
     bool unlockPending = false;
     bool holdNextSpawn = false;
     bool releaseHold = false;
-    std::function<void()> lockOpenCallback;   // rise countdown reached 0
-    std::function<void()> lockCloseCallback;  // rows were cleared
-    std::function<float()> springCallback;    // a row is due; returns the delay before it rises
+    std::function<void()> lockOpenCallback;             // rise countdown reached 0
+    std::function<void()> lockCloseCallback;            // rows were cleared
+    std::function<float()> springCallback;              // a row is due; returns the delay before it rises
     std::function<void(int, ScreenPoint)> rowCallback;  // kept for the owner; the Board never calls it
     std::function<void(int)> enableRowCloneCallback;    // once per cell of the next rising row
     std::function<void()> disableRowCloneCallback;      // the rising-row preview must go
-    int rowsFallen = 0;     // rows the piece fell by gravity; reset by the owner per piece
-    int riseCountdown;      // locks left before the next rising row
-    int dryLocks = 0;       // locks since the last clear
-    int piecesDealt = 0;    // counted by the owner
-    int formCounter = 0;    // piece-form dealing, kept for the owner
+    int rowsFallen = 0;   // rows the piece fell by gravity; reset by the owner per piece
+    int riseCountdown;    // locks left before the next rising row
+    int dryLocks = 0;     // locks since the last clear
+    int piecesDealt = 0;  // counted by the owner
+    int formCounter = 0;  // piece-form dealing, kept for the owner
     bool formActive = false;
     int formPos = 0;
     int formIndex = 0;
@@ -178,23 +188,23 @@ public:
     int borderWidth = 0;                // brick columns on each side
     int maxRow = 0;                     // highest BLOCK row when the board last came to rest
     // Timers, seconds.
-    float stepTime = 0;           // toward the next fall step; also the SETTLING pause
-    float stepInterval = 0.25f;   // time per fall step
+    float stepTime = 0;          // toward the next fall step; also the SETTLING pause
+    float stepInterval = 0.25f;  // time per fall step
     float settleInterval = 0.3f;
     float effectTime = 0;
     float baseStepInterval = 0.25f;
-    float timeStepLeft = 0;       // remaining time of a temporary step interval
-    float lockDelay = 2.0f;       // time a resting piece may still wait
-    float idleTime = 0;           // time a resting piece has not been controlled
-    float restTime = 0;           // time the current piece has rested on the stack, all told
-    float effectDelay = 0;        // wait before the next chained effect
-    std::vector<CheckPoint> timedEffects;  // plain blocks waiting to vanish
-    std::vector<CheckPoint> chainEffects;  // effects fired one by one, newest first
-    std::vector<int> clearedRows;          // rows found full by the last check, bottom first
+    float timeStepLeft = 0;                      // remaining time of a temporary step interval
+    float lockDelay = 2.0f;                      // time a resting piece may still wait
+    float idleTime = 0;                          // time a resting piece has not been controlled
+    float restTime = 0;                          // time the current piece has rested on the stack, all told
+    float effectDelay = 0;                       // wait before the next chained effect
+    std::vector<CheckPoint> timedEffects;        // plain blocks waiting to vanish
+    std::vector<CheckPoint> chainEffects;        // effects fired one by one, newest first
+    std::vector<int> clearedRows;                // rows found full by the last check, bottom first
     ControlTracking* controlTracking = nullptr;  // not owned
     std::vector<RowUp*>* rowUpBag;               // pending rising rows, next first; owned
-    int comboCount = 0;   // clears inside the current combo window
-    float comboTime = 0;  // seconds left in the combo window
+    int comboCount = 0;                          // clears inside the current combo window
+    float comboTime = 0;                         // seconds left in the combo window
 
 protected:
     // Helpers shared by the step driver and the item effects.

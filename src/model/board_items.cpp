@@ -131,7 +131,7 @@ float Board::effectPushLeft(int row, int col) {
     request(Kind::EFFECT_PUSH_START, 0, 0, 0);
     consumeItem(row, col);
     playBoardSound(BoardSound::ITEM_LEFT_RIGHT);
-    int moved = 0;           // rows that moved so far
+    int moved = 0;              // rows that moved so far
     bool lastColMoved = false;  // in the row just walked; ends as the top row's
     for (int r = 0; r < rows; ++r) {
         int seen = 0;
@@ -350,8 +350,9 @@ float Board::effectDown5(int row, int col) {
             for (int c = 0; c < cols; ++c) {
                 if (r == 0) {
                     if (isEmpty(0, c)) continue;
-                    const auto named = std::find_if(chainEffects.begin(), chainEffects.end(),
-                                                    [&](const CheckPoint& p) { return p.row == 0 && p.col == c; });
+                    const auto named =
+                        std::find_if(chainEffects.begin(), chainEffects.end(),
+                                     [&](const CheckPoint& p) { return p.row == 0 && p.col == c; });
                     if (named != chainEffects.end()) chainEffects.erase(named);
                     request(Kind::EFFECT_DOWN5, 0, c, d);
                     request(Kind::EFFECT_LAND, 0, c, d);
@@ -399,7 +400,8 @@ int Board::countBadItem() const {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const MapPoint::Type t = cellData[r][c].type;
-            if (t == MapPoint::ITEM_RANDOM_HOLE || t == MapPoint::ITEM_LAZER || t == MapPoint::ITEM_MUSHROOM) ++count;
+            if (t == MapPoint::ITEM_RANDOM_HOLE || t == MapPoint::ITEM_LAZER || t == MapPoint::ITEM_MUSHROOM)
+                ++count;
         }
     }
     return count;

@@ -7,8 +7,8 @@
 #include "model/game_config.h"
 
 namespace {
-constexpr float LOCK_DELAY = 2.0f;       // seconds a resting piece may wait
-constexpr float IDLE_LOCK_TIME = 0.3f;   // seconds without control before a resting piece locks
+constexpr float LOCK_DELAY = 2.0f;      // seconds a resting piece may wait
+constexpr float IDLE_LOCK_TIME = 0.3f;  // seconds without control before a resting piece locks
 // Seconds a piece may rest on the stack, all told, however long the player
 // holds the controls: held controls lengthen the wait but cannot stall a game.
 constexpr float MAX_REST_TIME = 2.0f;

@@ -43,8 +43,8 @@ public:
     int x = 0;  // grid column of the origin
     int y = 0;  // grid row of the origin
     Element::Type type = O;
-    int height = 0;  // rows spanned as dealt (not updated by rotation)
-    int width = 0;   // columns spanned as dealt
-    int left = 0;    // smallest column offset as dealt
+    int height = 0;               // rows spanned as dealt (not updated by rotation)
+    int width = 0;                // columns spanned as dealt
+    int left = 0;                 // smallest column offset as dealt
     PointMaker* maker = nullptr;  // not owned, never called by the model
 };

@@ -46,7 +46,7 @@ public:
 // by an owner; the Board itself leaves them at their defaults.
 struct MapPointData {
     MapPoint::Type type = MapPoint::NONE;
-    int coveredType = 0;  // type hidden under a passing Dot piece; survives clear()
+    int coveredType = 0;         // type hidden under a passing Dot piece; survives clear()
     int transformCountdown = 0;  // row checks left before the cell transforms
     MapPoint::Type transformType = MapPoint::NONE;
     bool settled = true;  // false while waiting to transform

@@ -78,7 +78,8 @@ FormUp::FormUp(std::initializer_list<RowFormUp*> list) : id(formUpCounter++) {
 
 // Rows are listed in rising order, so each picture reads from top to bottom.
 FormUp FormUp::FORM_UP_O({row("XXX...XXXX"), row("XX.....XXX"), row("X..XXX..XX"), row("X..XXX..XX"),
-                          row("X..XXX..XX"), row("X..XXX..XX"), row("XX.....XXX"), row("XXX...XXXX"), nullptr});
+                          row("X..XXX..XX"), row("X..XXX..XX"), row("XX.....XXX"), row("XXX...XXXX"),
+                          nullptr});
 FormUp FormUp::FORM_UP_M({row("X...XXX..."), row("X....X...."), row("X........."), row("X..X...X.."),
                           row("X..XX.XX.."), row("X..XXXXX.."), row("X..XXXXX.."), nullptr});
 FormUp FormUp::FORM_UP_HEART({row("...X..X..."), row("..XXXXXX.."), row(".XXXXXXXX."), row("XXXX..XXXX"),

@@ -37,7 +37,8 @@ bool FriendNode::init(const engine::Size& rowSize, const std::string& id, const 
     setContentSize(rowSize);
     const float midY = rowSize.height / 2;
 
-    if (auto* background = engine::Scale9Sprite::create("Invite/board_name.png", engine::Rect(30, 30, 30, 30))) {
+    if (auto* background =
+            engine::Scale9Sprite::create("Invite/board_name.png", engine::Rect(30, 30, 30, 30))) {
         background->setContentSize(rowSize);
         background->setAnchorPoint({0, 0});
         addChild(background, -1);

@@ -31,7 +31,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float ICON_STEP = 80;  // design units between two goal icons
+constexpr float ICON_STEP = 80;   // design units between two goal icons
 constexpr int ICONS_PER_ROW = 5;  // more only where a third row would be needed
 constexpr int ICON_ROWS = 2;      // rows the panel has room for above the heart
 constexpr float ICON_ROOM = 560;  // design units a row of icons may span
@@ -130,7 +130,8 @@ float addScoreLines(engine::Sprite* panel, int score, engine::Label*& scoreText)
     const Vec2 scoreAt(pw / 2, 0.6f * ph);
     engine::Sprite* light = play::sprite("textures/light.png");
     light->setPosition(scoreAt);
-    if (!GameConfig::REDUCED_MOTION) light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
+    if (!GameConfig::REDUCED_MOTION)
+        light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
     panel->addChild(light, 1);
     scoreText = play::label(number("%d", score), play::FONT_ROUND, 80, engine::Color4B::YELLOW,
                             {182, 104, 104, 255}, 8);

@@ -44,18 +44,18 @@ const char* const kNoMoreFriends = "More friends could not be loaded";
 // runs for a completed tap.
 void pressable(CustomOneTouchImageView* button, std::function<void()> onTap, float restScale) {
     button->setTouchEnabled(true);
-    button->addTouchEventListener([button, onTap = std::move(onTap), restScale](engine::Ref*,
-                                                                                engine::ui::Widget::TouchEventType type) {
-        using Type = engine::ui::Widget::TouchEventType;
-        if (type == Type::BEGAN) {
-            button->stopAllActions();
-            button->runAction(engine::ScaleTo::create(0.15f, 0.9f * restScale));
-        } else if (type == Type::ENDED || type == Type::CANCELED) {
-            button->stopAllActions();
-            button->runAction(engine::ScaleTo::create(0.15f, restScale));
-            if (type == Type::ENDED && onTap) onTap();
-        }
-    });
+    button->addTouchEventListener(
+        [button, onTap = std::move(onTap), restScale](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+            using Type = engine::ui::Widget::TouchEventType;
+            if (type == Type::BEGAN) {
+                button->stopAllActions();
+                button->runAction(engine::ScaleTo::create(0.15f, 0.9f * restScale));
+            } else if (type == Type::ENDED || type == Type::CANCELED) {
+                button->stopAllActions();
+                button->runAction(engine::ScaleTo::create(0.15f, restScale));
+                if (type == Type::ENDED && onTap) onTap();
+            }
+        });
 }
 
 // Holds one reference on a node for as long as it lives.
@@ -99,7 +99,8 @@ bool InviteFriendsNode::init() {
     setPosition({origin.x + screen.width / 2, origin.y + screen.height / 2});
     setCascadeOpacityEnabled(true);
 
-    if (auto* dim = engine::LayerColor::create(engine::Color4B(255, 255, 255, 150), screen.width, screen.height))
+    if (auto* dim =
+            engine::LayerColor::create(engine::Color4B(255, 255, 255, 150), screen.width, screen.height))
         addChild(dim, -2);
 
     auto* board = engine::Scale9Sprite::create("Invite/background.png", engine::Rect(100, 171, 100, 70));
@@ -135,7 +136,8 @@ bool InviteFriendsNode::init() {
         invite->setScale(kTwoThirds);
         const float h = invite->getContentSize().height * kTwoThirds;
         invite->setPosition({boardWidth / 2, h / 2 + 40});
-        pressable(invite, [this] { onInvite(); }, kTwoThirds);
+        pressable(
+            invite, [this] { onInvite(); }, kTwoThirds);
         board->addChild(invite);
         inviteTop = 40 + h;
     }
@@ -163,7 +165,8 @@ bool InviteFriendsNode::init() {
     if (auto* closeButton = CustomOneTouchImageView::create("Invite/close.png")) {
         closeButton->setScale(kTwoThirds);
         closeButton->setPosition({boardWidth - 50, boardHeight});
-        pressable(closeButton, [this] { close(); }, kTwoThirds);
+        pressable(
+            closeButton, [this] { close(); }, kTwoThirds);
         board->addChild(closeButton);
     }
 
@@ -383,7 +386,8 @@ void InviteFriendsNode::onPage(const std::vector<std::string>& items) {
         return;
     }
     if (!nextAddress().empty()) {
-        runAction(engine::Sequence::create(engine::DelayTime::create(NEXT_PAGE_DELAY), engine::CallFunc::create([this] {
+        runAction(engine::Sequence::create(engine::DelayTime::create(NEXT_PAGE_DELAY),
+                                           engine::CallFunc::create([this] {
                                                loadState = 0;
                                                loadFriends();
                                            })));
@@ -445,14 +449,18 @@ void InviteFriendsNode::onInvite() {
                          "glimmora: %d friend id(s) that cannot be invited left out of an invitation\n",
                          dropped);
         if (sent == 0) continue;
-        SocialManager::invite([sent](const ValueMap& result) {
-            // The panel may be gone by now; the reward does not need it.
-            InviteFriendsNode::rewardInvitation(result, sent);
-        }, list, sent);
+        SocialManager::invite(
+            [sent](const ValueMap& result) {
+                // The panel may be gone by now; the reward does not need it.
+                InviteFriendsNode::rewardInvitation(result, sent);
+            },
+            list, sent);
     }
 }
 
-void InviteFriendsNode::onInviteCallback(const ValueMap& result, int idsSent) { rewardInvitation(result, idsSent); }
+void InviteFriendsNode::onInviteCallback(const ValueMap& result, int idsSent) {
+    rewardInvitation(result, idsSent);
+}
 
 void InviteFriendsNode::rewardInvitation(const ValueMap& result, int idsSent) {
     auto total = result.find("total");

@@ -101,10 +101,10 @@ private:
 
     CustomOneTouchListView* listView = nullptr;  // retained
     std::vector<Friend> friends;
-    std::vector<FriendNode*> rows;               // retained; children of the list's inner container
-    engine::ui::Layout* spacer = nullptr;        // the list's one item: as tall as every row together
-    float rowsLaidOutFor = -1;                   // the inner container's height the rows were placed for
-    int loadState = 0;                           // 0 idle, 1 loading a page, 2 page shown
+    std::vector<FriendNode*> rows;         // retained; children of the list's inner container
+    engine::ui::Layout* spacer = nullptr;  // the list's one item: as tall as every row together
+    float rowsLaidOutFor = -1;             // the inner container's height the rows were placed for
+    int loadState = 0;                     // 0 idle, 1 loading a page, 2 page shown
     bool allSelected = false;
     bool closing = false;
     CustomOneTouchImageView* selectAllCheck = nullptr;

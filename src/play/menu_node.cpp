@@ -6,8 +6,8 @@
 #include "audio/audio_manager.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
-#include "engine/menu/menu.h"
 #include "engine/core/scene.h"
+#include "engine/menu/menu.h"
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
 #include "engine/text/label.h"
@@ -39,7 +39,8 @@ void showImage(MyButton* b, const std::string& file) {
 
 // A box of the game's look with a word on it.
 engine::Node* wordBox(const std::string& word, bool pressed) {
-    engine::Scale9Sprite* back = engine::Scale9Sprite::create("textures/new ui/board1.png", engine::Rect(32, 32, 64, 64));
+    engine::Scale9Sprite* back =
+        engine::Scale9Sprite::create("textures/new ui/board1.png", engine::Rect(32, 32, 64, 64));
     engine::Node* box = back ? static_cast<engine::Node*>(back) : engine::Node::create();
     box->setContentSize(engine::Size(280, 76));
     if (pressed && back) back->setColor({255, 220, 120});

@@ -33,7 +33,9 @@ void growTouchArea(MyButton* b, float extraW, float extraH) {
 }  // namespace
 
 PlayControls::PlayControls(BlockBoard* board, Hooks hooks)
-    : board_(board), hooks_(std::move(hooks)), bindings_(ControlBindings::load(engine::UserStore::getInstance())) {}
+    : board_(board),
+      hooks_(std::move(hooks)),
+      bindings_(ControlBindings::load(engine::UserStore::getInstance())) {}
 
 PlayControls* PlayControls::create(engine::Node* parent, int z, BlockBoard* board, Hooks hooks) {
     auto* controls = new PlayControls(board, std::move(hooks));
@@ -245,13 +247,27 @@ bool PlayControls::actionForKey(engine::KeyCode key, Action& action) const {
     PlayAction bound;
     if (!bindings_.actionFor(key, bound)) return false;
     switch (bound) {
-        case PlayAction::LEFT: action = LEFT; break;
-        case PlayAction::RIGHT: action = RIGHT; break;
-        case PlayAction::SOFT_DROP: action = DOWN; break;
-        case PlayAction::HARD_DROP: action = DROP; break;
-        case PlayAction::ROTATE: action = ROTATE; break;
-        case PlayAction::ROTATE_CLOCKWISE: action = ROTATE_CLOCKWISE; break;
-        case PlayAction::PAUSE: action = PAUSE; break;
+        case PlayAction::LEFT:
+            action = LEFT;
+            break;
+        case PlayAction::RIGHT:
+            action = RIGHT;
+            break;
+        case PlayAction::SOFT_DROP:
+            action = DOWN;
+            break;
+        case PlayAction::HARD_DROP:
+            action = DROP;
+            break;
+        case PlayAction::ROTATE:
+            action = ROTATE;
+            break;
+        case PlayAction::ROTATE_CLOCKWISE:
+            action = ROTATE_CLOCKWISE;
+            break;
+        case PlayAction::PAUSE:
+            action = PAUSE;
+            break;
     }
     return true;
 }

@@ -208,13 +208,14 @@ void PlayScreen::openDoors(bool withHint) {
                                             engine::Size(600, 100));
                 notice->setVisible(true);
                 notice->runAction(engine::Sequence::create(
-                    GameConfig::REDUCED_MOTION ? static_cast<engine::FiniteTimeAction*>(engine::DelayTime::create(2.1f)) :
-                    engine::Spawn::create(engine::Sequence::create(engine::RotateBy::create(0.7f, 30),
-                                                                   engine::RotateBy::create(0.7f, -60),
-                                                                   engine::RotateBy::create(0.7f, 30)),
-                                          engine::Sequence::create(engine::ScaleTo::create(0.7f, 2),
-                                                                   engine::ScaleTo::create(0.7f, 1.5f),
-                                                                   engine::ScaleTo::create(0.7f, 2))),
+                    GameConfig::REDUCED_MOTION
+                        ? static_cast<engine::FiniteTimeAction*>(engine::DelayTime::create(2.1f))
+                        : engine::Spawn::create(engine::Sequence::create(engine::RotateBy::create(0.7f, 30),
+                                                                         engine::RotateBy::create(0.7f, -60),
+                                                                         engine::RotateBy::create(0.7f, 30)),
+                                                engine::Sequence::create(engine::ScaleTo::create(0.7f, 2),
+                                                                         engine::ScaleTo::create(0.7f, 1.5f),
+                                                                         engine::ScaleTo::create(0.7f, 2))),
                     engine::Hide::create()));
             }
             // Rows cleared while the doors were opening close them again now.

@@ -262,7 +262,7 @@ private:
     MenuNode* menuNode = nullptr;
     TimeHelper* timeHelper = nullptr;  // retained
     bool saveOnExit = true;
-    float hudWidth = 0;  // design units the HUD needs across (measured at set-up)
+    float hudWidth = 0;         // design units the HUD needs across (measured at set-up)
     float hudBottom = 0;        // the lowest HUD picture's bottom edge above the controls, layer units
     bool keysInUse = false;     // a key was pressed since the last touch
     bool filledHeight = false;  // the layout for keys on a wide window is on
@@ -311,7 +311,7 @@ private:
     PlayControls* controls = nullptr;  // child
     MyButton* menuButton = nullptr;
     engine::Menu* menuButtonMenu = nullptr;
-    const RowUp* showeredRow = nullptr;     // the rising row shower mode last dealt items into
+    const RowUp* showeredRow = nullptr;  // the rising row shower mode last dealt items into
     int showeredRises = -1;
 
     // Game-over panel.

@@ -175,7 +175,8 @@ void PlayScreen::actionUnlockItem() {
     engine::Sprite* light = play::sprite("textures/light.png");
     light->setPosition(headline->getPosition() + Vec2(0, popup->getContentSize().height / 2 - 290));
     light->setTag(UNLOCK_LIGHT_TAG);
-    if (!GameConfig::REDUCED_MOTION) light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
+    if (!GameConfig::REDUCED_MOTION)
+        light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));
     addChild(light, 45);
 
     auto fade = [f](bool in) -> engine::FiniteTimeAction* {

@@ -39,14 +39,10 @@ engine::Node* keyCap(const char* key) {
 
 const std::vector<ControlsCard::Row>& ControlsCard::rows() {
     static const std::vector<Row> table = {
-        {{"Left", "Right"}, "move"},
-        {{"Down"}, "move down"},
-        {{"Up", "Z"}, "rotate"},
-        {{"X"}, "clockwise"},
-        {{"Space"}, "drop"},
-        {{"P"}, "pause"},
-        {{"Esc"}, "back, close"},
-        {{"F11", "Alt+Enter"}, "full screen"},
+        {{"Left", "Right"}, "move"}, {{"Down"}, "move down"},
+        {{"Up", "Z"}, "rotate"},     {{"X"}, "clockwise"},
+        {{"Space"}, "drop"},         {{"P"}, "pause"},
+        {{"Esc"}, "back, close"},    {{"F11", "Alt+Enter"}, "full screen"},
         {{"Enter"}, "play (menu)"},
     };
     return table;

@@ -111,8 +111,8 @@ bool ControlsPanel::init() {
 
     std::vector<engine::MenuItem*> items;
     // A swallower under the buttons keeps taps on the card from reaching below.
-    swallower = GameCustomButton::create(engine::Sprite::create(), engine::Sprite::create(),
-                                                           nullptr, nullptr, nullptr, 1.0f, false);
+    swallower = GameCustomButton::create(engine::Sprite::create(), engine::Sprite::create(), nullptr, nullptr,
+                                         nullptr, 1.0f, false);
     swallower->setContentSize(size);
     swallower->setPosition(c);
     items.push_back(swallower);

@@ -18,9 +18,12 @@ bool EngineAudioPlayback::isBackgroundMusicPlaying() const {
     return AudioEngine::getInstance()->isBackgroundMusicPlaying();
 }
 
-void EngineAudioPlayback::preloadEffect(const std::string& path) { AudioEngine::getInstance()->preloadEffect(path); }
+void EngineAudioPlayback::preloadEffect(const std::string& path) {
+    AudioEngine::getInstance()->preloadEffect(path);
+}
 
-unsigned EngineAudioPlayback::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+unsigned EngineAudioPlayback::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                         float gain) {
     return AudioEngine::getInstance()->playEffect(path, loop, pitch, pan, gain);
 }
 

@@ -29,8 +29,8 @@ constexpr float kBoardBelowEdge = 200;    // units of the board kept below the s
 constexpr float kMinDismissHeight = 500;  // units above the board that always close the panel
 constexpr float kSwitchY = 350;
 constexpr float kSwitchGap = 200;
-constexpr float kOptionsY = 180;  // under the switches, on the board's shown part
-constexpr float kPairGap = 180;   // options and controls side by side: each this far from the middle
+constexpr float kOptionsY = 180;   // under the switches, on the board's shown part
+constexpr float kPairGap = 180;    // options and controls side by side: each this far from the middle
 constexpr float kSoundViewY = 60;  // its own row, under the options and controls
 
 engine::Node* picture(const char* file) {
@@ -87,7 +87,8 @@ void MenuSetting::buildContent() {
         picture(kHelp), picture(kHelp), [this](engine::Ref*) { openHelp(); }, nullptr, nullptr, 1.0f, true);
 
     optionsButton = GameCustomButton::create(
-        picture(kOptions), picture(kOptions), [this](engine::Ref*) { openOptions(); }, nullptr, nullptr, 1.0f, true);
+        picture(kOptions), picture(kOptions), [this](engine::Ref*) { openOptions(); }, nullptr, nullptr, 1.0f,
+        true);
     controlsButton = ControlsPanel::openerButton([this] { openControls(); });
     soundViewButton = GameCustomButton::create(
         picture(kSoundView), picture(kSoundView), [this](engine::Ref*) { openSoundView(); }, nullptr, nullptr,

@@ -55,7 +55,7 @@ private:
     GameCustomButton* timeButton = nullptr;
     GameCustomButton* showerButton = nullptr;
     GameCustomButton* homeButton = nullptr;  // lower-left corner
-    TimeHelper* timeHelper = nullptr;  // retained
+    TimeHelper* timeHelper = nullptr;        // retained
     bool saveOnExit = true;
     bool gameStarted = false;
 };

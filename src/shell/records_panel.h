@@ -19,7 +19,7 @@ class GameCustomButton;
 
 class RecordsPanel : public ModalPanel {
 public:
-    static constexpr int Z_ORDER = 1000;      // above a scene's own panels
+    static constexpr int Z_ORDER = 1000;  // above a scene's own panels
 
     // Showing mode (PlayScreen::Mode; anything else shows shower).
     static RecordsPanel* create(int mode);

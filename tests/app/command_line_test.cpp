@@ -34,10 +34,11 @@ TEST(CommandLine, DefaultsAreAWindowOf480By640) {
 TEST(CommandLine, EveryOptionIsRead) {
     app::Options o;
     std::string err;
-    ASSERT_TRUE(parse({"--window", "800x600", "--fullscreen", "--headless", "--frames", "12", "--screenshot", "a.png",
-                       "--seed", "18446744073709551615", "--data-dir", "/tmp/d", "--content", "/tmp/c", "--script",
-                       "s.txt", "--gallery-page", "5", "--help", "--version"},
-                      o, err))
+    ASSERT_TRUE(parse(
+        {"--window", "800x600", "--fullscreen",         "--headless", "--frames", "12",        "--screenshot",
+         "a.png",    "--seed",  "18446744073709551615", "--data-dir", "/tmp/d",   "--content", "/tmp/c",
+         "--script", "s.txt",   "--gallery-page",       "5",          "--help",   "--version"},
+        o, err))
         << err;
     EXPECT_EQ(o.windowWidth, 800);
     EXPECT_EQ(o.windowHeight, 600);
@@ -53,9 +54,9 @@ TEST(CommandLine, EveryOptionIsRead) {
 
 TEST(CommandLine, BadInputIsRefusedWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--window"},           {"--window", "480"},  {"--window", "0x640"}, {"--window", "480x640x2"},
-        {"--frames", "-1"},     {"--frames", "ten"},  {"--seed", "-3"},      {"--seed", "12abc"},
-        {"--screenshot"},       {"--nonsense"},       {"--window", "99999x100"}, {"--gallery-page", "-1"},
+        {"--window"},       {"--window", "480"}, {"--window", "0x640"},     {"--window", "480x640x2"},
+        {"--frames", "-1"}, {"--frames", "ten"}, {"--seed", "-3"},          {"--seed", "12abc"},
+        {"--screenshot"},   {"--nonsense"},      {"--window", "99999x100"}, {"--gallery-page", "-1"},
     };
     for (const auto& args : bad) {
         app::Options o;

@@ -59,7 +59,9 @@ TEST(InputScript, WhatIsWrittenReadsBackTheSame) {
     ScriptEvent resize = event(20, Kind::RESIZE);
     resize.width = 1000;
     resize.height = 500;
-    s.events = {down, move, up, cancel, key, keyUp, event(10, Kind::FOCUS_LOST), event(10, Kind::FOCUS_GAINED), resize};
+    s.events = {
+        down,  move, up, cancel, key, keyUp, event(10, Kind::FOCUS_LOST), event(10, Kind::FOCUS_GAINED),
+        resize};
     s.endFrame = 99;
 
     InputScript back;
@@ -103,7 +105,8 @@ TEST(InputScript, EveryNamedKeyReadsBack) {
 }
 
 TEST(InputScript, CommentsBlankLinesAndWindowsLineEndsAreAccepted) {
-    const std::string text = std::string("# made by hand\r\n\r\n") + kHeader + "  \n12 key-down left\r\n# a note\n14 key-up left\n";
+    const std::string text = std::string("# made by hand\r\n\r\n") + kHeader +
+                             "  \n12 key-down left\r\n# a note\n14 key-up left\n";
     InputScript s;
     std::string error;
     ASSERT_TRUE(app::parseInputScript(text, "hand.script", s, error)) << error;
@@ -196,7 +199,8 @@ TEST(InputScript, AFileThatCannotBeReadIsAnError) {
     const auto dir = std::filesystem::temp_directory_path() / "glimmora-script-test-missing";
     EXPECT_FALSE(app::readInputScript((dir / "none.script").string(), s, error));
     EXPECT_NE(error.find("none.script: cannot be read"), std::string::npos) << error;
-    EXPECT_FALSE(app::readInputScript(std::filesystem::temp_directory_path().string(), s, error));  // a folder
+    EXPECT_FALSE(
+        app::readInputScript(std::filesystem::temp_directory_path().string(), s, error));  // a folder
     EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 

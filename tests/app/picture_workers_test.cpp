@@ -3,6 +3,8 @@
 // sequence. Only a process that really ends shows whether a worker was left
 // reading statics that are gone, so the exit case runs in a child process
 // (under the ASan job a use after free there fails it).
+#include "host/picture_workers.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,7 +31,6 @@
 #include "host/download/image_response_data.h"
 #include "host/download/image_sync.h"
 #include "host/dynamic_sprite.h"
-#include "host/picture_workers.h"
 
 namespace {
 

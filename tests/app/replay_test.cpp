@@ -55,7 +55,8 @@ protected:
 
     // The program with these arguments in a child process (a fresh process
     // as every run of the program is); before runs ahead of every frame.
-    Output run(std::vector<std::string> args, std::function<void()> before = {}, bool returningPlayer = false) {
+    Output run(std::vector<std::string> args, std::function<void()> before = {},
+               bool returningPlayer = false) {
         const fs::path out = dir / "out.txt", err = dir / "err.txt";
         std::fflush(stdout);
         std::fflush(stderr);
@@ -110,8 +111,8 @@ void pressKeys() {
 
 TEST_F(ReplayTest, ARecordedGameReplaysToTheSameSummaryLine) {
     const fs::path script = dir / "game.script";
-    const Output recorded = run({"--headless", "--play", "classic", "--seed", "7", "--frames", "1500", "--record",
-                                 script.string(), "--data-dir", (dir / "saves").string()},
+    const Output recorded = run({"--headless", "--play", "classic", "--seed", "7", "--frames", "1500",
+                                 "--record", script.string(), "--data-dir", (dir / "saves").string()},
                                 pressKeys, true);
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     ASSERT_NE(recorded.summary(), "") << recorded.out;
@@ -162,8 +163,8 @@ TEST_F(ReplayTest, ARecordingCarriesTheStoredKeysAndTimings) {
     }
 
     const fs::path script = dir / "game.script";
-    const Output recorded = run({"--headless", "--play", "classic", "--seed", "7", "--frames", "900", "--record",
-                                 script.string(), "--data-dir", saves},
+    const Output recorded = run({"--headless", "--play", "classic", "--seed", "7", "--frames", "900",
+                                 "--record", script.string(), "--data-dir", saves},
                                 pressQAndRight, true);
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const std::string text = readFile(script);
@@ -183,7 +184,8 @@ TEST_F(ReplayTest, AReplayLeavesTheSavesAloneUnlessGivenADataDir) {
     const long long stamp = (1766580000LL & 0xFFFFF) * 1000;
     write(script,
           "glimmora-script 1\nseed 3\nwindow 480x640\nstart play shower\nclock 1766580000000\n"
-          "store life 2\nstore last_time " + std::to_string(stamp) + "\nstore time_left 900\nstore Glimmora_Plays 4\nend 120\n");
+          "store life 2\nstore last_time " +
+              std::to_string(stamp) + "\nstore time_left 900\nstore Glimmora_Plays 4\nend 120\n");
     const Output replay = run({"--headless", "--script", script.string()});
     ASSERT_EQ(replay.status, 0) << replay.err;
     // The script's stored values were used: its two lives, less the one the
@@ -233,7 +235,8 @@ TEST_F(ReplayTest, ABadScriptStopsWithItsLineAndExitCodeTwo) {
     EXPECT_EQ(seed.status, 2);
     EXPECT_NE(seed.err.find("differs from the script's seed 3"), std::string::npos) << seed.err;
 
-    const Output both = run({"--headless", "--script", (dir / "ok.script").string(), "--record", (dir / "r").string()});
+    const Output both =
+        run({"--headless", "--script", (dir / "ok.script").string(), "--record", (dir / "r").string()});
     EXPECT_EQ(both.status, 2);
 
     const Output unwritable = run({"--headless", "--record", (dir / "no-such-folder" / "r.script").string()});
@@ -250,8 +253,8 @@ TEST_F(ReplayTest, ASignalToStopEndsTheRunAsItsLastFrameWould) {
         const fs::path script = dir / "stopped.script", shot = dir / "stopped.png";
         fs::remove(script);
         fs::remove(shot);
-        const Output stopped = run({"--headless", "--play", "classic", "--seed", "2", "--frames", "20000", "--record",
-                                    script.string(), "--screenshot", shot.string()},
+        const Output stopped = run({"--headless", "--play", "classic", "--seed", "2", "--frames", "20000",
+                                    "--record", script.string(), "--screenshot", shot.string()},
                                    [signal] {
                                        if (engine::Director::getInstance()->getTotalFrames() == 30)
                                            ::kill(::getpid(), signal);

@@ -2,6 +2,7 @@
 // asked for at an absurd size, and a live resize of the frame.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,8 +11,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/desktop_runner.h"

@@ -48,7 +48,7 @@ public:
 
     std::vector<Call> calls;
     std::vector<std::string> effects;  // paths, in the order played
-    std::string playing;  // path of the music playing, empty when none
+    std::string playing;               // path of the music playing, empty when none
     unsigned lastId = 0;
     float musicVolume = -1, effectVolume = -1;  // -1: never set
 };

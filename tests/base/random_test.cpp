@@ -28,7 +28,9 @@ TEST(Random, ReseedRestartsStream) {
 }
 
 TEST(Random, RandIntIncludesBothEndsAndStaysInRange) {
-    struct Case { int a, b; };
+    struct Case {
+        int a, b;
+    };
     for (Case c : {Case{0, 8}, Case{-3, 3}, Case{5, 5}, Case{9, 2}, Case{-2147483647 - 1, 2147483647}}) {
         Random r(1);
         const int lo = std::min(c.a, c.b), hi = std::max(c.a, c.b);

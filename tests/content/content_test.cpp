@@ -51,62 +51,126 @@ struct TextureCase {
 
 const std::vector<TextureCase> kTextures = {
     // Blocks and items, drawn one per 52-unit cell.
-    {"textures/block_yellow.png", false, {}, 52}, {"textures/block_cyan.png", false, {}, 52},
-    {"textures/block_orange.png", false, {}, 52}, {"textures/block_pink.png", false, {}, 52},
-    {"textures/block_green.png", false, {}, 52},  {"textures/block_purple.png", false, {}, 52},
-    {"textures/block_yellow_marked.png", false, {}, 52}, {"textures/block_cyan_marked.png", false, {}, 52},
-    {"textures/block_orange_marked.png", false, {}, 52}, {"textures/block_pink_marked.png", false, {}, 52},
-    {"textures/block_green_marked.png", false, {}, 52},  {"textures/block_purple_marked.png", false, {}, 52},
-    {"textures/item_bomb.png", false, {}, 52},    {"textures/item_left.png", false, {}, 52},
-    {"textures/item_down.png", false, {}, 52},    {"textures/item_down5.png", false, {}, 52},
-    {"textures/item_speed.png", false, {}, 52},   {"textures/item_thung.png", false, {}, 52},
-    {"textures/item_laze.png", false, {}, 52},    {"textures/item_lazengang.png", false, {}, 52},
-    {"textures/item_mushroom.png", false, {}, 52}, {"textures/item_socola.png", false, {}, 52},
-    {"textures/item_ghost.png", false, {}, 52},   {"textures/item_snare.png", false, {}, 52},
-    {"textures/snare.png", false, {}, 52},        {"textures/brick_snare.png", false, {}, 52},
+    {"textures/block_yellow.png", false, {}, 52},
+    {"textures/block_cyan.png", false, {}, 52},
+    {"textures/block_orange.png", false, {}, 52},
+    {"textures/block_pink.png", false, {}, 52},
+    {"textures/block_green.png", false, {}, 52},
+    {"textures/block_purple.png", false, {}, 52},
+    {"textures/block_yellow_marked.png", false, {}, 52},
+    {"textures/block_cyan_marked.png", false, {}, 52},
+    {"textures/block_orange_marked.png", false, {}, 52},
+    {"textures/block_pink_marked.png", false, {}, 52},
+    {"textures/block_green_marked.png", false, {}, 52},
+    {"textures/block_purple_marked.png", false, {}, 52},
+    {"textures/item_bomb.png", false, {}, 52},
+    {"textures/item_left.png", false, {}, 52},
+    {"textures/item_down.png", false, {}, 52},
+    {"textures/item_down5.png", false, {}, 52},
+    {"textures/item_speed.png", false, {}, 52},
+    {"textures/item_thung.png", false, {}, 52},
+    {"textures/item_laze.png", false, {}, 52},
+    {"textures/item_lazengang.png", false, {}, 52},
+    {"textures/item_mushroom.png", false, {}, 52},
+    {"textures/item_socola.png", false, {}, 52},
+    {"textures/item_ghost.png", false, {}, 52},
+    {"textures/item_snare.png", false, {}, 52},
+    {"textures/snare.png", false, {}, 52},
+    {"textures/brick_snare.png", false, {}, 52},
     {"textures/tray_jelly.png", false, {}, 52},
-    {"textures/lazer.png"}, {"textures/light.png"}, {"textures/hand.png"},
-    {"textures/toast.png", true, {40, 40, 40, 40}}, {"textures/popup.png"},
+    {"textures/lazer.png"},
+    {"textures/light.png"},
+    {"textures/hand.png"},
+    {"textures/toast.png", true, {40, 40, 40, 40}},
+    {"textures/popup.png"},
     {"textures/board_guide.png", true, {35, 35, 30, 30}},
     // Play screen.
-    {"textures/new ui/background.png"}, {"textures/new ui/board1.png", true, {40, 40, 40, 40}},
-    {"textures/new ui/next.png"}, {"textures/new ui/truc-next.png"}, {"textures/new ui/heart.png"},
-    {"textures/new ui/heart2.png"}, {"textures/new ui/button_left.png"}, {"textures/new ui/button_right.png"},
-    {"textures/new ui/button_down.png"}, {"textures/new ui/button_quickdown.png"},
-    {"textures/new ui/button_rotate.png"}, {"textures/new ui/menu.png"}, {"textures/new ui/brick_up.png"},
-    {"textures/new ui/loxo3.png"}, {"textures/new ui/loxo2.png"}, {"textures/new ui/loxo1_2.png"},
-    {"textures/new ui/canh1.png"}, {"textures/new ui/canh2.png"}, {"textures/new ui/stop.png"},
-    {"textures/new ui/lock.png"}, {"textures/new ui/notice.png"}, {"textures/new ui/board_button.png"},
-    {"textures/new ui/button_replay.png"}, {"textures/new ui/button_play.png"},
-    {"textures/new ui/button_menu.png"}, {"textures/new ui/music.png"}, {"textures/new ui/music off.png"},
-    {"textures/new ui/sound.png"}, {"textures/new ui/sound off.png"}, {"textures/new ui/guide.png"},
+    {"textures/new ui/background.png"},
+    {"textures/new ui/board1.png", true, {40, 40, 40, 40}},
+    {"textures/new ui/next.png"},
+    {"textures/new ui/truc-next.png"},
+    {"textures/new ui/heart.png"},
+    {"textures/new ui/heart2.png"},
+    {"textures/new ui/button_left.png"},
+    {"textures/new ui/button_right.png"},
+    {"textures/new ui/button_down.png"},
+    {"textures/new ui/button_quickdown.png"},
+    {"textures/new ui/button_rotate.png"},
+    {"textures/new ui/menu.png"},
+    {"textures/new ui/brick_up.png"},
+    {"textures/new ui/loxo3.png"},
+    {"textures/new ui/loxo2.png"},
+    {"textures/new ui/loxo1_2.png"},
+    {"textures/new ui/canh1.png"},
+    {"textures/new ui/canh2.png"},
+    {"textures/new ui/stop.png"},
+    {"textures/new ui/lock.png"},
+    {"textures/new ui/notice.png"},
+    {"textures/new ui/board_button.png"},
+    {"textures/new ui/button_replay.png"},
+    {"textures/new ui/button_play.png"},
+    {"textures/new ui/button_menu.png"},
+    {"textures/new ui/music.png"},
+    {"textures/new ui/music off.png"},
+    {"textures/new ui/sound.png"},
+    {"textures/new ui/sound off.png"},
+    {"textures/new ui/guide.png"},
     // Goals panel.
-    {"textures/nextGoal/board_score2.png"}, {"textures/nextGoal/board_score.png"},
-    {"textures/nextGoal/line_score.png"}, {"textures/nextGoal/board_item.png"},
-    {"textures/nextGoal/lock_item.png"}, {"textures/nextGoal/scroll_goal1.png", true, {0, 23, 31, 23}},
+    {"textures/nextGoal/board_score2.png"},
+    {"textures/nextGoal/board_score.png"},
+    {"textures/nextGoal/line_score.png"},
+    {"textures/nextGoal/board_item.png"},
+    {"textures/nextGoal/lock_item.png"},
+    {"textures/nextGoal/scroll_goal1.png", true, {0, 23, 31, 23}},
     {"textures/nextGoal/scroll_goal2.png", true, {0, 20, 21, 20}},
-    {"textures/nextGoal/itemlock_snare.png", false, {}, 52}, {"textures/nextGoal/itemlock_ghost.png", false, {}, 52},
-    {"textures/nextGoal/itemlock_left.png", false, {}, 52}, {"textures/nextGoal/itemlock_bomb.png", false, {}, 52},
+    {"textures/nextGoal/itemlock_snare.png", false, {}, 52},
+    {"textures/nextGoal/itemlock_ghost.png", false, {}, 52},
+    {"textures/nextGoal/itemlock_left.png", false, {}, 52},
+    {"textures/nextGoal/itemlock_bomb.png", false, {}, 52},
     {"textures/nextGoal/itemlock_lazengang.png", false, {}, 52},
-    {"textures/nextGoal/itemlock_socola.png", false, {}, 52}, {"textures/nextGoal/itemlock_down.png", false, {}, 52},
+    {"textures/nextGoal/itemlock_socola.png", false, {}, 52},
+    {"textures/nextGoal/itemlock_down.png", false, {}, 52},
     // Game over.
-    {"textures/gameOver/board.png"}, {"textures/gameOver/button_play.png"}, {"textures/gameOver/button_menu.png"},
-    {"textures/gameOver/button_leaderboard.png"}, {"textures/gameOver/Invite_gameover.png"},
+    {"textures/gameOver/board.png"},
+    {"textures/gameOver/button_play.png"},
+    {"textures/gameOver/button_menu.png"},
+    {"textures/gameOver/button_leaderboard.png"},
+    {"textures/gameOver/Invite_gameover.png"},
     {"textures/gameOver/scroll_goal1.png", true, {23, 0, 23, 32}},
     {"textures/gameOver/scroll_goal2.png", true, {20, 0, 20, 23}},
     // Menus, help, no-life card.
-    {"textures/menu/background.png"}, {"textures/menu/button_play.png"}, {"textures/menu/icon_setting_menu.png"},
-    {"textures/menu/invite_menu.png"}, {"textures/menu/title.png"}, {"textures/menu/button_modes.png"},
+    {"textures/menu/background.png"},
+    {"textures/menu/button_play.png"},
+    {"textures/menu/icon_setting_menu.png"},
+    {"textures/menu/invite_menu.png"},
+    {"textures/menu/title.png"},
+    {"textures/menu/button_modes.png"},
     {"textures/mode/background.png", true, {40, 40, 40, 40}},
-    {"textures/mode/image1.png"}, {"textures/mode/button_classic.png"}, {"textures/mode/button_time.png"},
-    {"textures/mode/button_shower.png"}, {"textures/guide/background.png"}, {"textures/guide/next.png"},
-    {"textures/guide/close.png"}, {"textures/Buy lives/background.png"}, {"textures/Buy lives/life_nomore.png"},
-    {"textures/Buy lives/board_time.png"}, {"textures/Buy lives/invite.png"},
-    {"textures/records/background.png"}, {"textures/options/background.png"}, {"textures/new ui/options.png"}, {"textures/records/tab.png"}, {"textures/records/tab_on.png"},
+    {"textures/mode/image1.png"},
+    {"textures/mode/button_classic.png"},
+    {"textures/mode/button_time.png"},
+    {"textures/mode/button_shower.png"},
+    {"textures/guide/background.png"},
+    {"textures/guide/next.png"},
+    {"textures/guide/close.png"},
+    {"textures/Buy lives/background.png"},
+    {"textures/Buy lives/life_nomore.png"},
+    {"textures/Buy lives/board_time.png"},
+    {"textures/Buy lives/invite.png"},
+    {"textures/records/background.png"},
+    {"textures/options/background.png"},
+    {"textures/new ui/options.png"},
+    {"textures/records/tab.png"},
+    {"textures/records/tab_on.png"},
     // Invitations.
-    {"Invite/background.png", true, {100, 171, 100, 70}}, {"Invite/board_name.png", true, {30, 30, 30, 30}},
-    {"Invite/button_invite.png"}, {"Invite/click_off.png"}, {"Invite/click_on.png"}, {"Invite/close.png"},
-    {"Invite/heart.png"}, {"Invite/loading.png"},
+    {"Invite/background.png", true, {100, 171, 100, 70}},
+    {"Invite/board_name.png", true, {30, 30, 30, 30}},
+    {"Invite/button_invite.png"},
+    {"Invite/click_off.png"},
+    {"Invite/click_on.png"},
+    {"Invite/close.png"},
+    {"Invite/heart.png"},
+    {"Invite/loading.png"},
     // Desktop icon, and its sizes for the icon theme.
     {"desktop/glimmora.png"},
     {"desktop/icons/48x48/apps/glimmora.png", false, {}, 48},
@@ -116,9 +180,9 @@ const std::vector<TextureCase> kTextures = {
 };
 
 const std::vector<const char*> kParticles = {
-    "particle/particle_bomb.plist",    "particle/particle_lazer.plist", "particle/particle_comet.plist",
-    "particle/particle_randomhole.plist", "particle/particle_ex.plist", "particle/particle_texture.plist",
-    "particle/particle_4.plist",       "particle/particle_holdRow.plist"};
+    "particle/particle_bomb.plist",       "particle/particle_lazer.plist",  "particle/particle_comet.plist",
+    "particle/particle_randomhole.plist", "particle/particle_ex.plist",     "particle/particle_texture.plist",
+    "particle/particle_4.plist",          "particle/particle_holdRow.plist"};
 
 struct SkeletonCase {
     const char* name;
@@ -127,22 +191,20 @@ struct SkeletonCase {
 };
 
 const std::vector<SkeletonCase> kSkeletons = {
-    {"Cloud", {"animation"}, {}},
-    {"Jelly", {"dungyen", "idle"}, {"eye"}},
-    {"Machine", {"animation"}, {}},
-    {"Combo_Quick", {"animation_combo", "animation_quick"}, {}},
-    {"Heart", {"animation"}, {}},
-    {"jelly_small", {"animation", "animation2"}, {}},
+    {"Cloud", {"animation"}, {}},   {"Jelly", {"dungyen", "idle"}, {"eye"}},
+    {"Machine", {"animation"}, {}}, {"Combo_Quick", {"animation_combo", "animation_quick"}, {}},
+    {"Heart", {"animation"}, {}},   {"jelly_small", {"animation", "animation2"}, {}},
 };
 
-const std::vector<const char*> kFonts = {"fonts/Marker Felt.ttf", "fonts/Minecrafter.Reg.ttf", "fonts/GROBOLD.TTF",
-                                         "fonts/FORCED SQUARE.ttf", "fonts/COOKIES.TTF", "fonts/arial.ttf"};
+const std::vector<const char*> kFonts = {"fonts/Marker Felt.ttf", "fonts/Minecrafter.Reg.ttf",
+                                         "fonts/GROBOLD.TTF",     "fonts/FORCED SQUARE.ttf",
+                                         "fonts/COOKIES.TTF",     "fonts/arial.ttf"};
 
 const std::vector<const char*> kSounds = {
-    "eat_score.mp3", "move.mp3",        "click.mp3",      "eat_multi.mp3",  "bomb.mp3",
-    "bonus_quickdown.mp3", "chocolate.mp3", "combo.mp3",  "new_score.mp3",  "up.mp3",
-    "gameOver.mp3",  "Item_down5.mp3",  "laser_row.mp3",  "laser.mp3",      "unlock_item.mp3",
-    "quickdown.mp3", "random_hole.mp3", "mush_room.mp3",  "Item_left_right.mp3", "flytotop.mp3"};
+    "eat_score.mp3",       "move.mp3",        "click.mp3",     "eat_multi.mp3",       "bomb.mp3",
+    "bonus_quickdown.mp3", "chocolate.mp3",   "combo.mp3",     "new_score.mp3",       "up.mp3",
+    "gameOver.mp3",        "Item_down5.mp3",  "laser_row.mp3", "laser.mp3",           "unlock_item.mp3",
+    "quickdown.mp3",       "random_hole.mp3", "mush_room.mp3", "Item_left_right.mp3", "flytotop.mp3"};
 
 const std::vector<const char*> kMusic = {"audio/music/menu.mp3", "audio/music/musicBg.mp3"};
 
@@ -171,14 +233,16 @@ TEST_F(ContentTest, EveryListedFileExists) {
     for (const auto& t : kTextures) all.push_back(t.path);
     for (const char* p : kParticles) all.push_back(p);
     for (const auto& s : kSkeletons)
-        for (const char* ext : {".json", ".atlas", ".png"}) all.push_back(std::string("spine/") + s.name + ext);
+        for (const char* ext : {".json", ".atlas", ".png"})
+            all.push_back(std::string("spine/") + s.name + ext);
     for (const char* f : kFonts) all.push_back(f);
     for (const char* s : kSounds) all.push_back(std::string("audio/sound_mp3/") + s);
     for (const char* m : kMusic) all.push_back(m);
     std::vector<std::string> missing;
     for (const auto& p : all)
         if (!fs::is_regular_file(at(p)) || fs::file_size(at(p)) == 0) missing.push_back(p);
-    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << (missing.empty() ? "" : missing[0])
+    EXPECT_TRUE(missing.empty()) << missing.size()
+                                 << " missing, first: " << (missing.empty() ? "" : missing[0])
                                  << " (content root " << contentRoot() << ")";
 }
 
@@ -304,14 +368,19 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {"textures/new ui/heart.png", true, 0.5},     {"textures/new ui/heart2.png", true, 0.5},
-    {"textures/Buy lives/life_nomore.png", true, 0.5}, {"Invite/heart.png", true, 0.5},
-    {"textures/new ui/button_rotate.png", true, 0.6}, {"textures/new ui/notice.png", true, 0.3},
+    {"textures/new ui/heart.png", true, 0.5},
+    {"textures/new ui/heart2.png", true, 0.5},
+    {"textures/Buy lives/life_nomore.png", true, 0.5},
+    {"Invite/heart.png", true, 0.5},
+    {"textures/new ui/button_rotate.png", true, 0.6},
+    {"textures/new ui/notice.png", true, 0.3},
     {"textures/new ui/lock.png", true, 0.3},
     // A goal row must show on the goals panel, not be a faint ghost.
     {"textures/nextGoal/line_score.png", false, 0.7},
-    {"textures/popup.png", false, 0.8},           {"textures/gameOver/board.png", false, 0.8},
-    {"textures/Buy lives/background.png", false, 0.8}, {"textures/guide/background.png", false, 0.8},
+    {"textures/popup.png", false, 0.8},
+    {"textures/gameOver/board.png", false, 0.8},
+    {"textures/Buy lives/background.png", false, 0.8},
+    {"textures/guide/background.png", false, 0.8},
 };
 
 TEST_F(ContentTest, PicturesStayInsideTheirEdgesAndShow) {
@@ -322,12 +391,15 @@ TEST_F(ContentTest, PicturesStayInsideTheirEdgesAndShow) {
         SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
         ASSERT_NE(img, nullptr);
-        auto alpha = [&](int x, int y) { return static_cast<const Uint8*>(img->pixels)[y * img->pitch + x * 4 + 3]; };
+        auto alpha = [&](int x, int y) {
+            return static_cast<const Uint8*>(img->pixels)[y * img->pitch + x * 4 + 3];
+        };
         int edgeMax = 0;
         long shown = 0;
         for (int y = 0; y < img->h; ++y)
             for (int x = 0; x < img->w; ++x) {
-                if (x == 0 || y == 0 || x == img->w - 1 || y == img->h - 1) edgeMax = std::max<int>(edgeMax, alpha(x, y));
+                if (x == 0 || y == 0 || x == img->w - 1 || y == img->h - 1)
+                    edgeMax = std::max<int>(edgeMax, alpha(x, y));
                 if (alpha(x, y) >= 128) ++shown;
             }
         if (c.clearEdges) {
@@ -414,7 +486,8 @@ TEST_F(ContentTest, SkeletonsLoadWithTheirAnimationsSkinsAndPages) {
         for (const char* s : sk.skins) EXPECT_NE(data->findSkin(s), nullptr) << "skin " << s;
         // Every attachment resolved to a region of the atlas.
         for (const auto& skin : data->skins)
-            for (const auto& [key, att] : skin.attachments) EXPECT_NE(att.region, nullptr) << skin.name << "/" << att.name;
+            for (const auto& [key, att] : skin.attachments)
+                EXPECT_NE(att.region, nullptr) << skin.name << "/" << att.name;
     }
 }
 

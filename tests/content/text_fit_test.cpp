@@ -64,7 +64,7 @@ const LabelCase kLabels[] = {
     {"FORCED SQUARE.ttf", "FULL !", 50, 0, 180},    // lives timer inside the 200-wide heart
     {"FORCED SQUARE.ttf", "29:59", 50, 0, 180},
     {"FORCED SQUARE.ttf", "SCORE", 50, 0, 0},
-    {"Minecrafter.Reg.ttf", "0", 60, 8, 0},  // rise counter
+    {"Minecrafter.Reg.ttf", "0", 60, 8, 0},       // rise counter
     {"Minecrafter.Reg.ttf", "1250", 40, 0, 120},  // goal score right of the item frame
     {"Minecrafter.Reg.ttf", "+40", 40, 0, 0},
     {"GROBOLD.TTF", "12345", 50, 8, 0},
@@ -117,7 +117,8 @@ TEST_F(TextFitTest, BlockyAndSquareFacesSpaceTheirLettersEvenly) {
     };
     const SpacingCase cases[] = {
         // Pixel face: every pair one or two design pixels apart, narrow letters included.
-        {"Minecrafter.Reg.ttf", "0123456789+-:ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 0.05, 0.15},
+        {"Minecrafter.Reg.ttf", "0123456789+-:ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 0.05,
+         0.15},
         // Square face: letters never touch, so an outline does not fuse them; the
         // tabular digits of the timers keep a hairline apart.
         {"FORCED SQUARE.ttf", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0.03, 0.25},

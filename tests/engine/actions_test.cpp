@@ -1,5 +1,7 @@
 // Actions and easings: values at chosen times, composition, repetition, removal.
 
+#include "engine/actions/actions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "engine/actions/action_manager.h"
-#include "engine/actions/actions.h"
 #include "engine/actions/tween.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -64,17 +65,19 @@ TEST_F(ActionsTest, IntervalActionsAtChosenTimes) {
         {"TintTo zero time", [] { return TintTo::create(0, 10, 0, 0); }, 0.01f, red, 10},
         {"EaseIn rate 2", [] { return EaseIn::create(MoveBy::create(1, Vec2(100, 0)), 2); }, 0.5f, px, 25},
         {"EaseOut rate 2", [] { return EaseOut::create(MoveBy::create(1, Vec2(100, 0)), 2); }, 0.25f, px, 50},
-        {"EaseInOut rate 2", [] { return EaseInOut::create(MoveBy::create(1, Vec2(100, 0)), 2); }, 0.25f, px, 12.5f},
-        {"EaseBackIn dips below 0", [] { return EaseBackIn::create(MoveBy::create(1, Vec2(100, 0))); }, 0.3f, px,
-         100 * tween::backIn(0.3f)},
-        {"EaseBackOut overshoots", [] { return EaseBackOut::create(MoveBy::create(1, Vec2(100, 0))); }, 0.7f, px,
-         100 * tween::backOut(0.7f)},
-        {"EaseElasticOut default period", [] { return EaseElasticOut::create(MoveBy::create(1, Vec2(100, 0))); },
-         0.2f, px, 100 * tween::elasticOut(0.2f, 0.3f)},
+        {"EaseInOut rate 2", [] { return EaseInOut::create(MoveBy::create(1, Vec2(100, 0)), 2); }, 0.25f, px,
+         12.5f},
+        {"EaseBackIn dips below 0", [] { return EaseBackIn::create(MoveBy::create(1, Vec2(100, 0))); }, 0.3f,
+         px, 100 * tween::backIn(0.3f)},
+        {"EaseBackOut overshoots", [] { return EaseBackOut::create(MoveBy::create(1, Vec2(100, 0))); }, 0.7f,
+         px, 100 * tween::backOut(0.7f)},
+        {"EaseElasticOut default period",
+         [] { return EaseElasticOut::create(MoveBy::create(1, Vec2(100, 0))); }, 0.2f, px,
+         100 * tween::elasticOut(0.2f, 0.3f)},
         {"EaseBounceOut", [] { return EaseBounceOut::create(MoveBy::create(1, Vec2(100, 0))); }, 0.5f, px,
          100 * tween::bounceOut(0.5f)},
-        {"Easing ends exactly", [] { return EaseElasticOut::create(MoveBy::create(1, Vec2(100, 0)), 0.1f); }, 1.0f, px,
-         100},
+        {"Easing ends exactly", [] { return EaseElasticOut::create(MoveBy::create(1, Vec2(100, 0)), 0.1f); },
+         1.0f, px, 100},
     };
     for (const Case& c : cases) {
         node->stopAllActions();
@@ -92,8 +95,8 @@ TEST_F(ActionsTest, IntervalActionsAtChosenTimes) {
 TEST_F(ActionsTest, EasingCurvesHaveTheirShapes) {
     EXPECT_FLOAT_EQ(tween::easeIn(0.5f, 2), 0.25f);
     EXPECT_FLOAT_EQ(tween::easeOut(0.25f, 2), 0.5f);
-    EXPECT_LT(tween::backIn(0.3f), 0);          // pulls back first
-    EXPECT_GT(tween::backOut(0.7f), 1);         // overshoots
+    EXPECT_LT(tween::backIn(0.3f), 0);            // pulls back first
+    EXPECT_GT(tween::backOut(0.7f), 1);           // overshoots
     EXPECT_GT(tween::elasticOut(0.1f, 0.3f), 1);  // springs past the end early
     EXPECT_FLOAT_EQ(tween::bounceOut(1), 1);
     EXPECT_NEAR(tween::bounceOut(1 / 2.75f), 1, 1e-5);  // first touch of the ground
@@ -107,8 +110,9 @@ TEST_F(ActionsTest, EasingCurvesHaveTheirShapes) {
 
 TEST_F(ActionsTest, SequenceRunsPartsInTurnAndCallsAtTheirMoment) {
     std::vector<std::string> log;
-    node->runAction(Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), CallFunc::create([&] { log.push_back("a"); }),
-                                     DelayTime::create(0.2f), MoveTo::create(0.3f, Vec2(0, 0)),
+    node->runAction(Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)),
+                                     CallFunc::create([&] { log.push_back("a"); }), DelayTime::create(0.2f),
+                                     MoveTo::create(0.3f, Vec2(0, 0)),
                                      CallFunc::create([&] { log.push_back("b"); }), nullptr));
     advance(0.25f);
     EXPECT_NEAR(node->getPositionX(), 5, 1e-3);
@@ -137,7 +141,8 @@ TEST_F(ActionsTest, ALongFrameRunsEveryPassedPartOnce) {
 }
 
 TEST_F(ActionsTest, SpawnRunsPartsTogetherForTheLongestDuration) {
-    node->runAction(Spawn::create(MoveBy::create(1, Vec2(100, 0)), ScaleTo::create(0.5f, 2), FadeOut::create(0.25f)));
+    node->runAction(
+        Spawn::create(MoveBy::create(1, Vec2(100, 0)), ScaleTo::create(0.5f, 2), FadeOut::create(0.25f)));
     advance(0.5f);
     EXPECT_NEAR(node->getPositionX(), 50, 1e-3);
     EXPECT_FLOAT_EQ(node->getScale(), 2);
@@ -150,7 +155,8 @@ TEST_F(ActionsTest, SpawnRunsPartsTogetherForTheLongestDuration) {
 
 TEST_F(ActionsTest, RepeatRunsNTimesAndRepeatForeverCarriesLeftoverTime) {
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), CallFunc::create([&] { ++calls; })), 3));
+    node->runAction(Repeat::create(
+        Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), CallFunc::create([&] { ++calls; })), 3));
     advance(0.25f);
     EXPECT_EQ(calls, 2);
     advance(1);
@@ -179,12 +185,13 @@ TEST_F(ActionsTest, RemoveSelfDetachesAndCleansUp) {
     scene->addChild(child);
     bool after = false;
     child->runAction(RepeatForever::create(MoveBy::create(0.1f, Vec2(1, 0))));
-    child->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })));
+    child->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
+                                      CallFunc::create([&] { after = true; })));
     child->retain();
     advance(0.2f);
     EXPECT_EQ(child->getParent(), nullptr);
     EXPECT_EQ(child->getNumberOfRunningActions(), 0u);  // cleanup stopped the forever move
-    EXPECT_TRUE(after);  // the rest of the sequence still ran that frame
+    EXPECT_TRUE(after);                                 // the rest of the sequence still ran that frame
     EXPECT_EQ(child->getReferenceCount(), 1u);
     child->release();
 }

@@ -85,7 +85,9 @@ TEST_F(AudioEngineTest, AFileThatCannotBeLoadedIsReportedOnceByName) {
     void* oldData = nullptr;
     SDL_LogGetOutputFunction(&oldLog, &oldData);
     SDL_LogSetOutputFunction(
-        [](void* out, int, SDL_LogPriority, const char* m) { static_cast<std::vector<std::string>*>(out)->emplace_back(m); },
+        [](void* out, int, SDL_LogPriority, const char* m) {
+            static_cast<std::vector<std::string>*>(out)->emplace_back(m);
+        },
         &lines);
     AudioEngine* a = AudioEngine::getInstance();
     a->playEffect("audio/sound_mp3/absent.wav");

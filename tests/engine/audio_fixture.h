@@ -55,7 +55,8 @@ protected:
         writeWav((root_ / "audio/sound_mp3/click.wav").string(), 0.2);
         writeWav((root_ / "audio/music/loop.wav").string(), 2.0);
         hasMp3_ = std::system(("sox -q -n -r 44100 -c 2 '" + (root_ / "audio/music/menu.mp3").string() +
-                               "' synth 1 sine 440 2>/dev/null").c_str()) == 0;
+                               "' synth 1 sine 440 2>/dev/null")
+                                  .c_str()) == 0;
         ASSERT_TRUE(engine::AudioEngine::getInstance()->open()) << "no dummy audio device";
     }
     void TearDown() override {

@@ -63,9 +63,11 @@ protected:
         FileUtils::getInstance().setContentRoot(root_.string());
         SkeletonAnimation::clearDataCache();
         SDL_LogGetOutputFunction(&oldLog_, &oldLogData_);
-        SDL_LogSetOutputFunction([](void* self, int, SDL_LogPriority, const char* m) {
-            static_cast<EffectNodesTest*>(self)->logged_.emplace_back(m);
-        }, this);
+        SDL_LogSetOutputFunction(
+            [](void* self, int, SDL_LogPriority, const char* m) {
+                static_cast<EffectNodesTest*>(self)->logged_.emplace_back(m);
+            },
+            this);
     }
     void TearDown() override {
         SDL_LogSetOutputFunction(oldLog_, oldLogData_);
@@ -74,7 +76,9 @@ protected:
         FileUtils::getInstance().setContentRoot(oldRoot_);
         std::filesystem::remove_all(root_);
     }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel, std::ios::binary) << text; }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root_ / rel, std::ios::binary) << text;
+    }
     std::string read(const std::string& rel) {
         std::ifstream f(root_ / rel, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
@@ -113,8 +117,10 @@ std::string sparkPlist(const std::string& texture, const std::string& extra = ""
            "<key>startParticleSize</key><real>40</real><key>finishParticleSize</key><real>40</real>"
            "<key>startColorRed</key><real>1</real><key>startColorAlpha</key><real>1</real>"
            "<key>finishColorRed</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
-           "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>771</integer>"
-           "<key>textureFileName</key><string>" + texture + "</string>" + extra + "</dict></plist>";
+           "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>771</"
+           "integer>"
+           "<key>textureFileName</key><string>" +
+           texture + "</string>" + extra + "</dict></plist>";
 }
 
 TEST_F(EffectNodesTest, ParticleSystemEmitsDrawsStopsAndRestarts) {
@@ -147,8 +153,8 @@ TEST_F(EffectNodesTest, ParticleSystemUsesTheEmbeddedImageWhenTheFileIsMissing) 
     png("particle/tmp.png", 4, 4, [](int, int) { return Color4B::WHITE; });
     std::string pngBytes = read("particle/tmp.png");
     std::filesystem::remove(root_ / "particle/tmp.png");
-    write("particle/embedded.plist",
-          sparkPlist("gone.png", "<key>textureImageData</key><string>" + base64(gzip(pngBytes)) + "</string>"));
+    write("particle/embedded.plist", sparkPlist("gone.png", "<key>textureImageData</key><string>" +
+                                                                base64(gzip(pngBytes)) + "</string>"));
     ParticleSystem* p = ParticleSystem::create("particle/embedded.plist");
     ASSERT_TRUE(p->isLoaded());
     ASSERT_NE(p->getTexture(), nullptr);
@@ -161,7 +167,8 @@ TEST_F(EffectNodesTest, BrokenParticleFilesGiveEmptyNodes) {
         const char* file;
         const char* report;
     };
-    const Case cases[] = {{"particle/none.plist", "cannot be read"}, {"particle/bad.plist", "bad particle file"}};
+    const Case cases[] = {{"particle/none.plist", "cannot be read"},
+                          {"particle/bad.plist", "bad particle file"}};
     runScene();
     for (const Case& c : cases) {
         logged_.clear();
@@ -238,11 +245,11 @@ TEST_F(SkeletonNodeTest, DrawsItsSlotsWithTheBonePose) {
     sk->setPosition(100, 100);
     s->addChild(sk);
     frames(1);
-    EXPECT_EQ(pixelAt(100, 100).r, 255);                 // body, 40 x 40 around the origin
-    EXPECT_EQ(pixelAt(110 + 60, 100).g, 255);            // arm, 80 long from x 10 on its bone
+    EXPECT_EQ(pixelAt(100, 100).r, 255);       // body, 40 x 40 around the origin
+    EXPECT_EQ(pixelAt(110 + 60, 100).g, 255);  // arm, 80 long from x 10 on its bone
     EXPECT_EQ(pixelAt(110 + 60, 160).g, 0);
     sk->setAnimation(0, "swing", false);
-    frames(31);                                           // 0.5 s: the arm points up
+    frames(31);  // 0.5 s: the arm points up
     EXPECT_EQ(pixelAt(110, 100 + 60).g, 255);
     EXPECT_EQ(pixelAt(110 + 60, 100).g, 0);
     // Node opacity and colour reach the pixels.
@@ -267,8 +274,8 @@ TEST_F(SkeletonNodeTest, SkinSwitchShowsTheTurnedRegionUpright) {
     EXPECT_EQ(top.b, 255);
     EXPECT_EQ(bottom.g, 0);
     EXPECT_EQ(bottom.b, 255);
-    EXPECT_EQ(pixelAt(82, 100).b, 255);   // 40 wide
-    EXPECT_EQ(pixelAt(90, 113).b, 0);     // 20 high
+    EXPECT_EQ(pixelAt(82, 100).b, 255);  // 40 wide
+    EXPECT_EQ(pixelAt(90, 113).b, 0);    // 20 high
     EXPECT_EQ(pixelAt(100, 100).r, 0);
 }
 
@@ -297,7 +304,9 @@ TEST_F(SkeletonNodeTest, ListenersFireOnTheFrameStepWithTheTimeScale) {
 TEST_F(SkeletonNodeTest, BrokenFilesGiveEmptyNodes) {
     write("spine/bad.json", "{ \"bones\": [ ");
     write("spine/bad.atlas", "page.png\n  xy: nonsense\nregion\n  xy: a, b\n");
-    write("spine/norigion.json", R"({"bones":[{"name":"r"}],"slots":[{"name":"s","bone":"r"}],"skins":{"default":{"s":{"ghost":{}}}}})");
+    write(
+        "spine/norigion.json",
+        R"({"bones":[{"name":"r"}],"slots":[{"name":"s","bone":"r"}],"skins":{"default":{"s":{"ghost":{}}}}})");
     struct Case {
         const char* json;
         const char* atlas;

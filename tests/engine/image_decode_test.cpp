@@ -1,9 +1,8 @@
 // Decoding pictures from bytes: only PNG and JPEG, and never a declared size
 // the decoder would have to allocate gigabytes for.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,7 +51,8 @@ TEST(ImageDecode, PngAndJpegDecodeWithTheirSize) {
         const auto bytes = encode(jpeg, 12, 7);
         ASSERT_FALSE(bytes.empty());
         std::uint32_t w = 0, h = 0;
-        EXPECT_EQ(Image::detectFormat(bytes.data(), bytes.size(), &w, &h), jpeg ? Image::Format::JPG : Image::Format::PNG);
+        EXPECT_EQ(Image::detectFormat(bytes.data(), bytes.size(), &w, &h),
+                  jpeg ? Image::Format::JPG : Image::Format::PNG);
         EXPECT_EQ(w, 12u);
         EXPECT_EQ(h, 7u);
         Image img;
@@ -69,8 +69,9 @@ TEST(ImageDecode, RefusesOtherFormatsHugeDeclaredSizesAndGarbage) {
     putBigEndian32(hugePng, 20, 100000);
     auto zeroPng = png;
     putBigEndian32(zeroPng, 16, 0);
-    const std::vector<std::uint8_t> xcf = {'g', 'i', 'm', 'p', ' ', 'x', 'c', 'f', ' ', 'f', 'i', 'l', 'e', 0,
-                                           0x7f, 0xff, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 0, 0, 0};
+    const std::vector<std::uint8_t> xcf = {'g',  'i',  'm',  'p',  ' ', 'x',  'c',  'f',  ' ',
+                                           'f',  'i',  'l',  'e',  0,   0x7f, 0xff, 0xff, 0xff,
+                                           0x7f, 0xff, 0xff, 0xff, 0,   0,    0};
     const std::vector<std::uint8_t> bmp = {'B', 'M', 0x46, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0};
     const std::vector<std::uint8_t> truncatedJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00};
     auto cutPng = png;
@@ -78,9 +79,12 @@ TEST(ImageDecode, RefusesOtherFormatsHugeDeclaredSizesAndGarbage) {
     struct Case {
         const char* name;
         const std::vector<std::uint8_t>* bytes;
-    } cases[] = {{"png declaring 100000 x 100000", &hugePng}, {"png declaring width 0", &zeroPng},
-                 {"xcf header", &xcf},        {"bmp", &bmp},
-                 {"truncated jpeg", &truncatedJpeg}, {"png cut in half", &cutPng}};
+    } cases[] = {{"png declaring 100000 x 100000", &hugePng},
+                 {"png declaring width 0", &zeroPng},
+                 {"xcf header", &xcf},
+                 {"bmp", &bmp},
+                 {"truncated jpeg", &truncatedJpeg},
+                 {"png cut in half", &cutPng}};
     for (const Case& c : cases) {
         Image img;
         EXPECT_FALSE(img.initWithImageData(c.bytes->data(), c.bytes->size())) << c.name;
@@ -116,7 +120,8 @@ TEST(ImageDecode, RefusalsSayWhy) {
     auto cut = png;
     cut.resize(png.size() - 20);
     std::ofstream(dir / "garbage.png") << "this is not a picture";
-    std::ofstream(dir / "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), cut.size());
+    std::ofstream(dir / "cut.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), cut.size());
     std::ofstream(dir / "empty.png");
     struct Case {
         const char* file;
@@ -146,7 +151,8 @@ TEST(ImageDecode, PngPixelsMatchWhatWasSaved) {
     Image back;
     ASSERT_TRUE(back.initWithImageFile(path));
     ASSERT_EQ(back.getDataLen(), 8u);
-    EXPECT_EQ(std::vector<std::uint8_t>(back.getData(), back.getData() + 8), std::vector<std::uint8_t>(px, px + 8));
+    EXPECT_EQ(std::vector<std::uint8_t>(back.getData(), back.getData() + 8),
+              std::vector<std::uint8_t>(px, px + 8));
 
     SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 8, SDL_PIXELFORMAT_INDEX8);
     SDL_Color colours[2] = {{0, 0, 0, 255}, {255, 128, 0, 255}};

@@ -113,7 +113,8 @@ TEST(LibraryLoadingTest, MissingSdlImageTurnsJpegOffWithOneLineWhilePngStillDeco
     engine::Image decoded;
     ASSERT_TRUE(decoded.initWithImageData(png.data(), png.size())) << decoded.getError();
     EXPECT_EQ(decoded.getWidth(), 4);
-    EXPECT_FALSE(decoded.saveToFile((std::filesystem::temp_directory_path() / "glimmora_unsaved.png").string()));
+    EXPECT_FALSE(
+        decoded.saveToFile((std::filesystem::temp_directory_path() / "glimmora_unsaved.png").string()));
     unsetenv("GLIMMORA_SDL2_IMAGE_LIBRARY");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("pictures: cannot load SDL2_image (", 0), 0u) << log.lines[0];

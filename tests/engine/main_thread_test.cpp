@@ -75,15 +75,20 @@ TEST_F(MainThreadTest, TheEngineEntryPointsReportACallFromAnotherThread) {
     const std::vector<Case> cases = {
         {"Director::step", [] { engine::Director::getInstance()->step(1.0f / 60); }},
         {"Scheduler::schedule",
-         [&] { engine::Director::getInstance()->getScheduler()->schedule([](float) {}, &tag, 0, false, "t"); }},
-        {"Scheduler::unschedule", [&] { engine::Director::getInstance()->getScheduler()->unschedule("t", &tag); }},
-        {"TextureCache::addImage", [&] { engine::TextureCache::getInstance()->addImage(image, "main-thread-test"); }},
+         [&] {
+             engine::Director::getInstance()->getScheduler()->schedule([](float) {}, &tag, 0, false, "t");
+         }},
+        {"Scheduler::unschedule",
+         [&] { engine::Director::getInstance()->getScheduler()->unschedule("t", &tag); }},
+        {"TextureCache::addImage",
+         [&] { engine::TextureCache::getInstance()->addImage(image, "main-thread-test"); }},
         {"TextureCache::removeTextureForKey",
          [] { engine::TextureCache::getInstance()->removeTextureForKey("main-thread-test"); }},
         {"Node::addChild", [&] { parent->addChild(child); }},
         {"Node::removeChild", [&] { parent->removeChild(child); }},
         {"MainThreadQueue::drain", [] { engine::MainThreadQueue::getInstance().drain(); }},
-        {"AudioEngine::playEffect", [] { engine::AudioEngine::getInstance()->playEffect("none.ogg", false, 1, 0, 1); }},
+        {"AudioEngine::playEffect",
+         [] { engine::AudioEngine::getInstance()->playEffect("none.ogg", false, 1, 0, 1); }},
     };
     for (const Case& c : cases) {
         reports.clear();

@@ -1,13 +1,14 @@
 // Scene graph: ownership, scene replacement, transforms, order, cascade.
 
+#include "engine/core/node.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/actions/actions.h"
 #include "engine/base/autorelease_pool.h"
 #include "engine/core/layer.h"
-#include "engine/core/node.h"
-#include "engine/core/scheduler.h"
 #include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
 #include "engine/render/sprite.h"
 #include "engine_fixture.h"
 

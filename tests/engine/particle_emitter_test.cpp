@@ -1,5 +1,7 @@
 // Emitter descriptions from property lists and the emitter simulation.
 
+#include "engine/particle/particle_emitter.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,7 +10,6 @@
 
 #include "base/random.h"
 #include "engine/particle/emitter_config.h"
-#include "engine/particle/particle_emitter.h"
 #include "engine/particle/property_list.h"
 
 namespace {
@@ -17,7 +18,8 @@ using engine::EmitterConfig;
 using engine::ParticleEmitter;
 
 std::string plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+           "</dict></plist>";
 }
 
 // 10 particles, each living 1 s: one emitted every 0.1 s, for 2 s.
@@ -58,9 +60,10 @@ TEST(EmitterConfig, ReadsTheCommonKeys) {
 }
 
 TEST(EmitterConfig, RadiusModeKeys) {
-    EmitterConfig c = load(plist("<key>maxParticles</key><integer>5</integer><key>emitterType</key><integer>1</integer>"
-                                 "<key>maxRadius</key><real>100</real><key>minRadius</key><real>10</real>"
-                                 "<key>rotatePerSecond</key><real>45</real><key>particleLifespan</key><real>2</real>"));
+    EmitterConfig c =
+        load(plist("<key>maxParticles</key><integer>5</integer><key>emitterType</key><integer>1</integer>"
+                   "<key>maxRadius</key><real>100</real><key>minRadius</key><real>10</real>"
+                   "<key>rotatePerSecond</key><real>45</real><key>particleLifespan</key><real>2</real>"));
     EXPECT_EQ(c.mode, EmitterConfig::Mode::Radius);
     EXPECT_FLOAT_EQ(c.startRadius, 100);
     EXPECT_FLOAT_EQ(c.endRadius, 10);
@@ -92,8 +95,8 @@ TEST(EmitterConfig, EmbeddedTextureIsUnpacked) {
         b64 += i + 1 < packed.size() ? kAlphabet[(v >> 6) & 63] : '=';
         b64 += i + 2 < packed.size() ? kAlphabet[v & 63] : '=';
     }
-    EmitterConfig c = load(plist("<key>maxParticles</key><real>3</real><key>textureImageData</key><string>" + b64 +
-                                 "</string>"));
+    EmitterConfig c = load(plist("<key>maxParticles</key><real>3</real><key>textureImageData</key><string>" +
+                                 b64 + "</string>"));
     EXPECT_EQ(std::string(c.embeddedImage.begin(), c.embeddedImage.end()), image);
 }
 
@@ -113,10 +116,12 @@ TEST(EmitterConfig, BadInputIsRefusedWithAReason) {
         {"zero particles", plist("<key>maxParticles</key><real>0</real>"), "maxParticles"},
         {"key without value", plist("<key>maxParticles</key>"), "no value"},
         {"bad number", plist("<key>maxParticles</key><real>ten</real>"), "bad number"},
-        {"bad base64", plist("<key>maxParticles</key><real>2</real><key>textureImageData</key><string>@@@</string>"),
+        {"bad base64",
+         plist("<key>maxParticles</key><real>2</real><key>textureImageData</key><string>@@@</string>"),
          "base64"},
         {"corrupt gzip",
-         plist("<key>maxParticles</key><real>2</real><key>textureImageData</key><string>H4sIAAAAAAAAA2NkYGD4DwAA</string>"),
+         plist("<key>maxParticles</key><real>2</real><key>textureImageData</"
+               "key><string>H4sIAAAAAAAAA2NkYGD4DwAA</string>"),
          "inflate"},
     };
     for (const Case& c : cases) {
@@ -142,11 +147,17 @@ TEST(PropertyList, DeepNestingIsRefused) {
 // (converting them as they stand is undefined and gave the smallest int).
 TEST(EmitterConfig, OutOfRangeNumbersAreClamped) {
     const std::string twentyDigits = "99999999999999999999";
-    EmitterConfig c = load(plist("<key>maxParticles</key><integer>" + twentyDigits + "</integer>"
-                                 "<key>blendFuncSource</key><integer>" + twentyDigits + "</integer>"
-                                 "<key>blendFuncDestination</key><integer>-" + twentyDigits + "</integer>"
+    EmitterConfig c = load(plist("<key>maxParticles</key><integer>" + twentyDigits +
+                                 "</integer>"
+                                 "<key>blendFuncSource</key><integer>" +
+                                 twentyDigits +
+                                 "</integer>"
+                                 "<key>blendFuncDestination</key><integer>-" +
+                                 twentyDigits +
+                                 "</integer>"
                                  "<key>speed</key><real>1e300</real><key>angle</key><real>-1e300</real>"
-                                 "<key>textureFileName</key><integer>" + twentyDigits + "</integer>"));
+                                 "<key>textureFileName</key><integer>" +
+                                 twentyDigits + "</integer>"));
     EXPECT_EQ(c.maxParticles, 100000);
     EXPECT_EQ(c.blendSrc, std::numeric_limits<int>::max());
     EXPECT_EQ(c.blendDst, std::numeric_limits<int>::min());

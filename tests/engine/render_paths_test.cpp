@@ -187,7 +187,7 @@ TEST_F(RenderPathsTest, SdlRendererAndOurRasteriserDrawTheSamePicture) {
         ASSERT_FALSE(sdlRenderer->usesRasterizer());
         const auto sdl = draw(std::move(sdlRenderer), build);
         const Difference d = compare(ours, sdl);
-        EXPECT_LT(d.mean, 1.0);  // measured 0.02 to 0.31
+        EXPECT_LT(d.mean, 1.0);       // measured 0.02 to 0.31
         EXPECT_LT(d.farShare, 0.01);  // edges of turned and scaled quads: under 0.3 %
     }
 }

@@ -14,8 +14,8 @@
 #include "engine/render/scale9_sprite.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
-#include "engine_fixture.h"
 #include "engine/temp_dir.h"
+#include "engine_fixture.h"
 
 using namespace engine;
 
@@ -116,7 +116,7 @@ TEST_F(RenderTest, AClippedChildDrawsNothingOutsideTheClipAndNestedClipsIntersec
     inner->addChild(red);
     frames(1);
     expectColour(pixelAt(60, 60), Color4B::WHITE);
-    expectColour(pixelAt(140, 140), Color4B::RED);   // inside both
+    expectColour(pixelAt(140, 140), Color4B::RED);    // inside both
     expectColour(pixelAt(160, 160), Color4B::BLACK);  // inside the inner clip only
     expectColour(pixelAt(40, 40), Color4B::BLACK);
     expectColour(pixelAt(250, 100), Color4B::BLACK);
@@ -260,7 +260,8 @@ TEST_F(RenderTest, ImagesRoundTripThroughPngWithAlpha) {
     auto* back = new Image();
     ASSERT_TRUE(back->initWithImageFile(path));
     ASSERT_EQ(back->getDataLen(), 8u);
-    EXPECT_EQ(std::vector<std::uint8_t>(back->getData(), back->getData() + 8), std::vector<std::uint8_t>(px, px + 8));
+    EXPECT_EQ(std::vector<std::uint8_t>(back->getData(), back->getData() + 8),
+              std::vector<std::uint8_t>(px, px + 8));
     const std::uint8_t junk[] = {1, 2, 3, 4, 5};
     EXPECT_FALSE(back->initWithImageData(junk, sizeof junk));
     EXPECT_TRUE(back->isEmpty());
@@ -282,7 +283,7 @@ TEST_F(RenderTest, TextureCacheLoadsByPathAsynchronouslyAndRemovesByKey) {
         ++calls;
     });
     cache->addImageAsync(path, [&](Texture2D*) { ++calls; });  // joins the same load
-    EXPECT_EQ(calls, 0);  // never on the caller's stack
+    EXPECT_EQ(calls, 0);                                       // never on the caller's stack
     // Still frames cost next to nothing now, so the bound is generous.
     for (int i = 0; i < 200000 && calls < 2; ++i) {
         // The worker posts to the main-thread queue; frames drain it. Bounded.

@@ -1,5 +1,7 @@
 // Per-frame updates and keyed schedules.
 
+#include "engine/core/scheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "engine/base/main_thread_queue.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "engine/core/scheduler.h"
 #include "engine_fixture.h"
 
 using namespace engine;
@@ -73,7 +74,12 @@ TEST_F(SchedulerTest, KeyedSchedulesRunEveryFrameOrByIntervalAndReplaceByKey) {
     float onceDt = 0;
     n->schedule([&](float) { ++every; }, "every");
     n->schedule([&](float) { ++byInterval; }, 0.5f, "half");
-    n->scheduleOnce([&](float dt) { ++once; onceDt = dt; }, 0.3f, "once");
+    n->scheduleOnce(
+        [&](float dt) {
+            ++once;
+            onceDt = dt;
+        },
+        0.3f, "once");
     frames(10, 0.1f);
     EXPECT_EQ(every, 10);
     EXPECT_EQ(byInterval, 2);

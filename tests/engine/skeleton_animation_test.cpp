@@ -108,7 +108,8 @@ TEST(Atlas, ReadsPagesAndBothRegionSpellings) {
 }
 
 TEST(Atlas, SeveralPages) {
-    const char* text = "a.png\nsize: 8,8\nr1\n  xy: 0,0\n  size: 4,4\n\nb.png\nsize: 8,8\nr2\n  xy: 4,4\n  size: 4,4\n";
+    const char* text =
+        "a.png\nsize: 8,8\nr1\n  xy: 0,0\n  size: 4,4\n\nb.png\nsize: 8,8\nr2\n  xy: 4,4\n  size: 4,4\n";
     Atlas a;
     std::string error;
     ASSERT_TRUE(parseAtlas(text, std::strlen(text), a, error)) << error;
@@ -241,7 +242,8 @@ TEST(SkeletonAnimation, TimelinesPoseBonesAtChosenTimes) {
         state.update(c.time);
         state.apply(sk);
         const Bone& arm = sk.bones()[1];
-        EXPECT_NEAR(std::remainder(arm.rotation - c.rotation, 360.0f), 0, 0.01) << c.animation << " @" << c.time;
+        EXPECT_NEAR(std::remainder(arm.rotation - c.rotation, 360.0f), 0, 0.01)
+            << c.animation << " @" << c.time;
         EXPECT_NEAR(arm.x, c.x, 1e-3) << c.animation << " @" << c.time;
         EXPECT_NEAR(arm.y, c.y, 1e-3) << c.animation << " @" << c.time;
         EXPECT_NEAR(arm.scaleX, c.scaleX, 1e-3) << c.animation << " @" << c.time;
@@ -316,7 +318,9 @@ struct Recorder {
         s.setCompleteListener([this](const TrackEntry& e) { log.push_back("complete " + e.animationName); });
         s.setEndListener([this](const TrackEntry& e) { log.push_back("end " + e.animationName); });
     }
-    int count(const std::string& what) const { return static_cast<int>(std::count(log.begin(), log.end(), what)); }
+    int count(const std::string& what) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), what));
+    }
 };
 
 TEST(AnimationTracks, CompletionFiresEveryLoopScaledByTimeScale) {
@@ -349,8 +353,8 @@ TEST(AnimationTracks, SinglePlayCompletesOnceAndEndsWhenReplaced) {
     EXPECT_EQ(r.count("complete rotate_linear"), 1);
     EXPECT_EQ(r.count("end rotate_linear"), 0);  // holds its last pose
     state.setAnimation(0, "loop", true);
-    EXPECT_EQ(r.log, (std::vector<std::string>{"start rotate_linear", "complete rotate_linear", "end rotate_linear",
-                                               "start loop"}));
+    EXPECT_EQ(r.log, (std::vector<std::string>{"start rotate_linear", "complete rotate_linear",
+                                               "end rotate_linear", "start loop"}));
 }
 
 TEST(AnimationTracks, QueuedAnimationFollowsAndListenersMayRestart) {

@@ -31,8 +31,9 @@ Box boxOf(const RasterizedText& r, Pred pred) {
     for (int y = 0; y < r.height; ++y)
         for (int x = 0; x < r.width; ++x) {
             const std::uint8_t* p = &r.rgba[(static_cast<std::size_t>(y) * r.width + x) * 4];
-            if (pred(p)) b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x), b.minY = std::min(b.minY, y),
-                         b.maxY = std::max(b.maxY, y);
+            if (pred(p))
+                b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x), b.minY = std::min(b.minY, y),
+                b.maxY = std::max(b.maxY, y);
         }
     return b;
 }
@@ -93,10 +94,18 @@ TEST(TextRasterizer, AlignsInsideItsDimensions) {
         ASSERT_EQ(r.height, 150);
         Box b = boxOf(r, opaque);
         ASSERT_FALSE(b.empty());
-        if (c.h == TextHAlignment::LEFT) { EXPECT_LT(b.minX, 8); }
-        if (c.h == TextHAlignment::RIGHT) { EXPECT_GT(b.maxX, 290); }
-        if (c.v == TextVAlignment::TOP) { EXPECT_LT(b.minY, 15); }
-        if (c.v == TextVAlignment::BOTTOM) { EXPECT_GT(b.maxY, 125); }
+        if (c.h == TextHAlignment::LEFT) {
+            EXPECT_LT(b.minX, 8);
+        }
+        if (c.h == TextHAlignment::RIGHT) {
+            EXPECT_GT(b.maxX, 290);
+        }
+        if (c.v == TextVAlignment::TOP) {
+            EXPECT_LT(b.minY, 15);
+        }
+        if (c.v == TextVAlignment::BOTTOM) {
+            EXPECT_GT(b.maxY, 125);
+        }
         if (c.expectCentreX >= 0) {
             EXPECT_NEAR((b.minX + b.maxX) / 2, c.expectCentreX, 4);
             EXPECT_NEAR((b.minY + b.maxY) / 2, c.expectCentreY, 8);
@@ -192,7 +201,8 @@ TEST_F(LabelTest, MissingFontGivesAnEmptyLabelAndOneReport) {
     SDL_LogOutputFunction oldFn;
     void* oldData;
     SDL_LogGetOutputFunction(&oldFn, &oldData);
-    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char* m) { logged.emplace_back(m); }, nullptr);
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char* m) { logged.emplace_back(m); },
+                             nullptr);
     Label* label = Label::createWithTTF("hello", "fonts/no such font.ttf", 30);
     label->setString("again");
     Label::createWithTTF("x", "fonts/no such font.ttf", 30);

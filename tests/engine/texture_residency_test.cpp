@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "engine/render/sprite.h"
-#include "engine_fixture.h"
 #include "engine/temp_dir.h"
+#include "engine_fixture.h"
 
 using namespace engine;
 

@@ -1,5 +1,7 @@
 // Touch and key delivery: claims, swallowing, drawing order, menus, SDL input.
 
+#include "engine/input/touch.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
 #include "engine/input/sdl_input.h"
-#include "engine/input/touch.h"
 #include "engine/menu/menu.h"
 #include "engine/menu/menu_item.h"
 #include "engine_fixture.h"
@@ -23,7 +24,8 @@ namespace {
 // A layer that logs what it hears and claims touches when told to.
 class LogLayer : public Layer {
 public:
-    static LogLayer* create(std::vector<std::string>* log, std::string name, bool claims, bool swallows = true) {
+    static LogLayer* create(std::vector<std::string>* log, std::string name, bool claims,
+                            bool swallows = true) {
         auto* l = new LogLayer();
         l->init();
         l->log_ = log;
@@ -42,11 +44,17 @@ public:
     void onTouchMoved(Touch* t, Event*) override { note("moved", t); }
     void onTouchEnded(Touch* t, Event*) override { note("ended", t); }
     void onTouchCancelled(Touch* t, Event*) override { note("cancelled", t); }
-    void onKeyPressed(KeyCode k, Event*) override { log_->push_back(name_ + ":press" + std::to_string(int(k))); }
-    void onKeyReleased(KeyCode k, Event*) override { log_->push_back(name_ + ":release" + std::to_string(int(k))); }
+    void onKeyPressed(KeyCode k, Event*) override {
+        log_->push_back(name_ + ":press" + std::to_string(int(k)));
+    }
+    void onKeyReleased(KeyCode k, Event*) override {
+        log_->push_back(name_ + ":release" + std::to_string(int(k)));
+    }
 
 private:
-    void note(const char* what, Touch* t) { log_->push_back(name_ + ":" + what + std::to_string(t->getId())); }
+    void note(const char* what, Touch* t) {
+        log_->push_back(name_ + ":" + what + std::to_string(t->getId()));
+    }
     std::vector<std::string>* log_ = nullptr;
     std::string name_;
     bool claims_ = false;
@@ -141,7 +149,8 @@ protected:
         normal->setContentSize(Size(100, 100));
         auto* selected = Node::create();
         selected->setContentSize(Size(100, 100));
-        auto* it = MenuItemSprite::create(normal, selected, [this, name](Ref*) { log.push_back(name + ":activate"); });
+        auto* it = MenuItemSprite::create(normal, selected,
+                                          [this, name](Ref*) { log.push_back(name + ":activate"); });
         it->setPosition(x, y);
         return it;
     }

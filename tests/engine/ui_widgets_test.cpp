@@ -23,10 +23,14 @@ using Type = Widget::TouchEventType;
 
 std::string name(Type t) {
     switch (t) {
-        case Type::BEGAN: return "began";
-        case Type::MOVED: return "moved";
-        case Type::ENDED: return "ended";
-        case Type::CANCELED: return "cancelled";
+        case Type::BEGAN:
+            return "began";
+        case Type::MOVED:
+            return "moved";
+        case Type::ENDED:
+            return "ended";
+        case Type::CANCELED:
+            return "cancelled";
     }
     return "?";
 }
@@ -37,13 +41,16 @@ protected:
     std::vector<std::string> log_;
 
     // A touchable widget of size w x h with its bottom-left corner at (x, y).
-    Widget* box(Node* parent, float x, float y, float w, float h, std::vector<std::string>* log, const char* tag) {
+    Widget* box(Node* parent, float x, float y, float w, float h, std::vector<std::string>* log,
+                const char* tag) {
         Widget* wd = Widget::create();
         wd->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
         wd->setContentSize(Size(w, h));
         wd->setPosition(x, y);
         wd->setTouchEnabled(true);
-        if (log) wd->addTouchEventListener([log, tag](Ref*, Type t) { log->push_back(std::string(tag) + " " + name(t)); });
+        if (log)
+            wd->addTouchEventListener(
+                [log, tag](Ref*, Type t) { log->push_back(std::string(tag) + " " + name(t)); });
         parent->addChild(wd);
         return wd;
     }
@@ -157,7 +164,8 @@ TEST_F(UiTest, LinearLayoutsArrangeChildrenWithMargins) {
         n->setContentSize(Size(50, 40));
         n->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         row->addChild(n);
-        row->setChildLayout(n, {ui::Margin(10, 0, 0, 0), ui::LinearLayoutParameter::Gravity::CENTER_VERTICAL});
+        row->setChildLayout(n,
+                            {ui::Margin(10, 0, 0, 0), ui::LinearLayoutParameter::Gravity::CENTER_VERTICAL});
         kids.push_back(n);
     }
     row->forceDoLayout();
@@ -214,7 +222,9 @@ protected:
             item->setContentSize(Size(200, 100));
             item->setTouchEnabled(true);
             std::string tag = "item" + std::to_string(i);
-            if (log) item->addTouchEventListener([log, tag](Ref*, Type t) { log->push_back(tag + " " + name(t)); });
+            if (log)
+                item->addTouchEventListener(
+                    [log, tag](Ref*, Type t) { log->push_back(tag + " " + name(t)); });
             list->pushBackCustomItem(item);
         }
         s->addChild(list);
@@ -282,7 +292,7 @@ TEST_F(ListViewTest, BouncesBackAtBothEnds) {
     Scene* s = runScene();
     ui::ListView* list = makeList(s);
     list->setInertiaScrollEnabled(false);
-    drag(200, 300, 200, 10, false);  // pull down at the top
+    drag(200, 300, 200, 10, false);           // pull down at the top
     EXPECT_LT(list->getScrollOffset(), -20);  // stretched, with resistance
     EXPECT_GT(list->getScrollOffset(), -100);
     input()->touchEnded(0, {200, 200});

@@ -33,12 +33,12 @@ protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
         engine::Director::getInstance()->setRenderer(engine::Renderer::createOffscreen(kW, kH));
-        engine::Director::getInstance()->setDesignResolutionSize(kW, kH, engine::ResolutionPolicy::FIXED_HEIGHT);
+        engine::Director::getInstance()->setDesignResolutionSize(kW, kH,
+                                                                 engine::ResolutionPolicy::FIXED_HEIGHT);
         scene_ = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene_);
-        dir_ = fs::temp_directory_path() /
-               ("glimmora-dynsprite-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("glimmora-dynsprite-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         DynamicSprite::skipNextRelease = false;
     }
@@ -181,9 +181,11 @@ TEST_F(DynamicSpriteTest, VisibilityReachesHalfAWindowBeyondEachEdge) {
         {-0.4f * kW, kH / 2.0f, true},  {-0.6f * kW, kH / 2.0f, false},    {kW / 2.0f, kH + 0.4f * kH, true},
         {kW / 2.0f, -0.6f * kH, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(s->customCheckVisibility(at(c.x, c.y), tiny), c.visible) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(s->customCheckVisibility(at(c.x, c.y), tiny), c.visible) << c.x << "," << c.y;
     // A big sprite counts its half extent too.
-    EXPECT_TRUE(s->customCheckVisibility(engine::Transform::translation(kW + 0.6f * kW - 100, 0), engine::Size(200, 10)));
+    EXPECT_TRUE(s->customCheckVisibility(engine::Transform::translation(kW + 0.6f * kW - 100, 0),
+                                         engine::Size(200, 10)));
 }
 
 TEST_F(DynamicSpriteTest, AFileThatDoesNotDecodeIsRetriedAtMostEveryTwoSeconds) {
@@ -219,7 +221,8 @@ TEST_F(DynamicSpriteTest, TheWorkerSleepsWhileItsOnlyEntryWaitsForTheMainThread)
     frames(1);  // queues the reload; the worker takes it and posts its completion
     auto& mainThread = engine::MainThreadQueue::getInstance();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (mainThread.pending() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (mainThread.pending() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     ASSERT_EQ(DynamicSprite::DynamicSyncHelper::getInstance()->queuedCount(), 1u);  // taken, not finished
     // A worker that spun on its taken entry would burn this whole wait.
     const std::clock_t before = std::clock();
@@ -283,7 +286,7 @@ TEST_F(DynamicSpriteTest, ScrollingTwoHundredRowsAThousandTimesHoldsTextureMemor
         waitForQueue();
     }
     EXPECT_EQ(engine::Texture2D::liveTextures(), textures);
-    EXPECT_LE(most, 100);  // each time away gave back at least half
+    EXPECT_LE(most, 100);          // each time away gave back at least half
     EXPECT_EQ(withPixels(), 200);  // everything back once on screen
 }
 

@@ -38,14 +38,24 @@ TEST(FriendPage, MalformedBodiesGiveNoFriends) {
         {"root is an array", R"([{"id":"1"}])", false, {}, ""},
         {"root is a string", R"("data")", false, {}, ""},
         {"data is an object", R"({"data":{"id":"1","name":"A"}})", true, {}, ""},
-        {"empty data keeps paging", R"({"data":[],"paging":{"next":"http://h/p2"}})", true, {}, "http://h/p2"},
+        {"empty data keeps paging",
+         R"({"data":[],"paging":{"next":"http://h/p2"}})",
+         true,
+         {},
+         "http://h/p2"},
         {"id is a number", R"({"data":[{"id":1,"name":"A"}]})", true, {}, ""},
         {"name is null", R"({"data":[{"id":"1","name":null}]})", true, {}, ""},
         {"element is a string", R"({"data":["x",{"id":"2","name":"B"}]})", true, {"2", "B", ""}, ""},
-        {"picture url is a number", R"({"data":[{"id":"1","name":"A","picture":{"data":{"url":7}}}]})", true,
-         {"1", "A", ""}, ""},
-        {"picture is a file address", R"({"data":[{"id":"1","name":"A","picture":{"data":{"url":"file:///etc/passwd"}}}]})",
-         true, {"1", "A", ""}, ""},
+        {"picture url is a number",
+         R"({"data":[{"id":"1","name":"A","picture":{"data":{"url":7}}}]})",
+         true,
+         {"1", "A", ""},
+         ""},
+        {"picture is a file address",
+         R"({"data":[{"id":"1","name":"A","picture":{"data":{"url":"file:///etc/passwd"}}}]})",
+         true,
+         {"1", "A", ""},
+         ""},
         {"next is a number", R"({"data":[],"paging":{"next":3}})", true, {}, ""},
         {"next is not http", R"({"data":[],"paging":{"next":"ftp://h/p"}})", true, {}, ""},
         {"paging is an array", R"({"data":[],"paging":["http://h/p"]})", true, {}, ""},
@@ -136,9 +146,10 @@ TEST(FriendPage, InvitableIdsAreLettersDigitsUnderscoreAndDash) {
 }
 
 TEST(WebAddress, OnlyHttpAndHttpsWithAHost) {
-    for (const char* ok : {"http://h/x", "https://127.0.0.1:8/a?b=c", "HTTP://H"}) EXPECT_TRUE(kelvogamestore::isWebAddress(ok)) << ok;
-    for (const char* bad : {"", "file:///etc/passwd", "ftp://h", "http://", "http:///x", "http://h/a b", "javascript:x",
-                            "http://h/\x01"})
+    for (const char* ok : {"http://h/x", "https://127.0.0.1:8/a?b=c", "HTTP://H"})
+        EXPECT_TRUE(kelvogamestore::isWebAddress(ok)) << ok;
+    for (const char* bad : {"", "file:///etc/passwd", "ftp://h", "http://", "http:///x", "http://h/a b",
+                            "javascript:x", "http://h/\x01"})
         EXPECT_FALSE(kelvogamestore::isWebAddress(bad)) << bad;
 }
 

@@ -100,7 +100,8 @@ protected:
 TEST_F(ImageDownloadTest, LocalNameIsTheMd5OfTheAddress) {
     EXPECT_EQ(Request::convertUrlToLocal(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Request::convertUrlToLocal("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(Request::localPath("abc"), (dir_ / "downloaded_img" / "900150983cd24fb0d6963f7d28e17f72.png").string());
+    EXPECT_EQ(Request::localPath("abc"),
+              (dir_ / "downloaded_img" / "900150983cd24fb0d6963f7d28e17f72.png").string());
 }
 
 TEST_F(ImageDownloadTest, APictureIsDownloadedOnceThenServedFromTheCacheFolder) {
@@ -291,7 +292,8 @@ TEST_F(ImageDownloadTest, OnlyWebAddressesAreFetched) {
     Answer picture;
     Request::loadImage(owner_, "file:///etc/hostname", recordInto(picture));
     bool textCalled = false, textOk = true;
-    Request::get(owner_, "../../etc/passwd", [&](bool ok, const std::string&) { textCalled = true, textOk = ok; });
+    Request::get(owner_, "../../etc/passwd",
+                 [&](bool ok, const std::string&) { textCalled = true, textOk = ok; });
     frames(3);
     EXPECT_EQ(picture.calls, 1);
     EXPECT_FALSE(picture.ok);
@@ -306,7 +308,9 @@ TEST_F(ImageDownloadTest, GetDeliversTheBodyOrTheFailure) {
         bool called = false, ok = false;
         std::string body;
     } page, missing;
-    Request::get(owner_, server_->root() + "/friends", [&](bool ok, const std::string& body) { page = {true, ok, body}; });
+    Request::get(owner_, server_->root() + "/friends", [&](bool ok, const std::string& body) {
+        page = {true, ok, body};
+    });
     Request::get(owner_, server_->base() + "/nothing-here", [&](bool ok, const std::string& body) {
         missing = {true, ok, body};
     });

@@ -199,7 +199,8 @@ class TwiceAnsweringHost : public host::DesktopHost {
 public:
     TwiceAnsweringHost() {
         const char* cls = host::kFacebookBridge;
-        define(cls, "refreshFriendJNI", "()V", [](const std::vector<host::HostValue>&) { return host::HostValue{}; });
+        define(cls, "refreshFriendJNI", "()V",
+               [](const std::vector<host::HostValue>&) { return host::HostValue{}; });
         define(cls, "getNextPageJNI", "()Ljava/lang/String;",
                [](const std::vector<host::HostValue>&) { return host::HostValue{std::string()}; });
         define(cls, "getFriendsJNI", "(J)V", [](const std::vector<host::HostValue>& args) {
@@ -209,15 +210,16 @@ public:
             JavaCppBridge::postVectorCallback(handle, friends);
             return host::HostValue{};
         });
-        define(cls, "inviteFriendsJNI", "(JLjava/lang/String;I)V", [this](const std::vector<host::HostValue>& args) {
-            const auto handle = std::get<std::int64_t>(args.at(0));
-            lists.push_back(std::get<std::string>(args.at(1)));
-            counts.push_back(std::get<std::int32_t>(args.at(2)));
-            ValueMap answer{{"success", "1"}, {"total", std::to_string(counts.back())}};
-            JavaCppBridge::postMapCallback(handle, answer);
-            JavaCppBridge::postMapCallback(handle, answer);
-            return host::HostValue{};
-        });
+        define(cls, "inviteFriendsJNI", "(JLjava/lang/String;I)V",
+               [this](const std::vector<host::HostValue>& args) {
+                   const auto handle = std::get<std::int64_t>(args.at(0));
+                   lists.push_back(std::get<std::string>(args.at(1)));
+                   counts.push_back(std::get<std::int32_t>(args.at(2)));
+                   ValueMap answer{{"success", "1"}, {"total", std::to_string(counts.back())}};
+                   JavaCppBridge::postMapCallback(handle, answer);
+                   JavaCppBridge::postMapCallback(handle, answer);
+                   return host::HostValue{};
+               });
     }
     Strings lists;
     std::vector<int> counts;

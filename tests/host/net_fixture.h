@@ -27,9 +27,8 @@ protected:
     void SetUp() override {
         testsupport::resetProcess();
         namespace fs = std::filesystem;
-        dir_ = fs::temp_directory_path() /
-               ("glimmora-net-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("glimmora-net-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         oldWritable_ = engine::FileUtils::getInstance().getWritablePath();
@@ -79,8 +78,8 @@ protected:
     int cachedFiles() const {
         int n = 0;
         std::error_code ec;
-        for (auto it = std::filesystem::directory_iterator(cacheDir(), ec); !ec && it != std::filesystem::directory_iterator();
-             ++it)
+        for (auto it = std::filesystem::directory_iterator(cacheDir(), ec);
+             !ec && it != std::filesystem::directory_iterator(); ++it)
             ++n;
         return n;
     }

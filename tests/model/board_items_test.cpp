@@ -60,16 +60,14 @@ TEST_P(Push, OneRow) {
     EXPECT_EQ(board.cellData[15][0].type, MapPoint::NONE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, Push,
-                         ::testing::Values(PushCase{"LeftPacks", MapPoint::ITEM_LEFT, "X.X.X.....", "XXX......."},
-                                           PushCase{"LeftStopsAtBrick", MapPoint::ITEM_LEFT, "...BX.....",
-                                                    "...BX....."},
-                                           PushCase{"LeftJumpsBlocks", MapPoint::ITEM_LEFT, ".XX.gX....",
-                                                    "XXgX......"},
-                                           PushCase{"RightPacks", MapPoint::ITEM_RIGHT, "X.X.X.....", ".......XXX"},
-                                           PushCase{"RightStopsAtBrick", MapPoint::ITEM_RIGHT, "X..B.X....",
-                                                    "..XB.....X"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Board, Push,
+    ::testing::Values(PushCase{"LeftPacks", MapPoint::ITEM_LEFT, "X.X.X.....", "XXX......."},
+                      PushCase{"LeftStopsAtBrick", MapPoint::ITEM_LEFT, "...BX.....", "...BX....."},
+                      PushCase{"LeftJumpsBlocks", MapPoint::ITEM_LEFT, ".XX.gX....", "XXgX......"},
+                      PushCase{"RightPacks", MapPoint::ITEM_RIGHT, "X.X.X.....", ".......XXX"},
+                      PushCase{"RightStopsAtBrick", MapPoint::ITEM_RIGHT, "X..B.X....", "..XB.....X"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Items, PushLeftTimingAndReports) {
     board.paint(0, "X.X.......");
@@ -84,7 +82,7 @@ TEST_F(Items, PushLeftTimingAndReports) {
     EXPECT_FLOAT_EQ(board.drops[1].delay, 0.3f);
     const auto rowsPushed = board.effectsOf(E::EFFECT_PUSH_ROW);
     ASSERT_EQ(rowsPushed.size(), 2u);
-    EXPECT_EQ(rowsPushed[0].col, 3);                    // two cells seen, + 1
+    EXPECT_EQ(rowsPushed[0].col, 3);                           // two cells seen, + 1
     EXPECT_FLOAT_EQ(rowsPushed[1].delay, 0.3f + 0.2f + 0.1f);  // its last column moved
     EXPECT_FLOAT_EQ(board.effectsOf(E::EFFECT_LAND)[1].delay, 0.4f);
     // Two rows moved; the top row's last column did not: (2-1)*0.3 + 0.2 - 0.1.
@@ -298,7 +296,8 @@ TEST_F(Items, DownFiveKeepsTheLostRowsForLater) {
     EXPECT_EQ(board.rowText(3), "..........");
     // The bag starts with rows 4, 3, 2, 1, 0.
     ASSERT_EQ(board.rowUpBag->size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ((*board.rowUpBag)[i]->cells.size(), static_cast<size_t>(10 - (4 - i)));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ((*board.rowUpBag)[i]->cells.size(), static_cast<size_t>(10 - (4 - i)));
     // The chain entry on row 0 was dropped; the one on row 7 followed its cell to row 2.
     ASSERT_EQ(board.chainEffects.size(), 1u);
     EXPECT_EQ(board.chainEffects[0].row, 2);

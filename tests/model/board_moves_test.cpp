@@ -79,7 +79,7 @@ TEST_F(Moves, DotNeedsAnEmptyCellAtOrBelowItsTarget) {
     EXPECT_FALSE(board.moveCurrentElement(-1, 0));  // column 0 is full up to row 10
     EXPECT_TRUE(board.moveCurrentElement(0, 1));
     EXPECT_FALSE(board.moveCurrentElement(-1, -1));
-    EXPECT_TRUE(board.moveCurrentElement(3, -2));  // column 4 has a hole all the way down
+    EXPECT_TRUE(board.moveCurrentElement(3, -2));           // column 4 has a hole all the way down
     EXPECT_EQ(board.cellData[9][4].type, MapPoint::BLOCK);  // the Dot sits in the hole...
     board.moveCurrentElement(0, -1);
     EXPECT_EQ(board.cellData[9][4].type, MapPoint::NONE);  // ...and leaves it as it was
@@ -100,7 +100,7 @@ struct RotationCase {
     const char* name;
     Element::Type type;
     int col, row;
-    std::vector<std::string> picture;  // from the top down to row 0
+    std::vector<std::string> picture;        // from the top down to row 0
     std::set<std::pair<int, int>> expected;  // (row, col) after the turn
 };
 
@@ -118,16 +118,18 @@ TEST_P(Rotation, LandsWhereExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Board, Rotation,
-    ::testing::Values(
-        RotationCase{"OShiftsLeft", Element::O, 5, 0, {}, {{0, 4}, {0, 5}, {1, 4}, {1, 5}}},
-        RotationCase{"IStandsUp", Element::I, 5, 5, {}, {{3, 5}, {4, 5}, {5, 5}, {6, 5}}},
-        RotationCase{"BlockedQuarterFallsBackToHalf",
-                     Element::L0, 5, 5,
-                     {"....X.....", "..........", "..........", "..........", "..........", "..........",
-                      ".........."},
-                     {{5, 4}, {5, 5}, {5, 6}, {4, 4}}},
-        RotationCase{"TopEdgePushesDown", Element::I, 5, 19, {}, {{16, 5}, {17, 5}, {18, 5}, {19, 5}}},
-        RotationCase{"DBAtLeftEdgeIsPushedRight", Element::DB, 0, 5, {}, {{5, 0}, {5, 1}}}),
+    ::testing::Values(RotationCase{"OShiftsLeft", Element::O, 5, 0, {}, {{0, 4}, {0, 5}, {1, 4}, {1, 5}}},
+                      RotationCase{"IStandsUp", Element::I, 5, 5, {}, {{3, 5}, {4, 5}, {5, 5}, {6, 5}}},
+                      RotationCase{"BlockedQuarterFallsBackToHalf",
+                                   Element::L0,
+                                   5,
+                                   5,
+                                   {"....X.....", "..........", "..........", "..........", "..........",
+                                    "..........", ".........."},
+                                   {{5, 4}, {5, 5}, {5, 6}, {4, 4}}},
+                      RotationCase{
+                          "TopEdgePushesDown", Element::I, 5, 19, {}, {{16, 5}, {17, 5}, {18, 5}, {19, 5}}},
+                      RotationCase{"DBAtLeftEdgeIsPushedRight", Element::DB, 0, 5, {}, {{5, 0}, {5, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Both directions from each start orientation: a quarter turn counter-clockwise

@@ -9,8 +9,8 @@ TEST(RoundOffset, HalfAwayFromZero) {
         float value;
         int expected;
     };
-    const Case cases[] = {{0.49f, 0}, {0.5f, 1}, {-0.5f, -1}, {-1.0000001f, -1}, {-4.4e-8f, 0},
-                          {1.4999f, 1}, {-1.5f, -2}, {2.0f, 2}, {-0.49f, 0}};
+    const Case cases[] = {{0.49f, 0},   {0.5f, 1},   {-0.5f, -1}, {-1.0000001f, -1}, {-4.4e-8f, 0},
+                          {1.4999f, 1}, {-1.5f, -2}, {2.0f, 2},   {-0.49f, 0}};
     for (const Case& c : cases) EXPECT_EQ(roundOffset(c.value), c.expected) << c.value;
 }
 

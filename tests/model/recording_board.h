@@ -14,24 +14,42 @@
 
 inline MapPoint::Type typeOf(char c) {
     switch (c) {
-        case '.': return MapPoint::NONE;
-        case 'X': return MapPoint::BLOCK;
-        case 'b': return MapPoint::ITEM_BOMB;
-        case 'l': return MapPoint::ITEM_LEFT;
-        case 'r': return MapPoint::ITEM_RIGHT;
-        case 'u': return MapPoint::ITEM_UP;
-        case 'd': return MapPoint::ITEM_DOWN;
-        case 's': return MapPoint::ITEM_SPEED;
-        case 'h': return MapPoint::ITEM_RANDOM_HOLE;
-        case 'z': return MapPoint::ITEM_LAZER;
-        case 'B': return MapPoint::BRICK;
-        case 'm': return MapPoint::ITEM_MUSHROOM;
-        case 'c': return MapPoint::ITEM_CHOCOLATE;
-        case 'w': return MapPoint::ITEM_LAZER_ROW;
-        case '5': return MapPoint::ITEM_DOWN5;
-        case 'g': return MapPoint::ITEM_GHOST;
-        case 'n': return MapPoint::ITEM_SNARE;
-        default: return MapPoint::NONE;
+        case '.':
+            return MapPoint::NONE;
+        case 'X':
+            return MapPoint::BLOCK;
+        case 'b':
+            return MapPoint::ITEM_BOMB;
+        case 'l':
+            return MapPoint::ITEM_LEFT;
+        case 'r':
+            return MapPoint::ITEM_RIGHT;
+        case 'u':
+            return MapPoint::ITEM_UP;
+        case 'd':
+            return MapPoint::ITEM_DOWN;
+        case 's':
+            return MapPoint::ITEM_SPEED;
+        case 'h':
+            return MapPoint::ITEM_RANDOM_HOLE;
+        case 'z':
+            return MapPoint::ITEM_LAZER;
+        case 'B':
+            return MapPoint::BRICK;
+        case 'm':
+            return MapPoint::ITEM_MUSHROOM;
+        case 'c':
+            return MapPoint::ITEM_CHOCOLATE;
+        case 'w':
+            return MapPoint::ITEM_LAZER_ROW;
+        case '5':
+            return MapPoint::ITEM_DOWN5;
+        case 'g':
+            return MapPoint::ITEM_GHOST;
+        case 'n':
+            return MapPoint::ITEM_SNARE;
+        default:
+            return MapPoint::NONE;
     }
 }
 
@@ -73,7 +91,9 @@ public:
         drops.push_back({fr, fc, tr, tc, type, delay});
     }
     void createEffect(const Board::EffectData& effect) override { effects.push_back(effect); }
-    void removeRow(int count, float rowSum) override { removeRows.push_back({static_cast<float>(count), rowSum}); }
+    void removeRow(int count, float rowSum) override {
+        removeRows.push_back({static_cast<float>(count), rowSum});
+    }
     void addRowDelay(int count, int rowSum) override { rowDelays.push_back({count, rowSum}); }
     void onTransform(int row, int col) override { transforms.push_back({row, col}); }
 

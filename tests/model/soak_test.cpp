@@ -55,9 +55,10 @@ TEST(Soak, RandomPlayKeepsTheBoardConsistent) {
     EXPECT_GT(totals.locks, 1000);
     EXPECT_GT(totals.rows, 50);
     EXPECT_GT(totals.games, 48);
-    for (int kind : {0, 1, 2, 5, 7, 11, 12, 13, 14, 17}) EXPECT_GT(totals.effects[kind], 0) << "effect " << kind;
-    std::printf("soak: %ld frames, %ld games, %ld locks, %ld rows, %ld rise moves\n", totals.frames, totals.games,
-                totals.locks, totals.rows, totals.rises);
+    for (int kind : {0, 1, 2, 5, 7, 11, 12, 13, 14, 17})
+        EXPECT_GT(totals.effects[kind], 0) << "effect " << kind;
+    std::printf("soak: %ld frames, %ld games, %ld locks, %ld rows, %ld rise moves\n", totals.frames,
+                totals.games, totals.locks, totals.rows, totals.rises);
 }
 
 TEST(Soak, TutorialBoardWithoutGravityStaysConsistent) {

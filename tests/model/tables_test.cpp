@@ -20,8 +20,8 @@ std::string picture(const RowFormUp* row) {
 
 TEST(Tables, BagsHoldEveryEntryInConstructionOrder) {
     ASSERT_EQ(LevelUnlockItem::bagLVUnlockItem.size(), 17u);
-    const int thresholds[] = {0, 10, 30, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000,
-                              200000, 500000, 1000000};
+    const int thresholds[] = {0,    10,    30,    50,    100,    200,    500,    1000,   2000,
+                              5000, 10000, 20000, 50000, 100000, 200000, 500000, 1000000};
     for (int i = 0; i < 17; ++i) {
         EXPECT_EQ(LevelUnlockItem::bagLVUnlockItem[i]->level, i);
         EXPECT_EQ(LevelUnlockItem::bagLVUnlockItem[i]->threshold, thresholds[i]);
@@ -29,9 +29,9 @@ TEST(Tables, BagsHoldEveryEntryInConstructionOrder) {
     EXPECT_EQ(LevelUnlockItem::bagLVUnlockItem[16], &LevelUnlockItem::LV16);
 
     ASSERT_EQ(FormUp::bagFormUp.size(), 10u);
-    const FormUp* patterns[] = {&FormUp::FORM_UP_O,     &FormUp::FORM_UP_M,       &FormUp::FORM_UP_HEART,
+    const FormUp* patterns[] = {&FormUp::FORM_UP_O,        &FormUp::FORM_UP_M,    &FormUp::FORM_UP_HEART,
                                 &FormUp::FORM_UP_STRAIGHT, &FormUp::FORM_UP_CARO, &FormUp::FORM_UP_ALL_COL,
-                                &FormUp::FORM_UP_T,     &FormUp::FORM_UP_2,       &FormUp::FORM_UP_TERRACE,
+                                &FormUp::FORM_UP_T,        &FormUp::FORM_UP_2,    &FormUp::FORM_UP_TERRACE,
                                 &FormUp::FORM_UP_MOUNTAIN};
     const size_t rowCounts[] = {8, 7, 10, 7, 4, 4, 6, 7, 6, 7};
     for (int i = 0; i < 10; ++i) {

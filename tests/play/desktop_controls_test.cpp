@@ -60,8 +60,8 @@ struct KeyCase {
 };
 
 std::string actionTestName(PlayAction a) {
-    static const char* const names[] = {"Left", "Right", "SoftDrop", "HardDrop", "Rotate", "RotateClockwise",
-                                        "Pause"};
+    static const char* const names[] = {"Left",   "Right",           "SoftDrop", "HardDrop",
+                                        "Rotate", "RotateClockwise", "Pause"};
     return names[int(a)];
 }
 
@@ -77,13 +77,20 @@ protected:
         const bool paused = play->isHalted();
         if (paused) keyTap(key);  // resumes (the same key)
         switch (effect) {
-            case Effect::LEFT: return after == Cells{{10, 3}, {10, 4}, {10, 5}, {11, 4}};
-            case Effect::RIGHT: return after == Cells{{10, 5}, {10, 6}, {10, 7}, {11, 6}};
-            case Effect::DOWN: return after == Cells{{9, 4}, {9, 5}, {9, 6}, {10, 5}};
-            case Effect::LANDED: return after == Cells{{0, 4}, {0, 5}, {0, 6}, {1, 5}};
-            case Effect::TURN_LEFT: return after == Cells{{9, 5}, {10, 5}, {11, 5}, {10, 4}};
-            case Effect::TURN_RIGHT: return after == Cells{{9, 5}, {10, 5}, {11, 5}, {10, 6}};
-            case Effect::PAUSED: return paused && after == before;
+            case Effect::LEFT:
+                return after == Cells{{10, 3}, {10, 4}, {10, 5}, {11, 4}};
+            case Effect::RIGHT:
+                return after == Cells{{10, 5}, {10, 6}, {10, 7}, {11, 6}};
+            case Effect::DOWN:
+                return after == Cells{{9, 4}, {9, 5}, {9, 6}, {10, 5}};
+            case Effect::LANDED:
+                return after == Cells{{0, 4}, {0, 5}, {0, 6}, {1, 5}};
+            case Effect::TURN_LEFT:
+                return after == Cells{{9, 5}, {10, 5}, {11, 5}, {10, 4}};
+            case Effect::TURN_RIGHT:
+                return after == Cells{{9, 5}, {10, 5}, {11, 5}, {10, 6}};
+            case Effect::PAUSED:
+                return paused && after == before;
         }
         return false;
     }
@@ -111,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{PlayAction::SOFT_DROP, KeyCode::KEY_DOWN_ARROW, KeyCode::KEY_K, Effect::DOWN},
                       KeyCase{PlayAction::HARD_DROP, KeyCode::KEY_SPACE, KeyCode::KEY_I, Effect::LANDED},
                       KeyCase{PlayAction::ROTATE, KeyCode::KEY_UP_ARROW, KeyCode::KEY_A, Effect::TURN_LEFT},
-                      KeyCase{PlayAction::ROTATE_CLOCKWISE, KeyCode::KEY_X, KeyCode::KEY_D, Effect::TURN_RIGHT},
+                      KeyCase{PlayAction::ROTATE_CLOCKWISE, KeyCode::KEY_X, KeyCode::KEY_D,
+                              Effect::TURN_RIGHT},
                       KeyCase{PlayAction::PAUSE, KeyCode::KEY_P, KeyCode::KEY_ENTER, Effect::PAUSED}),
     [](const auto& info) { return actionTestName(info.param.action); });
 
@@ -173,15 +181,15 @@ TEST_P(HeldRight, MovesAsTheRepeatSettingSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timings, HeldRight,
-    ::testing::Values(RepeatCase{false, 0, 0, 17, 1},     // the ladder: nothing before 0.3 s
-                      RepeatCase{false, 0, 0, 36, 4},     // 0.3, 0.5, 0.6 s
-                      RepeatCase{false, 0, 0, 38, 6},     // then every frame
-                      RepeatCase{true, 170, 50, 10, 1},   // 167 ms
-                      RepeatCase{true, 170, 50, 11, 2},   // 183 ms
-                      RepeatCase{true, 170, 50, 20, 5},   // 333 ms: 170, 220, 270, 320
-                      RepeatCase{true, 100, 100, 40, 7},  // 667 ms: 100 ... 600
-                      RepeatCase{true, 50, 0, 3, 9},      // rate 0: to the wall at once
-                      RepeatCase{true, 1000, 50, 59, 1}), // a long delay
+    ::testing::Values(RepeatCase{false, 0, 0, 17, 1},      // the ladder: nothing before 0.3 s
+                      RepeatCase{false, 0, 0, 36, 4},      // 0.3, 0.5, 0.6 s
+                      RepeatCase{false, 0, 0, 38, 6},      // then every frame
+                      RepeatCase{true, 170, 50, 10, 1},    // 167 ms
+                      RepeatCase{true, 170, 50, 11, 2},    // 183 ms
+                      RepeatCase{true, 170, 50, 20, 5},    // 333 ms: 170, 220, 270, 320
+                      RepeatCase{true, 100, 100, 40, 7},   // 667 ms: 100 ... 600
+                      RepeatCase{true, 50, 0, 3, 9},       // rate 0: to the wall at once
+                      RepeatCase{true, 1000, 50, 59, 1}),  // a long delay
     [](const auto& info) {
         const RepeatCase& c = info.param;
         return (c.own ? "Delay" + std::to_string(c.delayMs) + "Rate" + std::to_string(c.rateMs)
@@ -280,7 +288,8 @@ TEST_F(PadGame, ControllerPlaysAGameAndUnpluggingPausesIt) {
     run(2);
     placePiece(Element::I, 1, 9, 15);  // upright in column 9, rows 13..16
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 9; ++col) board()->fill(row, col, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
+        for (int col = 0; col < 9; ++col)
+            board()->fill(row, col, MapPoint::BLOCK, "", true, FORM_COLOR::FORM_1);
     pad.tap(SDL_CONTROLLER_BUTTON_Y);
     run(1);
     EXPECT_EQ(board()->rowsRemoved(), 4);

@@ -103,8 +103,8 @@ public:
     static engine::Rect worldBox(const engine::Node* node) {
         const engine::Rect box = node->getBoundingBox();
         const engine::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
-        const engine::Vec2 hi =
-            node->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+        const engine::Vec2 hi = node->getParent()->convertToWorldSpace(
+            box.origin + engine::Vec2(box.size.width, box.size.height));
         return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
     }
 

@@ -8,8 +8,8 @@
 
 #include "board_view/target_item.h"
 #include "engine/core/scene.h"
-#include "engine/render/scale9_sprite.h"
 #include "engine/files/file_utils.h"
+#include "engine/render/scale9_sprite.h"
 #include "engine/text/label.h"
 #include "host/desktop/leaderboard_service.h"
 #include "play/play_bot.h"
@@ -182,7 +182,8 @@ TEST_F(PlayGame, TheGameOverPanelLaysOutItsGoalsForAnyScore) {
         std::vector<int> rows;  // icons per row, top first
     };
     const Case cases[] = {
-        {5, 0, {}}, {100, 4, {4}}, {500, 6, {5, 1}}, {10000, 10, {5, 5}}, {20000, 11, {6, 5}}, {99999, 11, {6, 5}},
+        {5, 0, {}},          {100, 4, {4}},       {500, 6, {5, 1}},
+        {10000, 10, {5, 5}}, {20000, 11, {6, 5}}, {99999, 11, {6, 5}},
     };
     const int goals = int(TargetItem::bagTarget.size()) - 1;  // goal 0 never shows
     for (const Case& c : cases) {

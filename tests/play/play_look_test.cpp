@@ -22,7 +22,6 @@ protected:
             EXPECT_TRUE(director()->saveScreenshot(std::string(dir) + "/" + name + ".png"));
         }
     }
-
 };
 
 TEST_F(PlayLook, EachModeAtEachSize) {

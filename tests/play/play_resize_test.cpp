@@ -69,7 +69,6 @@ protected:
         }
     }
 
-
     // The background covers the whole visible rectangle.
     void expectBackgroundCovers() const {
         const engine::Size vis = director()->getVisibleSize();

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <set>
 
-#include "engine/render/renderer.h"
 #include "board_view/block_board.h"
+#include "engine/render/renderer.h"
 #include "play/menu_node.h"
-#include "widgets/my_button.h"
 #include "progress/control_bindings.h"
 #include "progress/desktop_settings.h"
 #include "shell/shell_fixture.h"
+#include "widgets/my_button.h"
 
 namespace {
 

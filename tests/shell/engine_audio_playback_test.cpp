@@ -1,11 +1,12 @@
 // The game's audio manager playing through the engine: switches are obeyed,
 // music restarts, effects start and stop.
 
+#include "shell/engine_audio_playback.h"
+
 #include "audio/audio_manager.h"
 #include "engine/audio_fixture.h"
 #include "engine/sound/audio_engine.h"
 #include "model/game_config.h"
-#include "shell/engine_audio_playback.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ protected:
         // Music streams are opened by their extension: real MP3s are needed.
         if (!hasMp3_) GTEST_SKIP() << "sox cannot write MP3 here";
         for (const MusicName* m : MusicName::bagMusic)
-            if (m->getPath() != "audio/music/menu.mp3") std::filesystem::copy_file(root_ / "audio/music/menu.mp3", root_ / m->getPath(),
-                                       std::filesystem::copy_options::skip_existing);
+            if (m->getPath() != "audio/music/menu.mp3")
+                std::filesystem::copy_file(root_ / "audio/music/menu.mp3", root_ / m->getPath(),
+                                           std::filesystem::copy_options::skip_existing);
         for (SoundName* s : SoundName::bagSound) {
             std::filesystem::create_directories((root_ / s->getPath()).parent_path());
             std::filesystem::copy_file(root_ / "audio/sound_mp3/click.wav", root_ / s->getPath(),

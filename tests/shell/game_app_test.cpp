@@ -223,7 +223,8 @@ TEST_F(GameAppTest, TheModeSceneNeedsALifeForEveryMode) {
         EXPECT_EQ(play(), nullptr) << "no game without a life";
         EXPECT_EQ(ModeScreen::findRunning(), layer);
         int popUps = 0;
-        for (engine::Node* child : layer->getChildren()) popUps += dynamic_cast<PopUpNolife*>(child) != nullptr;
+        for (engine::Node* child : layer->getChildren())
+            popUps += dynamic_cast<PopUpNolife*>(child) != nullptr;
         EXPECT_EQ(popUps, 1);
         EXPECT_EQ(stored(Name::LIFE), 0);
         EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 5) << "no game counted";

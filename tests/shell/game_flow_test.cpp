@@ -102,8 +102,8 @@ TEST_F(GameFlowTest, MenuPlayGameOverReplayMenu) {
 TEST_F(GameFlowTest, LeavingAGameKeepsTheLivesCountdownWhereItWas) {
     struct Way {
         const char* what;
-        bool fromPause;    // else from the game-over panel
-        bool toMenu;       // else a new game
+        bool fromPause;  // else from the game-over panel
+        bool toMenu;     // else a new game
     };
     const Way ways[] = {
         {"game over, replay", false, false},

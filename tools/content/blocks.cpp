@@ -115,7 +115,8 @@ void addBlockTextures(std::vector<TexturePlan>& out) {
     // Magic ground: a glowing translucent violet tile with a rune-like sparkle.
     out.push_back({"textures/brick_snare.png", 52, 52, [](cairo_t* cr, double s, double) {
                        roundRect(cr, 2, 2, s - 4, s - 4, 10);
-                       cairo_pattern_t* g = cairo_pattern_create_radial(s / 2, s / 2, 2, s / 2, s / 2, s * 0.7);
+                       cairo_pattern_t* g =
+                           cairo_pattern_create_radial(s / 2, s / 2, 2, s / 2, s / 2, s * 0.7);
                        addStop(g, 0, hex(0xfff6a8), 0.85);
                        addStop(g, 0.45, hex(0xc38bff), 0.6);
                        addStop(g, 1, hex(0x7a3cff), 0.35);

@@ -63,15 +63,15 @@ void addButtonTextures(std::vector<TexturePlan>& out) {
     out.push_back(round(ui + "music.png", 130, pink, [](cairo_t* cr, double x, double y, double s, Rgb ink) {
         symbol::note(cr, x, y, s, ink, false);
     }));
-    out.push_back(round(ui + "music off.png", 130, hex(0xa9a2b8), [](cairo_t* cr, double x, double y, double s, Rgb ink) {
-        symbol::note(cr, x, y, s, ink, true);
-    }));
+    out.push_back(round(
+        ui + "music off.png", 130, hex(0xa9a2b8),
+        [](cairo_t* cr, double x, double y, double s, Rgb ink) { symbol::note(cr, x, y, s, ink, true); }));
     out.push_back(round(ui + "sound.png", 130, pink, [](cairo_t* cr, double x, double y, double s, Rgb ink) {
         symbol::speaker(cr, x, y, s, ink, false);
     }));
-    out.push_back(round(ui + "sound off.png", 130, hex(0xa9a2b8), [](cairo_t* cr, double x, double y, double s, Rgb ink) {
-        symbol::speaker(cr, x, y, s, ink, true);
-    }));
+    out.push_back(round(
+        ui + "sound off.png", 130, hex(0xa9a2b8),
+        [](cairo_t* cr, double x, double y, double s, Rgb ink) { symbol::speaker(cr, x, y, s, ink, true); }));
     out.push_back(round(ui + "guide.png", 130, yellow, symbol::question));
     out.push_back(pill(ui + "options.png", 340, 110, purple, "OPTIONS", symbol::gear));
 

@@ -74,7 +74,8 @@ void heartPath(cairo_t* cr, double cx, double cy, double s) {
     cairo_move_to(cr, cx, cy + h * 0.5);
     cairo_curve_to(cr, cx - s * 0.2, cy + h * 0.32, cx - s * 0.5, cy + h * 0.1, cx - s * 0.5, top + h * 0.18);
     cairo_curve_to(cr, cx - s * 0.5, top - h * 0.1, cx - s * 0.12, top - h * 0.16, cx, top + h * 0.08);
-    cairo_curve_to(cr, cx + s * 0.12, top - h * 0.16, cx + s * 0.5, top - h * 0.1, cx + s * 0.5, top + h * 0.18);
+    cairo_curve_to(cr, cx + s * 0.12, top - h * 0.16, cx + s * 0.5, top - h * 0.1, cx + s * 0.5,
+                   top + h * 0.18);
     cairo_curve_to(cr, cx + s * 0.5, cy + h * 0.1, cx + s * 0.2, cy + h * 0.32, cx, cy + h * 0.5);
     cairo_close_path(cr);
 }
@@ -110,7 +111,10 @@ cairo_font_face_t* fontFace(Face face) {
             FT_Face ft;
             if (bytes[i].empty() || FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes[i].data()),
                                                        FT_Long(bytes[i].size()), 0, &ft) != 0) {
-                std::fprintf(stderr, "glimmora-content: cannot open font %s (install its Debian package, see deps/debian.txt)\n", path);
+                std::fprintf(stderr,
+                             "glimmora-content: cannot open font %s (install its Debian package, see "
+                             "deps/debian.txt)\n",
+                             path);
                 std::exit(1);
             }
             faces[i] = cairo_ft_font_face_create_for_ft_face(ft, 0);

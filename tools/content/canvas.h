@@ -45,7 +45,8 @@ struct TextStyle {
     bool shadow = true;
 };
 // Draws text centred on (cx, cy); shrinks it to fit maxWidth when given.
-void drawText(cairo_t* cr, const std::string& text, double cx, double cy, TextStyle style, double maxWidth = 0);
+void drawText(cairo_t* cr, const std::string& text, double cx, double cy, TextStyle style,
+              double maxWidth = 0);
 
 // PNG file bytes of a surface (no time stamps, so identical pixels give identical bytes).
 std::string encodePng(cairo_surface_t* surface);

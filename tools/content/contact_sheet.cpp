@@ -47,7 +47,8 @@ bool writeContactSheet(const std::vector<TexturePlan>& textures, const std::stri
             for (int cx = 0; cx < cell - 8; cx += 16) {
                 bool dark = ((cx + cy) / 16) % 2;
                 cairo_set_source_rgb(cr, dark ? 0.78 : 0.88, dark ? 0.8 : 0.9, dark ? 0.84 : 0.93);
-                cairo_rectangle(cr, x0 + 4 + cx, y0 + 4 + cy, std::min(16, cell - 8 - cx), std::min(16, cell - 8 - cy));
+                cairo_rectangle(cr, x0 + 4 + cx, y0 + 4 + cy, std::min(16, cell - 8 - cx),
+                                std::min(16, cell - 8 - cy));
                 cairo_fill(cr);
             }
         cairo_surface_t* s = renderTexture(t);

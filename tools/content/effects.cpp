@@ -102,8 +102,10 @@ void addEffectTextures(std::vector<TexturePlan>& out) {
                    }});
 
     // Particle sprites.
-    out.push_back({"particle/spark.png", 64, 64, [](cairo_t* cr, double W, double H) { glowDot(cr, W, H, hex(0xffd35a), 0.25); }});
-    out.push_back({"particle/glow.png", 64, 64, [](cairo_t* cr, double W, double H) { glowDot(cr, W, H, hex(0x8fe9ff), 0.1); }});
+    out.push_back({"particle/spark.png", 64, 64,
+                   [](cairo_t* cr, double W, double H) { glowDot(cr, W, H, hex(0xffd35a), 0.25); }});
+    out.push_back({"particle/glow.png", 64, 64,
+                   [](cairo_t* cr, double W, double H) { glowDot(cr, W, H, hex(0x8fe9ff), 0.1); }});
     out.push_back({"particle/star.png", 64, 64, [](cairo_t* cr, double W, double H) {
                        glowDot(cr, W, H, hex(0xfff1a0), 0.05);
                        star(cr, W / 2, H / 2, W * 0.44, 0.42);
@@ -113,10 +115,12 @@ void addEffectTextures(std::vector<TexturePlan>& out) {
     // Smoke: overlapping puffs, lit from the upper left, grey-lilac underneath, so they
     // read on the light play background too.
     out.push_back({"particle/smoke.png", 64, 64, [](cairo_t* cr, double W, double H) {
-                       const double puffs[][3] = {{0.5, 0.56, 0.3}, {0.32, 0.6, 0.2}, {0.68, 0.5, 0.22}, {0.48, 0.36, 0.2}};
+                       const double puffs[][3] = {
+                           {0.5, 0.56, 0.3}, {0.32, 0.6, 0.2}, {0.68, 0.5, 0.22}, {0.48, 0.36, 0.2}};
                        for (const auto& p : puffs) {
                            double cx = W * p[0], cy = H * p[1], r = W * p[2];
-                           cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, 0, cx, cy, r);
+                           cairo_pattern_t* g =
+                               cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, 0, cx, cy, r);
                            cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.9);
                            cairo_pattern_add_color_stop_rgba(g, 0.55, 0.86, 0.84, 0.92, 0.7);
                            cairo_pattern_add_color_stop_rgba(g, 1, 0.7, 0.68, 0.8, 0);
@@ -131,28 +135,34 @@ void addEffectTextures(std::vector<TexturePlan>& out) {
                    }});
     // Spark streak lying along +x with its bright head at the right; emitters turn it to
     // the direction of flight.
-    out.push_back({"particle/streak.png", 64, 64, [](cairo_t* cr, double W, double H) {
-                       cairo_move_to(cr, W * 0.04, H / 2);
-                       cairo_curve_to(cr, W * 0.5, H / 2 - H * 0.05, W * 0.8, H / 2 - H * 0.1, W * 0.96, H / 2);
-                       cairo_curve_to(cr, W * 0.8, H / 2 + H * 0.1, W * 0.5, H / 2 + H * 0.05, W * 0.04, H / 2);
-                       cairo_close_path(cr);
-                       cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
-                       cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
-                       cairo_pattern_add_color_stop_rgba(g, 0.7, 1, 1, 1, 0.8);
-                       cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 1);
-                       cairo_set_source(cr, g);
-                       cairo_fill(cr);
-                       cairo_pattern_destroy(g);
-                       cairo_pattern_t* glow = cairo_pattern_create_radial(W * 0.85, H / 2, 0, W * 0.85, H / 2, W * 0.14);
-                       cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.9);
-                       cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
-                       cairo_set_source(cr, glow);
-                       cairo_paint(cr);
-                       cairo_pattern_destroy(glow);
-                   }});
+    out.push_back(
+        {"particle/streak.png", 64, 64, [](cairo_t* cr, double W, double H) {
+             cairo_move_to(cr, W * 0.04, H / 2);
+             cairo_curve_to(cr, W * 0.5, H / 2 - H * 0.05, W * 0.8, H / 2 - H * 0.1, W * 0.96, H / 2);
+             cairo_curve_to(cr, W * 0.8, H / 2 + H * 0.1, W * 0.5, H / 2 + H * 0.05, W * 0.04, H / 2);
+             cairo_close_path(cr);
+             cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
+             cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
+             cairo_pattern_add_color_stop_rgba(g, 0.7, 1, 1, 1, 0.8);
+             cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 1);
+             cairo_set_source(cr, g);
+             cairo_fill(cr);
+             cairo_pattern_destroy(g);
+             cairo_pattern_t* glow =
+                 cairo_pattern_create_radial(W * 0.85, H / 2, 0, W * 0.85, H / 2, W * 0.14);
+             cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.9);
+             cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
+             cairo_set_source(cr, glow);
+             cairo_paint(cr);
+             cairo_pattern_destroy(glow);
+         }});
     // Fire ball: a hot core in a lumpy glow, for blasts.
     out.push_back({"particle/fire.png", 64, 64, [](cairo_t* cr, double W, double H) {
-                       const double lumps[][3] = {{0.5, 0.5, 0.34}, {0.36, 0.42, 0.22}, {0.64, 0.4, 0.22}, {0.42, 0.64, 0.22}, {0.62, 0.62, 0.2}};
+                       const double lumps[][3] = {{0.5, 0.5, 0.34},
+                                                  {0.36, 0.42, 0.22},
+                                                  {0.64, 0.4, 0.22},
+                                                  {0.42, 0.64, 0.22},
+                                                  {0.62, 0.62, 0.2}};
                        for (const auto& p : lumps) {
                            double cx = W * p[0], cy = H * p[1], r = W * p[2];
                            cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
@@ -166,7 +176,8 @@ void addEffectTextures(std::vector<TexturePlan>& out) {
                    }});
     // Twinkle: a four-pointed glint with long thin rays.
     out.push_back({"particle/twinkle.png", 64, 64, [](cairo_t* cr, double W, double H) {
-                       cairo_pattern_t* g = cairo_pattern_create_radial(W / 2, H / 2, 0, W / 2, H / 2, W * 0.28);
+                       cairo_pattern_t* g =
+                           cairo_pattern_create_radial(W / 2, H / 2, 0, W / 2, H / 2, W * 0.28);
                        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.55);
                        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
                        cairo_set_source(cr, g);

@@ -11,8 +11,8 @@ namespace content {
 namespace {
 
 uint32_t be32(const std::string& s, size_t o) {
-    return uint32_t(uint8_t(s[o])) << 24 | uint32_t(uint8_t(s[o + 1])) << 16 | uint32_t(uint8_t(s[o + 2])) << 8 |
-           uint32_t(uint8_t(s[o + 3]));
+    return uint32_t(uint8_t(s[o])) << 24 | uint32_t(uint8_t(s[o + 1])) << 16 |
+           uint32_t(uint8_t(s[o + 2])) << 8 | uint32_t(uint8_t(s[o + 3]));
 }
 uint16_t be16(const std::string& s, size_t o) { return uint16_t(uint8_t(s[o]) << 8 | uint8_t(s[o + 1])); }
 void put16(std::string& s, size_t o, int v) {
@@ -43,7 +43,8 @@ bool forAsciiGlyphs(const std::string& font, size_t hmtx, unsigned longMetrics, 
     FT_Library lib;
     if (FT_Init_FreeType(&lib) != 0) return false;
     FT_Face face;
-    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(font.data()), FT_Long(font.size()), 0, &face) != 0) {
+    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(font.data()), FT_Long(font.size()), 0,
+                           &face) != 0) {
         FT_Done_FreeType(lib);
         return false;
     }
@@ -69,20 +70,21 @@ std::string respaceAscii(const std::string& font, int pad, int space) {
 
     std::string out = font;
     int widest = be16(font, hhea + 10);
-    bool ok = forAsciiGlyphs(font, hmtx, longMetrics, [&](FT_Face face, FT_ULong c, FT_UInt g, size_t metric) {
-        int advance = space, bearing = 0;
-        if (c != ' ') {
-            if (FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE) != 0) return;
-            FT_BBox box;
-            FT_Outline_Get_CBox(&face->glyph->outline, &box);
-            if (box.xMax <= box.xMin) return;
-            advance = int(box.xMax - box.xMin) + 2 * pad;
-            bearing = pad;
-        }
-        put16(out, metric, advance);
-        put16(out, metric + 2, bearing);
-        if (advance > widest) widest = advance;
-    });
+    bool ok =
+        forAsciiGlyphs(font, hmtx, longMetrics, [&](FT_Face face, FT_ULong c, FT_UInt g, size_t metric) {
+            int advance = space, bearing = 0;
+            if (c != ' ') {
+                if (FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE) != 0) return;
+                FT_BBox box;
+                FT_Outline_Get_CBox(&face->glyph->outline, &box);
+                if (box.xMax <= box.xMin) return;
+                advance = int(box.xMax - box.xMin) + 2 * pad;
+                bearing = pad;
+            }
+            put16(out, metric, advance);
+            put16(out, metric + 2, bearing);
+            if (advance > widest) widest = advance;
+        });
     if (!ok) return {};
     put16(out, hhea + 10, widest);  // advanceWidthMax
     return out;
@@ -90,7 +92,8 @@ std::string respaceAscii(const std::string& font, int pad, int space) {
 
 std::string trackLetters(const std::string& font, int extra, int space) {
     size_t hmtx = 0, hmtxLen = 0, hhea = 0, hheaLen = 0;
-    if (!findTable(font, "hmtx", hmtx, hmtxLen) || !findTable(font, "hhea", hhea, hheaLen) || hheaLen < 36) return {};
+    if (!findTable(font, "hmtx", hmtx, hmtxLen) || !findTable(font, "hhea", hhea, hheaLen) || hheaLen < 36)
+        return {};
     const unsigned longMetrics = be16(font, hhea + 34);
     if (size_t(longMetrics) * 4 > hmtxLen) return {};
     std::string out = font;

@@ -12,9 +12,9 @@ namespace {
 
 struct ShippedFont {
     Face face;
-    const char* name;     // file name under fonts/
-    const char* source;   // installed file
-    const char* package;  // Debian package that holds it and its licence
+    const char* name;      // file name under fonts/
+    const char* source;    // installed file
+    const char* package;   // Debian package that holds it and its licence
     bool respace = false;  // monospaced pixel face: give its Latin glyphs even, ink-based spacing
     int tracking = 0;      // font units added to each letter's advance
     int space = 0;         // with tracking: advance of the space, in font units
@@ -71,22 +71,24 @@ std::string fontBytes(Face face) { return shippedBytes(shipped(face)); }
 
 void addFontJobs(std::vector<Job>& out) {
     for (const auto& f : kFonts) {
-        out.push_back({std::string("fonts/") + f.name, [f] {
-                           std::string font = shippedBytes(f);
-                           std::string licence = readWhole(std::string("/usr/share/doc/") + f.package + "/copyright");
-                           if (font.empty() || licence.empty())
-                               throw std::runtime_error(std::string("missing ") + f.source +
-                                                        " or its licence: install the Debian package " + f.package);
-                           std::string base = std::string(f.name);
-                           base = base.substr(0, base.rfind('.'));
-                           std::string note = std::string("fonts/") + base + ".LICENSE.txt";
-                           std::string header = "The file \"" + std::string(f.name) + "\" is a copy of " + f.source +
-                                                " from the Debian package " + f.package +
-                                                (f.respace || f.tracking ? ", with the spacing of its Latin letters adjusted" : "") +
-                                                ", renamed for the game.\nIts copyright and licence follow.\n\n";
-                           return std::vector<OutputFile>{{std::string("fonts/") + f.name, font},
-                                                          {note, header + licence}};
-                       }});
+        out.push_back(
+            {std::string("fonts/") + f.name, [f] {
+                 std::string font = shippedBytes(f);
+                 std::string licence = readWhole(std::string("/usr/share/doc/") + f.package + "/copyright");
+                 if (font.empty() || licence.empty())
+                     throw std::runtime_error(std::string("missing ") + f.source +
+                                              " or its licence: install the Debian package " + f.package);
+                 std::string base = std::string(f.name);
+                 base = base.substr(0, base.rfind('.'));
+                 std::string note = std::string("fonts/") + base + ".LICENSE.txt";
+                 std::string header =
+                     "The file \"" + std::string(f.name) + "\" is a copy of " + f.source +
+                     " from the Debian package " + f.package +
+                     (f.respace || f.tracking ? ", with the spacing of its Latin letters adjusted" : "") +
+                     ", renamed for the game.\nIts copyright and licence follow.\n\n";
+                 return std::vector<OutputFile>{{std::string("fonts/") + f.name, font},
+                                                {note, header + licence}};
+             }});
     }
 }
 

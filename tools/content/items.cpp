@@ -266,7 +266,8 @@ const std::map<std::string, ItemDraw>& items() {
 void addItemTextures(std::vector<TexturePlan>& out) {
     for (const auto& [name, draw] : items()) {
         ItemDraw d = draw;
-        out.push_back({"textures/item_" + name + ".png", 52, 52, [d](cairo_t* cr, double s, double) { d(cr, s); }});
+        out.push_back(
+            {"textures/item_" + name + ".png", 52, 52, [d](cairo_t* cr, double s, double) { d(cr, s); }});
     }
     for (const char* name : {"snare", "ghost", "left", "bomb", "lazengang", "socola", "down"}) {
         ItemDraw d = items().at(name);

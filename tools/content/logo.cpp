@@ -9,8 +9,8 @@ namespace content {
 
 void drawLogo(cairo_t* cr, double cx, double cy, double maxWidth) {
     const std::string word = "Glimmora";
-    const Rgb colours[] = {palette::pink,   palette::orange, palette::yellow, palette::green,
-                           palette::cyan,   palette::purple, palette::pink,   palette::orange};
+    const Rgb colours[] = {palette::pink, palette::orange, palette::yellow, palette::green,
+                           palette::cyan, palette::purple, palette::pink,   palette::orange};
     cairo_save(cr);
     cairo_set_font_face(cr, fontFace(Face::Bubbly));
     double size = 100;

@@ -76,14 +76,22 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (!std::strcmp(argv[i], "--out") && (v = value())) outDir = v;
-        else if (!std::strcmp(argv[i], "--stamp") && (v = value())) stamp = v;
-        else if (!std::strcmp(argv[i], "--manifest") && (v = value())) manifest = v;
-        else if (!std::strcmp(argv[i], "--contact-sheet") && (v = value())) sheet = v;
-        else if (!std::strcmp(argv[i], "--only") && (v = value())) only = v;
-        else if (!std::strcmp(argv[i], "--threads") && (v = value())) threads = std::max(1, std::atoi(v));
-        else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return usage(), 0;
-        else return usage();
+        if (!std::strcmp(argv[i], "--out") && (v = value()))
+            outDir = v;
+        else if (!std::strcmp(argv[i], "--stamp") && (v = value()))
+            stamp = v;
+        else if (!std::strcmp(argv[i], "--manifest") && (v = value()))
+            manifest = v;
+        else if (!std::strcmp(argv[i], "--contact-sheet") && (v = value()))
+            sheet = v;
+        else if (!std::strcmp(argv[i], "--only") && (v = value()))
+            only = v;
+        else if (!std::strcmp(argv[i], "--threads") && (v = value()))
+            threads = std::max(1, std::atoi(v));
+        else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
+            return usage(), 0;
+        else
+            return usage();
     }
     if (!sheet.empty()) {
         std::vector<TexturePlan> textures;
@@ -104,7 +112,8 @@ int main(int argc, char** argv) {
                     written[i].push_back(f.path);
                     if (!writeIfChanged(outDir / f.path, f.bytes)) {
                         std::lock_guard<std::mutex> lock(logMutex);
-                        std::fprintf(stderr, "glimmora-content: cannot write %s\n", (outDir / f.path).c_str());
+                        std::fprintf(stderr, "glimmora-content: cannot write %s\n",
+                                     (outDir / f.path).c_str());
                         failed = true;
                     }
                 }

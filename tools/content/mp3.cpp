@@ -47,7 +47,8 @@ std::string encodeMp3(const synth::Buffer& mono, int kbps) {
     // The first frame of the stream is a placeholder for the Info tag; fill it in.
     std::vector<unsigned char> tag(4096);
     size_t tagSize = lame_get_lametag_frame(gf, tag.data(), tag.size());
-    if (tagSize > 0 && tagSize <= out.size()) out.replace(0, tagSize, reinterpret_cast<char*>(tag.data()), tagSize);
+    if (tagSize > 0 && tagSize <= out.size())
+        out.replace(0, tagSize, reinterpret_cast<char*>(tag.data()), tagSize);
     lame_close(gf);
     return out;
 }

@@ -16,7 +16,7 @@ namespace {
 using namespace synth;
 
 struct Chord {
-    int root;    // MIDI note of the root, around middle C
+    int root;  // MIDI note of the root, around middle C
     bool minor;
 };
 
@@ -50,7 +50,8 @@ int nearestTone(int near, const std::vector<int>& tones) {
     int best = near, bestDist = 100;
     for (int cand = near - 6; cand <= near + 6; ++cand)
         for (int t : tones)
-            if (((cand - t) % 12 + 12) % 12 == 0 && std::abs(cand - near) < bestDist) best = cand, bestDist = std::abs(cand - near);
+            if (((cand - t) % 12 + 12) % 12 == 0 && std::abs(cand - near) < bestDist)
+                best = cand, bestDist = std::abs(cand - near);
     return best;
 }
 
@@ -63,19 +64,19 @@ void kick(Buffer& b, double t, double gain) {
 
 void snare(Buffer& b, double t, double gain, uint32_t seed) {
     NoiseBurst n;
-    n.start = t, n.length = 0.03, n.cutoff0 = 5000, n.cutoff1 = 2500, n.mode = NoiseBurst::Mode::Band, n.q = 0.8,
-    n.gain = gain, n.attack = 0.001, n.release = 0.14, n.seed = seed;
+    n.start = t, n.length = 0.03, n.cutoff0 = 5000, n.cutoff1 = 2500, n.mode = NoiseBurst::Mode::Band,
+    n.q = 0.8, n.gain = gain, n.attack = 0.001, n.release = 0.14, n.seed = seed;
     add(b, n, true);
     Tone body;
-    body.start = t, body.length = 0.03, body.f0 = 240, body.f1 = 170, body.gain = gain * 0.4, body.attack = 0.001,
-    body.release = 0.06;
+    body.start = t, body.length = 0.03, body.f0 = 240, body.f1 = 170, body.gain = gain * 0.4,
+    body.attack = 0.001, body.release = 0.06;
     add(b, body, true);
 }
 
 void hat(Buffer& b, double t, double gain, uint32_t seed) {
     NoiseBurst n;
-    n.start = t, n.length = 0.01, n.cutoff0 = 9000, n.cutoff1 = 9000, n.mode = NoiseBurst::Mode::High, n.gain = gain,
-    n.attack = 0.0005, n.release = 0.04, n.seed = seed;
+    n.start = t, n.length = 0.01, n.cutoff0 = 9000, n.cutoff1 = 9000, n.mode = NoiseBurst::Mode::High,
+    n.gain = gain, n.attack = 0.0005, n.release = 0.04, n.seed = seed;
     add(b, n, true);
 }
 
@@ -104,15 +105,18 @@ Buffer compose(const Song& song) {
             if (!song.energetic && e % 2) continue;
             int note = c.root - 24 + ((e == 3 || e == 7) ? 7 : 0) + (song.energetic && e % 2 ? 12 : 0);
             Tone t;
-            t.start = t0 + e * eighth, t.length = eighth * (song.energetic ? 0.7 : 1.6), t.f0 = t.f1 = noteHz(note);
-            t.wave = Wave::Triangle, t.gain = 0.55, t.attack = 0.004, t.decay = 0.1, t.sustain = 0.7, t.release = 0.06;
+            t.start = t0 + e * eighth, t.length = eighth * (song.energetic ? 0.7 : 1.6),
+            t.f0 = t.f1 = noteHz(note);
+            t.wave = Wave::Triangle, t.gain = 0.55, t.attack = 0.004, t.decay = 0.1, t.sustain = 0.7,
+            t.release = 0.06;
             add(bass, t, true);
         }
         // Chords: soft held pad, or off-beat stabs.
         for (int n : chordTones(c)) {
             if (!song.energetic) {
                 Tone t;
-                t.start = t0, t.length = bar * 0.92, t.f0 = t.f1 = noteHz(n), t.wave = Wave::Saw, t.gain = 0.09;
+                t.start = t0, t.length = bar * 0.92, t.f0 = t.f1 = noteHz(n), t.wave = Wave::Saw,
+                t.gain = 0.09;
                 t.attack = 0.25, t.release = 0.3, t.detune = 0.12;
                 add(chords, t, true);
             } else {
@@ -127,8 +131,9 @@ Buffer compose(const Song& song) {
     }
 
     // Melody: each section is an 8-bar phrase drawn from its seed, so equal seeds repeat.
-    static const int rhythms[][8] = {{1, 0, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 0, 1, 0, 0, 0}, {1, 0, 0, 1, 1, 1, 1, 0},
-                                     {1, 0, 1, 0, 1, 0, 1, 1}, {1, 1, 0, 1, 0, 1, 1, 0}, {1, 0, 0, 0, 1, 0, 1, 0}};
+    static const int rhythms[][8] = {{1, 0, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 0, 1, 0, 0, 0},
+                                     {1, 0, 0, 1, 1, 1, 1, 0}, {1, 0, 1, 0, 1, 0, 1, 1},
+                                     {1, 1, 0, 1, 0, 1, 1, 0}, {1, 0, 0, 0, 1, 0, 1, 0}};
     for (size_t s = 0; s < song.sectionSeeds.size(); ++s) {
         Rng rng{static_cast<uint32_t>(song.sectionSeeds[s]) * 7919u + 17u};
         int pitch = 76;
@@ -187,12 +192,26 @@ Buffer compose(const Song& song) {
 void addMusicJobs(std::vector<Job>& out) {
     const Song menu{"audio/music/menu.mp3",
                     110,
-                    {{60, false}, {57, true}, {53, false}, {55, false}, {60, false}, {52, true}, {53, false}, {55, false}},
+                    {{60, false},
+                     {57, true},
+                     {53, false},
+                     {55, false},
+                     {60, false},
+                     {52, true},
+                     {53, false},
+                     {55, false}},
                     {1, 2, 1, 3},
                     false};
     const Song play{"audio/music/musicBg.mp3",
                     140,
-                    {{57, true}, {53, false}, {60, false}, {55, false}, {57, true}, {53, false}, {55, false}, {52, false}},
+                    {{57, true},
+                     {53, false},
+                     {60, false},
+                     {55, false},
+                     {57, true},
+                     {53, false},
+                     {55, false},
+                     {52, false}},
                     {4, 5, 4, 6, 5},
                     true};
     for (const Song& s : {menu, play}) {

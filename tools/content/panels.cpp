@@ -75,9 +75,8 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        candyCard(cr, 2, 2, W - 4, H - 4, 32, pink, cream, 6, 12);
                    }});
     // Unlock presentation card; only its height is read.
-    out.push_back({"textures/popup.png", 600, 420, [](cairo_t* cr, double W, double H) {
-                       card(cr, W, H, cream, palette::pink, 60, 14);
-                   }});
+    out.push_back({"textures/popup.png", 600, 420,
+                   [](cairo_t* cr, double W, double H) { card(cr, W, H, cream, palette::pink, 60, 14); }});
     // Help demo board frame (caps x 35, y 35, w 30, h 30).
     out.push_back({"textures/board_guide.png", 100, 100, [](cairo_t* cr, double W, double H) {
                        panel(cr, 1, 1, W - 2, H - 2, 28, hex(0x2b2a5c), hex(0x8f6cf0), 9);
@@ -170,9 +169,11 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        padlock(cr, W / 2, H * 0.46, W * 0.95, yellow, hex(0x4a3320));
                    }});
     // Track (caps x 0, y 23, w 31, h 23): vertical, rounded ends in the top and bottom caps.
-    out.push_back({"textures/nextGoal/scroll_goal1.png", 31, 69, [](cairo_t* cr, double W, double H) { barTrack(cr, W, H); }});
+    out.push_back({"textures/nextGoal/scroll_goal1.png", 31, 69,
+                   [](cairo_t* cr, double W, double H) { barTrack(cr, W, H); }});
     // Fill (caps x 0, y 20, w 21, h 20).
-    out.push_back({"textures/nextGoal/scroll_goal2.png", 21, 60, [](cairo_t* cr, double W, double H) { barFill(cr, W, H, true); }});
+    out.push_back({"textures/nextGoal/scroll_goal2.png", 21, 60,
+                   [](cairo_t* cr, double W, double H) { barFill(cr, W, H, true); }});
 
     // Game over card.
     out.push_back({"textures/gameOver/board.png", 800, 1100, [](cairo_t* cr, double W, double H) {
@@ -187,9 +188,11 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
                        }
                    }});
     // Track (caps x 23, y 0, w 23, h 32): horizontal.
-    out.push_back({"textures/gameOver/scroll_goal1.png", 69, 32, [](cairo_t* cr, double W, double H) { barTrack(cr, W, H); }});
+    out.push_back({"textures/gameOver/scroll_goal1.png", 69, 32,
+                   [](cairo_t* cr, double W, double H) { barTrack(cr, W, H); }});
     // Fill (caps x 20, y 0, w 20, h 23).
-    out.push_back({"textures/gameOver/scroll_goal2.png", 60, 23, [](cairo_t* cr, double W, double H) { barFill(cr, W, H, false); }});
+    out.push_back({"textures/gameOver/scroll_goal2.png", 60, 23,
+                   [](cairo_t* cr, double W, double H) { barFill(cr, W, H, false); }});
 
     // No-life card (drawn at 1.75x).
     out.push_back({"textures/Buy lives/background.png", 460, 600, [](cairo_t* cr, double W, double H) {
@@ -264,21 +267,22 @@ void addPanelTextures(std::vector<TexturePlan>& out) {
     out.push_back({"Invite/background.png", 700, 340, [](cairo_t* cr, double W, double H) {
                        candyCard(cr, 4, 4, W - 8, H - 8, 60, pink, cream, 12, 20);
                        glossyRect(cr, 40, 40, W - 80, 104, 34, pink, ink);
-                       drawText(cr, "INVITE FRIENDS", W / 2, 88, {Face::Bubbly, 30, {1, 1, 1}, darken(pink, 0.55), 6, true}, W - 70);
+                       drawText(cr, "INVITE FRIENDS", W / 2, 88,
+                                {Face::Bubbly, 30, {1, 1, 1}, darken(pink, 0.55), 6, true}, W - 70);
                    }});
     // Friend row (caps 30).
     out.push_back({"Invite/board_name.png", 120, 100, [](cairo_t* cr, double W, double H) {
                        panel(cr, 2, 2, W - 4, H - 4, 24, hex(0xfffaf2), hex(0xe5a77f), 5);
                    }});
     for (bool on : {false, true}) {
-        out.push_back({on ? "Invite/click_on.png" : "Invite/click_off.png", 72, 72, [on](cairo_t* cr, double W, double H) {
+        out.push_back({on ? "Invite/click_on.png" : "Invite/click_off.png", 72, 72,
+                       [on](cairo_t* cr, double W, double H) {
                            panel(cr, 3, 3, W - 6, H - 6, 16, on ? hex(0xb9f59a) : hex(0xffffff), ink, 6);
                            if (on) symbol::check(cr, W / 2, H / 2, W * 0.8, {1, 1, 1}, hex(0x2f8a1c));
                        }});
     }
-    out.push_back({"Invite/heart.png", 90, 84, [](cairo_t* cr, double W, double H) {
-                       symbol::heart(cr, W / 2, H / 2 + 1, W, ink);
-                   }});
+    out.push_back({"Invite/heart.png", 90, 84,
+                   [](cairo_t* cr, double W, double H) { symbol::heart(cr, W / 2, H / 2 + 1, W, ink); }});
     out.push_back({"Invite/loading.png", 96, 96, [](cairo_t* cr, double W, double H) {
                        for (int i = 0; i < 10; ++i) {
                            double a = i * 2 * M_PI / 10;

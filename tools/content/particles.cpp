@@ -103,7 +103,8 @@ std::string plist(const Emitter& e) {
     for (auto& [k, v] : strings) all[k] = "<string>" + v + "</string>";
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n";
     for (auto& [k, v] : all) out += "\t<key>" + k + "</key>\n\t" + v + "\n";
     out += "</dict>\n</plist>\n";

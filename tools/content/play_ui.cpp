@@ -119,7 +119,8 @@ void addPlayUiTextures(std::vector<TexturePlan>& out) {
 
     // The two lock doors under the board.
     out.push_back({ui + "canh1.png", 200, 60, [](cairo_t* cr, double W, double H) { door(cr, W, H, true); }});
-    out.push_back({ui + "canh2.png", 200, 60, [](cairo_t* cr, double W, double H) { door(cr, W, H, false); }});
+    out.push_back(
+        {ui + "canh2.png", 200, 60, [](cairo_t* cr, double W, double H) { door(cr, W, H, false); }});
 
     // Stop sign: the padlock always sits over its left third (a socket for it there, no
     // lettering the padlock would half hide), the rise counter in the window on the right.

@@ -34,7 +34,8 @@ struct Placed {
 std::vector<Placed> pack(const std::vector<Region>& regions, int& pageW, int& pageH) {
     std::vector<const Region*> order;
     for (const Region& r : regions) order.push_back(&r);
-    std::stable_sort(order.begin(), order.end(), [](const Region* a, const Region* b) { return a->h > b->h; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Region* a, const Region* b) { return a->h > b->h; });
     for (pageW = 64;; pageW *= 2) {
         std::vector<Placed> out;
         int x = 2, y = 2, shelf = 0;
@@ -98,8 +99,9 @@ std::vector<Key2> sample2(double duration, const std::function<std::pair<double,
 
 std::vector<OutputFile> write(const Skeleton& s) {
     std::string j = "{\n\"skeleton\": {\"hash\": " + quote("glimmora-" + s.name) +
-                    ", \"spine\": \"3.8.99\", \"x\": " + num(-s.width / 2) + ", \"y\": " + num(-s.height / 2) +
-                    ", \"width\": " + num(s.width) + ", \"height\": " + num(s.height) + ", \"images\": \"./\"},\n";
+                    ", \"spine\": \"3.8.99\", \"x\": " + num(-s.width / 2) +
+                    ", \"y\": " + num(-s.height / 2) + ", \"width\": " + num(s.width) +
+                    ", \"height\": " + num(s.height) + ", \"images\": \"./\"},\n";
     j += "\"bones\": [\n";
     for (size_t i = 0; i < s.bones.size(); ++i) {
         const Bone& b = s.bones[i];
@@ -161,9 +163,9 @@ std::vector<OutputFile> write(const Skeleton& s) {
                 if (!st.color.empty()) {
                     std::string t = "\"color\": [";
                     for (size_t k = 0; k < st.color.size(); ++k) {
-                        t += std::string(k ? ", " : "") + "{\"time\": " + num(st.color[k].t) + ", \"color\": " +
-                             quote(colorHex(st.color[k].rgba)) + (st.steppedColor ? ", \"curve\": \"stepped\"" : "") +
-                             "}";
+                        t += std::string(k ? ", " : "") + "{\"time\": " + num(st.color[k].t) +
+                             ", \"color\": " + quote(colorHex(st.color[k].rgba)) +
+                             (st.steppedColor ? ", \"curve\": \"stepped\"" : "") + "}";
                     }
                     tl.push_back(t + "]");
                 }
@@ -185,7 +187,8 @@ std::vector<OutputFile> write(const Skeleton& s) {
                              ", \"angle\": " + num(bt.rotate[k].v) + "}";
                     tl.push_back(t + "]");
                 }
-                for (auto [label, keys] : {std::pair{"translate", &bt.translate}, std::pair{"scale", &bt.scale}}) {
+                for (auto [label, keys] :
+                     {std::pair{"translate", &bt.translate}, std::pair{"scale", &bt.scale}}) {
                     if (keys->empty()) continue;
                     std::string t = std::string("\"") + label + "\": [";
                     for (size_t k = 0; k < keys->size(); ++k)
@@ -220,13 +223,16 @@ std::vector<OutputFile> write(const Skeleton& s) {
         r.draw(cr, r.w, r.h);
         cairo_restore(cr);
         atlas += r.name + "\n  rotate: false\n  xy: " + std::to_string(it->x) + ", " + std::to_string(it->y) +
-                 "\n  size: " + std::to_string(r.w) + ", " + std::to_string(r.h) + "\n  orig: " + std::to_string(r.w) +
-                 ", " + std::to_string(r.h) + "\n  offset: 0, 0\n  index: -1\n";
+                 "\n  size: " + std::to_string(r.w) + ", " + std::to_string(r.h) +
+                 "\n  orig: " + std::to_string(r.w) + ", " + std::to_string(r.h) +
+                 "\n  offset: 0, 0\n  index: -1\n";
     }
     cairo_destroy(cr);
     std::string png = encodePng(page);
     cairo_surface_destroy(page);
-    return {{"spine/" + s.name + ".json", j}, {"spine/" + s.name + ".atlas", atlas}, {"spine/" + s.name + ".png", png}};
+    return {{"spine/" + s.name + ".json", j},
+            {"spine/" + s.name + ".atlas", atlas},
+            {"spine/" + s.name + ".png", png}};
 }
 
 }  // namespace content::skel

@@ -74,7 +74,7 @@ struct Animation {
 };
 
 struct Skeleton {
-    std::string name;  // file stem under spine/
+    std::string name;              // file stem under spine/
     double width = 0, height = 0;  // bounds centred on the origin
     std::vector<Region> regions;
     std::vector<Bone> bones;

@@ -36,7 +36,8 @@ void blobBody(cairo_t* cr, double W, double H, Rgb c) {
         cairo_new_path(cr);
         cairo_move_to(cr, in + W * 0.08, H - in);
         cairo_curve_to(cr, in - W * 0.02, H - in, in, H * 0.62, in + W * 0.02, H * 0.5);
-        cairo_curve_to(cr, in + W * 0.06, H * 0.06 + in, W - in - W * 0.06, H * 0.06 + in, W - in - W * 0.02, H * 0.5);
+        cairo_curve_to(cr, in + W * 0.06, H * 0.06 + in, W - in - W * 0.06, H * 0.06 + in, W - in - W * 0.02,
+                       H * 0.5);
         cairo_curve_to(cr, W - in, H * 0.62, W - in + W * 0.02, H - in, W - in - W * 0.08, H - in);
         cairo_close_path(cr);
     };
@@ -134,15 +135,19 @@ void jellyIdle(Animation& a, double period, double amount) {
 void jellyHop(Animation& a, double height, double spin) {
     const double d = 0.8;
     a.bone("body").scale = sample2(d, [](double t) {
-        double sx = through(t, {{0, 1}, {0.12, 1.18}, {0.3, 0.88}, {0.55, 0.95}, {0.65, 1.2}, {0.75, 0.94}, {0.8, 1}});
-        double sy = through(t, {{0, 1}, {0.12, 0.8}, {0.3, 1.14}, {0.55, 1.05}, {0.65, 0.78}, {0.75, 1.06}, {0.8, 1}});
+        double sx = through(
+            t, {{0, 1}, {0.12, 1.18}, {0.3, 0.88}, {0.55, 0.95}, {0.65, 1.2}, {0.75, 0.94}, {0.8, 1}});
+        double sy = through(
+            t, {{0, 1}, {0.12, 0.8}, {0.3, 1.14}, {0.55, 1.05}, {0.65, 0.78}, {0.75, 1.06}, {0.8, 1}});
         return std::pair{sx, sy};
     });
     a.bone("body").translate = sample2(d, [=](double t) {
         double u = clamp01((t - 0.12) / 0.53);
         return std::pair{0.0, height * 4 * u * (1 - u)};
     });
-    a.bone("body").rotate = sample1(d, [=](double t) { return through(t, {{0, 0}, {0.2, -spin}, {0.45, spin}, {0.65, 0}}); });
+    a.bone("body").rotate = sample1(d, [=](double t) {
+        return through(t, {{0, 0}, {0.2, -spin}, {0.45, spin}, {0.65, 0}});
+    });
     a.bone("shadow").scale = sample2(d, [](double t) {
         double u = clamp01((t - 0.12) / 0.53);
         double k = 1 - 0.45 * 4 * u * (1 - u);
@@ -155,19 +160,20 @@ Skeleton jelly() {
     s.name = "Jelly";
     s.width = 300, s.height = 300;
     Rgb c = palette::pink;
-    s.regions = {{"shadow", 220, 44, shadow},
-                 {"body", 260, 220, [c](cairo_t* cr, double w, double h) { blobBody(cr, w, h, c); }},
-                 {"cheeks", 170, 30, cheeks},
-                 {"mouth", 60, 36, mouth},
-                 {"eyes", 130, 64, [](cairo_t* cr, double w, double h) { eyes(cr, w, h, true); }},
-                 {"eyes_closed", 130, 64, [](cairo_t* cr, double w, double h) { eyes(cr, w, h, false); }},
-                 {"sparkle", 50, 50, [](cairo_t* cr, double w, double h) { sparkle(cr, w / 2, h / 2, w / 2, 1); }}};
+    s.regions = {
+        {"shadow", 220, 44, shadow},
+        {"body", 260, 220, [c](cairo_t* cr, double w, double h) { blobBody(cr, w, h, c); }},
+        {"cheeks", 170, 30, cheeks},
+        {"mouth", 60, 36, mouth},
+        {"eyes", 130, 64, [](cairo_t* cr, double w, double h) { eyes(cr, w, h, true); }},
+        {"eyes_closed", 130, 64, [](cairo_t* cr, double w, double h) { eyes(cr, w, h, false); }},
+        {"sparkle", 50, 50, [](cairo_t* cr, double w, double h) { sparkle(cr, w / 2, h / 2, w / 2, 1); }}};
     s.bones = {{"root", "", 0, 0, 0, 0},
                {"shadow", "root", 0, -128, 0, 0},
                {"body", "root", 0, -125, 0, 200},
                {"face", "body", 0, 95, 0, 0},
                {"sparkle", "root", 100, 90, 0, 0}};
-    s.slots = {{"shadow", "shadow", "shadow"}, {"body", "body", "body"},   {"cheeks", "face", "cheeks"},
+    s.slots = {{"shadow", "shadow", "shadow"}, {"body", "body", "body"}, {"cheeks", "face", "cheeks"},
                {"mouth", "face", "mouth"},     {"eyes", "face", "eyes"}, {"sparkle", "sparkle", ""}};
     // The body bone sits at the feet, so squash and stretch keep the jelly on the ground.
     s.skins = {{"default",
@@ -209,9 +215,14 @@ Skeleton jellySmall() {
                  {"body", 78, 66, [c](cairo_t* cr, double w, double h) { blobBody(cr, w, h, c); }},
                  {"eyes", 40, 20, [](cairo_t* cr, double w, double h) { eyes(cr, w, h, true); }},
                  {"mouth", 18, 11, mouth}};
-    s.bones = {{"root", "", 0, 0, 0, 0}, {"shadow", "root", 0, -38, 0, 0}, {"body", "root", 0, -37, 0, 60},
+    s.bones = {{"root", "", 0, 0, 0, 0},
+               {"shadow", "root", 0, -38, 0, 0},
+               {"body", "root", 0, -37, 0, 60},
                {"face", "body", 0, 30, 0, 0}};
-    s.slots = {{"shadow", "shadow", "shadow"}, {"body", "body", "body"}, {"eyes", "face", "eyes"}, {"mouth", "face", "mouth"}};
+    s.slots = {{"shadow", "shadow", "shadow"},
+               {"body", "body", "body"},
+               {"eyes", "face", "eyes"},
+               {"mouth", "face", "mouth"}};
     s.skins = {{"default",
                 {{"shadow", "shadow", 0, 0, 0, 66, 14},
                  {"body", "body", 0, 33, 0, 78, 66},
@@ -233,7 +244,8 @@ Skeleton machine() {
     s.width = 300, s.height = 360;
     using namespace palette;
     s.regions = {
-        {"base", 240, 150, [](cairo_t* cr, double W, double H) {
+        {"base", 240, 150,
+         [](cairo_t* cr, double W, double H) {
              roundRect(cr, 6, 6, W - 12, H - 12, 30);
              fillOutlined(cr, red, ink, 9);
              roundRect(cr, 20, 16, W - 40, 26, 13);
@@ -246,7 +258,8 @@ Skeleton machine() {
              roundRect(cr, W - 70, 56, 40, 40, 10);
              fillOutlined(cr, hex(0xffd23f), ink, 5);
          }},
-        {"globe", 250, 220, [](cairo_t* cr, double W, double H) {
+        {"globe", 250, 220,
+         [](cairo_t* cr, double W, double H) {
              circle(cr, W / 2, H / 2, W / 2 - 8);
              setColor(cr, ink);
              cairo_set_line_width(cr, 9);
@@ -255,15 +268,18 @@ Skeleton machine() {
              cairo_fill(cr);
              const Rgb cs[] = {yellow, cyan, orange, pink, green, purple};
              for (int i = 0; i < 14; ++i) {
-                 double x = W / 2 + std::cos(i * 2.4) * (W * 0.05 + i * 6.5), y = H * 0.62 + std::sin(i * 1.7) * (18 + i * 2.5);
+                 double x = W / 2 + std::cos(i * 2.4) * (W * 0.05 + i * 6.5),
+                        y = H * 0.62 + std::sin(i * 1.7) * (18 + i * 2.5);
                  jellyBlock(cr, x - 20, y - 20, 40, cs[i % 6]);
              }
              ellipse(cr, W * 0.32, H * 0.28, W * 0.15, H * 0.07, -0.6);
              cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
              cairo_fill(cr);
          }},
-        {"cap", 120, 50, [](cairo_t* cr, double W, double H) { glossyRect(cr, 2, 2, W - 4, H - 4, 20, red, ink); }},
-        {"lever", 40, 110, [](cairo_t* cr, double W, double H) {
+        {"cap", 120, 50,
+         [](cairo_t* cr, double W, double H) { glossyRect(cr, 2, 2, W - 4, H - 4, 20, red, ink); }},
+        {"lever", 40, 110,
+         [](cairo_t* cr, double W, double H) {
              roundRect(cr, W / 2 - 7, 20, 14, H - 26, 7);
              fillOutlined(cr, hex(0xc8d0e0), ink, 5);
              circle(cr, W / 2, 20, 16);
@@ -274,10 +290,11 @@ Skeleton machine() {
              circle(cr, W / 2, H / 2, W / 2 - 3);
              fillOutlined(cr, hex(0xfff27a), ink, 4);
          }}};
-    s.bones = {{"root", "", 0, 0, 0, 0},       {"body", "root", 0, -180, 0, 0}, {"globe", "body", 0, 250, 0, 0},
-               {"cap", "globe", 0, 105, 0, 0}, {"lever", "body", 110, 70, 0, 0}, {"candy", "body", 0, 60, 0, 0},
+    s.bones = {{"root", "", 0, 0, 0, 0},         {"body", "root", 0, -180, 0, 0},
+               {"globe", "body", 0, 250, 0, 0},  {"cap", "globe", 0, 105, 0, 0},
+               {"lever", "body", 110, 70, 0, 0}, {"candy", "body", 0, 60, 0, 0},
                {"light", "cap", 0, 32, 0, 0}};
-    s.slots = {{"lever", "lever", "lever"}, {"base", "body", "base"}, {"globe", "globe", "globe"},
+    s.slots = {{"lever", "lever", "lever"}, {"base", "body", "base"},    {"globe", "globe", "globe"},
                {"cap", "cap", "cap"},       {"light", "light", "light"}, {"candy", "candy", ""}};
     s.skins = {{"default",
                 {{"base", "base", 0, 75, 0, 240, 150},
@@ -308,7 +325,7 @@ Skeleton machine() {
     drop.bone("candy").translate = sample2(d, [](double t) {
         t /= kPace;
         double u = clamp01((t - 1.3) / 0.6);
-        double y = -160 * u * u;  // falls out of the chute
+        double y = -160 * u * u;                                                 // falls out of the chute
         if (t > 1.9) y = -160 + 40 * std::sin(M_PI * clamp01((t - 1.9) / 0.4));  // one bounce
         return std::pair{0.0, y};
     });
@@ -319,8 +336,8 @@ Skeleton machine() {
     });
     drop.slot("candy").attachment = {{0, ""}, {0.5, "candy"}, {1.16, ""}};
     drop.slot("candy").color = {{0.5, 0xffffffff}, {1.0, 0xffffffff}, {1.16, 0xffffff00}};
-    drop.slot("light").color = {{0, 0xffffffff}, {0.12, 0xffa0a0ff}, {0.24, 0xffffffff}, {0.36, 0xffa0a0ff},
-                                {0.48, 0xffffffff}, {1.2, 0xffffffff}};
+    drop.slot("light").color = {{0, 0xffffffff},    {0.12, 0xffa0a0ff}, {0.24, 0xffffffff},
+                                {0.36, 0xffa0a0ff}, {0.48, 0xffffffff}, {1.2, 0xffffffff}};
     s.animations = {drop};
     return s;
 }
@@ -339,7 +356,8 @@ Skeleton cloud() {
     };
     s.regions = {{"puff_big", 180, 180, puff},
                  {"puff_small", 130, 130, puff},
-                 {"face", 120, 50, [](cairo_t* cr, double W, double H) {
+                 {"face", 120, 50,
+                  [](cairo_t* cr, double W, double H) {
                       for (double x : {0.25, 0.75}) {
                           circle(cr, W * x, H * 0.35, H * 0.16);
                           setColor(cr, hex(0x2a1433));
@@ -358,12 +376,16 @@ Skeleton cloud() {
                       cairo_curve_to(cr, 0, H - 2, W * 0.1, H * 0.5, W / 2, 2);
                       fillOutlined(cr, hex(0x7fd0ff), hex(0x2a6bb0), 3);
                   }}};
-    s.bones = {{"root", "", 0, 0, 0, 0},         {"cloud", "root", 0, 10, 0, 0},
-               {"puffL", "cloud", -100, -10, 0, 0}, {"puffC", "cloud", 0, 20, 0, 0},
-               {"puffR", "cloud", 105, -15, 0, 0},  {"drop1", "root", -60, -70, 0, 0},
+    s.bones = {{"root", "", 0, 0, 0, 0},
+               {"cloud", "root", 0, 10, 0, 0},
+               {"puffL", "cloud", -100, -10, 0, 0},
+               {"puffC", "cloud", 0, 20, 0, 0},
+               {"puffR", "cloud", 105, -15, 0, 0},
+               {"drop1", "root", -60, -70, 0, 0},
                {"drop2", "root", 40, -70, 0, 0}};
-    s.slots = {{"drop1", "drop1", "drop"}, {"drop2", "drop2", "drop"}, {"puffL", "puffL", "puff_small"},
-               {"puffR", "puffR", "puff_small"}, {"puffC", "puffC", "puff_big"}, {"face", "puffC", "face"}};
+    s.slots = {{"drop1", "drop1", "drop"},       {"drop2", "drop2", "drop"},
+               {"puffL", "puffL", "puff_small"}, {"puffR", "puffR", "puff_small"},
+               {"puffC", "puffC", "puff_big"},   {"face", "puffC", "face"}};
     s.skins = {{"default",
                 {{"puffL", "puff_small", 0, 0, 0, 130, 130},
                  {"puffR", "puff_small", 0, 0, 0, 130, 130},
@@ -374,7 +396,9 @@ Skeleton cloud() {
     Animation drift;
     drift.name = "animation";
     const double d = 2.0;
-    drift.bone("cloud").translate = sample2(d, [=](double t) { return std::pair{0.0, 8 * std::sin(2 * M_PI * t / d)}; });
+    drift.bone("cloud").translate = sample2(d, [=](double t) {
+        return std::pair{0.0, 8 * std::sin(2 * M_PI * t / d)};
+    });
     int k = 0;
     for (const char* p : {"puffL", "puffC", "puffR"}) {
         double phase = k++ * 2.1;
@@ -410,7 +434,8 @@ Skeleton comboQuick() {
     auto banner = [](const char* text, Rgb base) {
         return [text, base](cairo_t* cr, double W, double H) {
             glossyRect(cr, 4, 4, W - 8, H - 8, H * 0.4, base, ink);
-            drawText(cr, text, W / 2, H * 0.46, {Face::Bubbly, H * 0.5, {1, 1, 1}, darken(base, 0.55), H * 0.1, true}, W * 0.86);
+            drawText(cr, text, W / 2, H * 0.46,
+                     {Face::Bubbly, H * 0.5, {1, 1, 1}, darken(base, 0.55), H * 0.1, true}, W * 0.86);
         };
     };
     s.regions = {{"combo", 340, 120, banner("COMBO!", orange)},
@@ -419,9 +444,14 @@ Skeleton comboQuick() {
                       star(cr, W / 2, H / 2, W / 2 - 4);
                       fillOutlined(cr, yellow, ink, 5);
                   }}};
-    s.bones = {{"root", "", 0, 0, 0, 0}, {"banner", "root", 0, 0, 0, 0}, {"starL", "root", -175, 45, 0, 0},
+    s.bones = {{"root", "", 0, 0, 0, 0},
+               {"banner", "root", 0, 0, 0, 0},
+               {"starL", "root", -175, 45, 0, 0},
                {"starR", "root", 175, -45, 0, 0}};
-    s.slots = {{"starL", "starL", "star"}, {"starR", "starR", "star"}, {"combo", "banner", "combo"}, {"quick", "banner", ""}};
+    s.slots = {{"starL", "starL", "star"},
+               {"starR", "starR", "star"},
+               {"combo", "banner", "combo"},
+               {"quick", "banner", ""}};
     s.skins = {{"default",
                 {{"combo", "combo", 0, 0, 0, 340, 120},
                  {"quick", "quick", 0, 0, 0, 340, 120},
@@ -434,11 +464,13 @@ Skeleton comboQuick() {
         a.slot("combo").attachment = {{0, combo ? "combo" : ""}};
         a.slot("quick").attachment = {{0, combo ? "" : "quick"}};
         a.bone("banner").scale = sample2(d, [](double t) {
-            double k = through(t, {{0, 0.2}, {0.15, 1.25}, {0.3, 0.92}, {0.42, 1.04}, {0.55, 1.0}, {0.8, 1.06}, {1.0, 1.0}});
+            double k = through(
+                t, {{0, 0.2}, {0.15, 1.25}, {0.3, 0.92}, {0.42, 1.04}, {0.55, 1.0}, {0.8, 1.06}, {1.0, 1.0}});
             return std::pair{k, k};
         });
         a.bone("banner").rotate = sample1(d, [=](double t) {
-            return (combo ? 1 : -1) * through(t, {{0, -12}, {0.2, 6}, {0.4, -3}, {0.6, 0}, {0.8, 2}, {1.0, 0}});
+            return (combo ? 1 : -1) *
+                   through(t, {{0, -12}, {0.2, 6}, {0.4, -3}, {0.6, 0}, {0.8, 2}, {1.0, 0}});
         });
         for (const char* st : {"starL", "starR"}) {
             a.bone(st).rotate = sample1(d, [](double t) { return -360 * t; });
@@ -456,15 +488,14 @@ Skeleton heart() {
     Skeleton s;
     s.name = "Heart";
     s.width = 200, s.height = 190;
-    s.regions = {{"heart", 180, 164, [](cairo_t* cr, double W, double H) {
-                      symbol::glossyHeart(cr, W, H, 9);
-                  }},
-                 {"ring", 200, 190, [](cairo_t* cr, double W, double H) {
-                      circle(cr, W / 2, H / 2, H / 2 - 8);
-                      cairo_set_source_rgba(cr, 1, 0.85, 0.9, 0.9);
-                      cairo_set_line_width(cr, 10);
-                      cairo_stroke(cr);
-                  }}};
+    s.regions = {
+        {"heart", 180, 164, [](cairo_t* cr, double W, double H) { symbol::glossyHeart(cr, W, H, 9); }},
+        {"ring", 200, 190, [](cairo_t* cr, double W, double H) {
+             circle(cr, W / 2, H / 2, H / 2 - 8);
+             cairo_set_source_rgba(cr, 1, 0.85, 0.9, 0.9);
+             cairo_set_line_width(cr, 10);
+             cairo_stroke(cr);
+         }}};
     s.bones = {{"root", "", 0, 0, 0, 0}, {"heart", "root", 0, 0, 0, 0}, {"ring", "root", 0, 0, 0, 0}};
     s.slots = {{"ring", "ring", ""}, {"heart", "heart", "heart"}};
     s.skins = {{"default", {{"heart", "heart", 0, 0, 0, 180, 164}, {"ring", "ring", 0, 0, 0, 200, 190}}}};
@@ -472,11 +503,14 @@ Skeleton heart() {
     a.name = "animation";
     const double d = 1.2;
     a.bone("heart").scale = sample2(d, [](double t) {
-        double k = through(t, {{0, 0}, {0.25, 1.3}, {0.4, 0.88}, {0.55, 1.1}, {0.7, 0.96}, {0.85, 1.0}, {1.2, 1.0}});
+        double k =
+            through(t, {{0, 0}, {0.25, 1.3}, {0.4, 0.88}, {0.55, 1.1}, {0.7, 0.96}, {0.85, 1.0}, {1.2, 1.0}});
         double squash = through(t, {{0.25, 0}, {0.4, 0.08}, {0.55, -0.05}, {0.7, 0}});
         return std::pair{k * (1 + squash), k * (1 - squash)};
     });
-    a.bone("heart").rotate = sample1(d, [](double t) { return through(t, {{0, -20}, {0.3, 8}, {0.55, -4}, {0.8, 0}}); });
+    a.bone("heart").rotate = sample1(d, [](double t) {
+        return through(t, {{0, -20}, {0.3, 8}, {0.55, -4}, {0.8, 0}});
+    });
     a.slot("ring").attachment = {{0, ""}, {0.3, "ring"}, {1.0, ""}};
     a.slot("ring").color = {{0.3, 0xffffffff}, {1.0, 0xffffff00}};
     a.bone("ring").scale = sample2(d, [](double t) {
@@ -491,8 +525,12 @@ Skeleton heart() {
 
 void addSkeletonJobs(std::vector<Job>& out) {
     using Maker = Skeleton (*)();
-    for (auto [name, make] : {std::pair<const char*, Maker>{"Jelly", jelly}, {"jelly_small", jellySmall},
-                              {"Machine", machine}, {"Cloud", cloud}, {"Combo_Quick", comboQuick}, {"Heart", heart}}) {
+    for (auto [name, make] : {std::pair<const char*, Maker>{"Jelly", jelly},
+                              {"jelly_small", jellySmall},
+                              {"Machine", machine},
+                              {"Cloud", cloud},
+                              {"Combo_Quick", comboQuick},
+                              {"Heart", heart}}) {
         Maker m = make;
         out.push_back({std::string("spine/") + name, [m] { return write(m()); }});
     }

@@ -69,8 +69,8 @@ void jellyBlock(cairo_t* cr, double x, double y, double s, Rgb base) {
     // Body with a soft radial glow from the upper left.
     double in = s * 0.085;
     roundRect(cr, x + in, y + in, s - 2 * in, s - 2 * in - s * 0.03, r * 0.8);
-    cairo_pattern_t* g = cairo_pattern_create_radial(x + s * 0.38, y + s * 0.32, s * 0.05, x + s * 0.5, y + s * 0.5,
-                                                     s * 0.62);
+    cairo_pattern_t* g =
+        cairo_pattern_create_radial(x + s * 0.38, y + s * 0.32, s * 0.05, x + s * 0.5, y + s * 0.5, s * 0.62);
     addStop(g, 0, lighten(base, 0.45));
     addStop(g, 0.55, base);
     addStop(g, 1, darken(base, 0.08));
@@ -130,12 +130,14 @@ void glossyRect(cairo_t* cr, double x, double y, double w, double h, double radi
     roundRect(cr, x + lw, y + lw, w - 2 * lw, h - 2 * lw - bottom, radius - lw / 2);
     fillVertical(cr, y + lw, y + h - bottom, lighten(base, 0.3), darken(base, 0.05));
     cairo_new_path(cr);
-    roundRect(cr, x + lw * 1.8, y + lw * 1.4, w - lw * 3.6, (h - 2 * lw - bottom) * 0.42, (radius - lw) * 0.8);
+    roundRect(cr, x + lw * 1.8, y + lw * 1.4, w - lw * 3.6, (h - 2 * lw - bottom) * 0.42,
+              (radius - lw) * 0.8);
     fillGloss(cr, y + lw, y + h * 0.5, 0.7, 0.05);
     cairo_restore(cr);
 }
 
-void softShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread, double alpha) {
+void softShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread,
+                double alpha) {
     cairo_save(cr);
     const int steps = 8;
     for (int i = steps; i >= 1; --i) {
@@ -147,7 +149,8 @@ void softShadow(cairo_t* cr, double x, double y, double w, double h, double radi
     cairo_restore(cr);
 }
 
-void panel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb fill, Rgb rim, double rimWidth) {
+void panel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb fill, Rgb rim,
+           double rimWidth) {
     cairo_save(cr);
     double in = rimWidth / 2;
     roundRect(cr, x + in, y + in, w - 2 * in, h - 2 * in, radius);
@@ -185,8 +188,8 @@ void candyCard(cairo_t* cr, double x, double y, double w, double h, double radiu
     paintUnderside(cr, y + h - rimWidth * 2.5, y + h, rim, 0.6);
     cairo_restore(cr);
     // Gloss band along the top of the rim.
-    roundRect(cr, x + in + rimWidth * 0.35, y + in + rimWidth * 0.14, w - 2 * in - rimWidth * 0.7, rimWidth * 0.5,
-              rimWidth * 0.25);
+    roundRect(cr, x + in + rimWidth * 0.35, y + in + rimWidth * 0.14, w - 2 * in - rimWidth * 0.7,
+              rimWidth * 0.5, rimWidth * 0.25);
     fillGloss(cr, y + in, y + in + rimWidth * 0.7, 0.75, 0.15);
     // Inset panel with a thin dark edge and a soft shadow under its top edge.
     const double p = in + rimWidth;

@@ -13,9 +13,9 @@ inline const Rgb pink = hex(0xff5ea8);
 inline const Rgb green = hex(0x62d13f);
 inline const Rgb purple = hex(0x9d63f0);
 inline const Rgb red = hex(0xf2404f);
-inline const Rgb ink = hex(0x55264a);      // outlines of UI pieces
-inline const Rgb cream = hex(0xfff4e0);    // panel fill
-inline const Rgb wood = hex(0xc9844e);     // board frame
+inline const Rgb ink = hex(0x55264a);    // outlines of UI pieces
+inline const Rgb cream = hex(0xfff4e0);  // panel fill
+inline const Rgb wood = hex(0xc9844e);   // board frame
 inline const Rgb sky = hex(0x8fd8ff);
 inline const Rgb choco = hex(0x7b4a2e);
 }  // namespace palette
@@ -27,14 +27,16 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double r, Rgb base, Rgb out
 // Glossy rounded rectangle (pill when radius is half the height) with a thick outline.
 void glossyRect(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb base, Rgb outline);
 // Flat-fill panel with a thick outline and a light inner line.
-void panel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb fill, Rgb rim, double rimWidth);
+void panel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb fill, Rgb rim,
+           double rimWidth);
 // Glossy candy card: a thick rounded ink outline around a jelly rim of colour rim
 // (lit from the top, darker underneath, with a gloss band), an inset panel of colour
 // fill with a soft inner shadow along its top. rimWidth is the coloured band's width.
 void candyCard(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb rim, Rgb fill,
                double outlineWidth, double rimWidth);
 // Soft drop shadow under a rounded rectangle.
-void softShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread, double alpha);
+void softShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread,
+                double alpha);
 
 // Fills the current path with a vertical gradient from top to bottom colour.
 void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double alpha = 1.0);

@@ -15,7 +15,8 @@ void inkStroke(cairo_t* cr, double width, Rgb ink) { strokeOutlined(cr, kWhite, 
 }  // namespace
 
 void pause(cairo_t* cr, double cx, double cy, double s, Rgb ink) {
-    for (double dx : {-0.17, 0.17}) roundRect(cr, cx + dx * s - s * 0.1, cy - s * 0.32, s * 0.2, s * 0.64, s * 0.07);
+    for (double dx : {-0.17, 0.17})
+        roundRect(cr, cx + dx * s - s * 0.1, cy - s * 0.32, s * 0.2, s * 0.64, s * 0.07);
     fillOutlined(cr, kWhite, ink, s * 0.09);
 }
 

@@ -19,11 +19,16 @@ Buffer silence(double seconds) { return Buffer(static_cast<size_t>(seconds * kRa
 static double wave(Wave w, double phase) {
     double p = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return std::sin(2 * M_PI * p);
-        case Wave::Triangle: return 4 * std::fabs(p - 0.5) - 1;
-        case Wave::Square: return std::tanh(4 * std::sin(2 * M_PI * p)) * 0.8;  // softened edges
-        case Wave::Saw: return 2 * p - 1 - 0.3 * std::sin(2 * M_PI * p);
-        case Wave::Pulse25: return std::tanh(4 * (std::sin(2 * M_PI * p) - 0.7)) * 0.8;
+        case Wave::Sine:
+            return std::sin(2 * M_PI * p);
+        case Wave::Triangle:
+            return 4 * std::fabs(p - 0.5) - 1;
+        case Wave::Square:
+            return std::tanh(4 * std::sin(2 * M_PI * p)) * 0.8;  // softened edges
+        case Wave::Saw:
+            return 2 * p - 1 - 0.3 * std::sin(2 * M_PI * p);
+        case Wave::Pulse25:
+            return std::tanh(4 * (std::sin(2 * M_PI * p) - 0.7)) * 0.8;
     }
     return 0;
 }
@@ -31,9 +36,12 @@ static double wave(Wave w, double phase) {
 static double envelope(double t, double len, double a, double d, double s, double r) {
     if (t < 0 || t > len + r) return 0;
     double level;
-    if (t < a) level = t / a;
-    else if (t < a + d) level = 1 - (1 - s) * (t - a) / d;
-    else level = s;
+    if (t < a)
+        level = t / a;
+    else if (t < a + d)
+        level = 1 - (1 - s) * (t - a) / d;
+    else
+        level = s;
     if (t > len) {
         double endLevel = (len < a) ? len / a : (len < a + d ? 1 - (1 - s) * (len - a) / d : s);
         level = endLevel * (1 - (t - len) / r);
@@ -60,7 +68,8 @@ void add(Buffer& buf, const Tone& t, bool wrap) {
         double time = static_cast<double>(k) / kRate;
         double u = std::min(1.0, time / std::max(1e-6, t.length));
         double f = t.f0 * std::pow(ratio, u);
-        if (t.vibratoHz > 0) f *= std::pow(2.0, t.vibratoDepth * std::sin(2 * M_PI * t.vibratoHz * time) / 12.0);
+        if (t.vibratoHz > 0)
+            f *= std::pow(2.0, t.vibratoDepth * std::sin(2 * M_PI * t.vibratoHz * time) / 12.0);
         phase += f / kRate;
         double v = wave(t.wave, phase);
         if (t.detune != 0) {

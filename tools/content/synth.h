@@ -25,8 +25,8 @@ struct Tone {
     Wave wave = Wave::Sine;
     double gain = 0.5;
     double attack = 0.005, decay = 0.0, sustain = 1.0, release = 0.05;  // seconds / level
-    double vibratoHz = 0, vibratoDepth = 0;  // depth in semitones
-    double detune = 0;                       // second voice this many semitones away (0 = none)
+    double vibratoHz = 0, vibratoDepth = 0;                             // depth in semitones
+    double detune = 0;  // second voice this many semitones away (0 = none)
 };
 
 struct NoiseBurst {

@@ -115,7 +115,8 @@ FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
             friends_.emplace_back(line.substr(0, tab), line.substr(tab + 1));
         }
     } else {
-        for (int i = 1; i <= options_.friends; ++i) friends_.emplace_back("f" + std::to_string(i), "Friend " + std::to_string(i));
+        for (int i = 1; i <= options_.friends; ++i)
+            friends_.emplace_back("f" + std::to_string(i), "Friend " + std::to_string(i));
     }
     if (options_.pageSize < 1) options_.pageSize = 1;
     // One request per connection: stop() then never waits on an idle
@@ -152,13 +153,15 @@ FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
             std::lock_guard<std::mutex> lock(mutex_);
             invitations_.push_back(ids);
         }
-        res.set_content("{\"success\":true,\"total\":" + std::to_string(ids.size()) + "}", "application/json");
+        res.set_content("{\"success\":true,\"total\":" + std::to_string(ids.size()) + "}",
+                        "application/json");
     });
-    server_.Get(R"(/avatars/([A-Za-z0-9_-]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-        count(req.path);
-        const std::string id = req.matches[1];
-        res.set_content(avatarBytes(id), "image/png");
-    });
+    server_.Get(R"(/avatars/([A-Za-z0-9_-]+)\.png)",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                    count(req.path);
+                    const std::string id = req.matches[1];
+                    res.set_content(avatarBytes(id), "image/png");
+                });
     server_.Get(R"(/faults/(\w+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
         count(req.path);
         const std::string kind = req.matches[1];

@@ -70,14 +70,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!server.start()) {
-        std::fprintf(stderr, "friends-server: cannot listen on %s:%d (in use? try --port 0)\n", options.host.c_str(),
-                     options.port);
+        std::fprintf(stderr, "friends-server: cannot listen on %s:%d (in use? try --port 0)\n",
+                     options.host.c_str(), options.port);
         return 1;
     }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    std::printf("friends-server: %zu friends; start the game with --friends-url %s\n", server.friendList().size(),
-                server.root().c_str());
+    std::printf("friends-server: %zu friends; start the game with --friends-url %s\n",
+                server.friendList().size(), server.root().c_str());
     std::fflush(stdout);
     while (!interrupted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.stop();

@@ -50,7 +50,8 @@ int runModelMode(long long seed, long long games, long long frames, long long it
             totalUs += us;
             if (us > maxFrameUs) maxFrameUs = us;
             if (!owner.failure().empty()) {
-                std::fprintf(stderr, "invariant broken: seed %lld game %lld: %s\n", seed, g, owner.failure().c_str());
+                std::fprintf(stderr, "invariant broken: seed %lld game %lld: %s\n", seed, g,
+                             owner.failure().c_str());
                 return 1;
             }
         }
@@ -68,8 +69,10 @@ int runModelMode(long long seed, long long games, long long frames, long long it
     std::printf("pieces       %lld\n", spawns);
     std::printf("locks        %lld\n", locks);
     std::printf("rows cleared %lld\n", rows);
-    std::printf("score        best %lld, mean %.1f\n", bestScore, games ? static_cast<double>(scoreSum) / games : 0.0);
-    std::printf("frame time   mean %.2f us, max %.1f us\n", totalFrames ? totalUs / totalFrames : 0.0, maxFrameUs);
+    std::printf("score        best %lld, mean %.1f\n", bestScore,
+                games ? static_cast<double>(scoreSum) / games : 0.0);
+    std::printf("frame time   mean %.2f us, max %.1f us\n", totalFrames ? totalUs / totalFrames : 0.0,
+                maxFrameUs);
     return 0;
 }
 
@@ -100,7 +103,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "--window" && hasValue) {
             int w = 0, h = 0;
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 4096 || h > 4096) return usage();
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 4096 || h > 4096)
+                return usage();
             sceneOptions.width = w;
             sceneOptions.height = h;
             continue;
@@ -109,12 +113,18 @@ int main(int argc, char** argv) {
             sceneOptions.scriptsDir = argv[++i];
             continue;
         }
-        if (arg == "--seed") target = &seed;
-        else if (arg == "--games") target = &games;
-        else if (arg == "--frames") target = &frames;
-        else if (arg == "--items") target = &items;
-        else if (arg == "--per-run") target = &perRun;
-        else if (arg == "--total-frames") target = &totalFrames;
+        if (arg == "--seed")
+            target = &seed;
+        else if (arg == "--games")
+            target = &games;
+        else if (arg == "--frames")
+            target = &frames;
+        else if (arg == "--items")
+            target = &items;
+        else if (arg == "--per-run")
+            target = &perRun;
+        else if (arg == "--total-frames")
+            target = &totalFrames;
         if (!target || !hasValue || !parse(argv[++i], *target)) return usage();
     }
     if (items > 100 || perRun < 1) return usage();

@@ -7,8 +7,8 @@
 #include "model/row_up.h"
 
 namespace {
-constexpr float SPAWN_WAIT = 0.3f;   // seconds at rest before the next piece
-constexpr float HOLE_FLIGHT = 0.12f;  // a hole projectile's flight after its delay
+constexpr float SPAWN_WAIT = 0.3f;        // seconds at rest before the next piece
+constexpr float HOLE_FLIGHT = 0.12f;      // a hole projectile's flight after its delay
 constexpr float CHOCOLATE_FLIGHT = 1.0f;  // arc up, arc down, swell
 }  // namespace
 
@@ -62,8 +62,9 @@ void PlayOwner::bot(float dt) {
         std::vector<int> low;
         for (int c = 0; c < cols; ++c)
             if (heights[c] == lowest) low.push_back(c);
-        targetCol_ = botRandom_.randInt(0, 99) < 75 ? low[botRandom_.randInt(0, static_cast<int>(low.size()) - 1)]
-                                                   : botRandom_.randInt(0, cols - 1);
+        targetCol_ = botRandom_.randInt(0, 99) < 75
+                         ? low[botRandom_.randInt(0, static_cast<int>(low.size()) - 1)]
+                         : botRandom_.randInt(0, cols - 1);
         turns_ = botRandom_.randInt(0, 3);
     }
     const int roll = botRandom_.randInt(0, 99);
@@ -167,8 +168,10 @@ void PlayOwner::onMoveEnd() {
 }
 
 void PlayOwner::onClear(int row, int col) {
-    if (!check(row, col)) fail("onClear outside the grid");
-    else if (cellData[row][col].type != MapPoint::NONE) fail("onClear on a cell that is not empty");
+    if (!check(row, col))
+        fail("onClear outside the grid");
+    else if (cellData[row][col].type != MapPoint::NONE)
+        fail("onClear on a cell that is not empty");
 }
 
 void PlayOwner::onDrop(int fromRow, int fromCol, int toRow, int toCol, Board::DropType type, float delay) {
@@ -226,8 +229,10 @@ void PlayOwner::checkInvariants() {
             ++inside;
             written += cellData[r][c].type == p.type;
         }
-        if (written == inside && inside > 0) pieceWritten_ = true;
-        else if (pieceWritten_) return fail("piece cells not where the piece is");
+        if (written == inside && inside > 0)
+            pieceWritten_ = true;
+        else if (pieceWritten_)
+            return fail("piece cells not where the piece is");
     }
     std::set<const void*> seen;
     for (const RowUp* row : *rowUpBag) {

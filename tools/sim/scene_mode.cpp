@@ -39,7 +39,8 @@ namespace {
 // under it.
 constexpr int kBaselineLastGame = 5;
 constexpr int kLeakCheckGames = 6;
-constexpr int kCountAtFrame = 1;  // counts are taken on the first frame of each game: the last scene is gone, the new one built
+constexpr int kCountAtFrame =
+    1;  // counts are taken on the first frame of each game: the last scene is gone, the new one built
 
 struct Counts {
     // others: objects that are not textures (the texture cache keeps each picture once seen)
@@ -77,7 +78,8 @@ std::string mirrorFault(BlockBoard* b) {
             engine::Sprite* s = b->cellSprite(r, c);
             const std::string at = " at " + std::to_string(r) + "," + std::to_string(c);
             if (type == MapPoint::NONE && s) return "a sprite in an empty cell" + at;
-            if (type != MapPoint::NONE && !s) return "no sprite for a cell of type " + std::to_string(type) + at;
+            if (type != MapPoint::NONE && !s)
+                return "no sprite for a cell of type " + std::to_string(type) + at;
             if (s && s->getParent() != b) return "a grid sprite off the board" + at;
         }
     }
@@ -104,7 +106,8 @@ Counts countsNow() {
 // One run in this (child) process: games chained by the replay button.
 class Run {
 public:
-    Run(const SceneOptions& o, std::uint64_t seed, long games) : o(o), games(games), bot(seed ^ 0x5eedb07ull) {}
+    Run(const SceneOptions& o, std::uint64_t seed, long games)
+        : o(o), games(games), bot(seed ^ 0x5eedb07ull) {}
 
     void beforeFrame() {
         PlayScreen* play = PlayScreen::findRunning();
@@ -144,7 +147,8 @@ private:
     void fail(const std::string& what) {
         if (!result.ok) return;
         result.ok = 0;
-        std::snprintf(result.fault, sizeof result.fault, "game %d frame %ld: %s", gameIndex, gameFrames, what.c_str());
+        std::snprintf(result.fault, sizeof result.fault, "game %d frame %ld: %s", gameIndex, gameFrames,
+                      what.c_str());
         engine::Director::getInstance()->end();
     }
 
@@ -188,7 +192,8 @@ private:
         const std::string mirror = mirrorFault(board);
         if (!mirror.empty()) return fail("sprites differ from the model: " + mirror);
         if (board->getScore() < lastScore)
-            return fail("the score went down from " + std::to_string(lastScore) + " to " + std::to_string(board->getScore()));
+            return fail("the score went down from " + std::to_string(lastScore) + " to " +
+                        std::to_string(board->getScore()));
         if (board->piecesDealt < lastPieces) return fail("the piece count went down");
         lastScore = board->getScore();
         lastPieces = board->piecesDealt;
@@ -199,8 +204,8 @@ private:
                 overSeen = true;
                 const int expected = std::max(0, livesAtStart - 1);
                 if (GameConfig::CURRENT_LIFE != expected)
-                    return fail("a game over left " + std::to_string(GameConfig::CURRENT_LIFE) + " lives, not " +
-                                std::to_string(expected));
+                    return fail("a game over left " + std::to_string(GameConfig::CURRENT_LIFE) +
+                                " lives, not " + std::to_string(expected));
                 const int stored = engine::UserStore::getInstance().getIntegerForKey(Name::LIFE, -1);
                 if (stored != GameConfig::CURRENT_LIFE)
                     return fail("the store holds " + std::to_string(stored) + " lives, the game " +
@@ -314,10 +319,12 @@ int runSceneMode(const SceneOptions& o) {
         const long games = std::min(o.perRun, o.games - done);
         done += games;
         const std::uint64_t seed = o.seed + std::uint64_t(runs);
-        const std::string script = o.scriptsDir.empty()
-                                       ? (tmp / ("glimmora-sim-" + std::to_string(::getpid()) + "-seed-" +
-                                                 std::to_string(seed) + ".script")).string()
-                                       : (fs::path(o.scriptsDir) / ("seed-" + std::to_string(seed) + ".script")).string();
+        const std::string script =
+            o.scriptsDir.empty()
+                ? (tmp / ("glimmora-sim-" + std::to_string(::getpid()) + "-seed-" + std::to_string(seed) +
+                          ".script"))
+                      .string()
+                : (fs::path(o.scriptsDir) / ("seed-" + std::to_string(seed) + ".script")).string();
         std::string dataDir = (tmp / "glimmora-sim-data-XXXXXX").string();
         if (!::mkdtemp(dataDir.data())) {
             std::fprintf(stderr, "glimmora-sim: cannot make a temporary data folder\n");
@@ -336,15 +343,17 @@ int runSceneMode(const SceneOptions& o) {
         RunResult r;
         const bool gotResult = readAll(pipeFds[0], &r, sizeof r);
         std::vector<float> runTimes(gotResult ? std::size_t(std::max(0L, r.frameTimes)) : 0);
-        const bool gotTimes = gotResult && readAll(pipeFds[0], runTimes.data(), runTimes.size() * sizeof(float));
+        const bool gotTimes =
+            gotResult && readAll(pipeFds[0], runTimes.data(), runTimes.size() * sizeof(float));
         ::close(pipeFds[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
         fs::remove_all(dataDir, ec);
         std::string fault;
         if (!gotResult || !gotTimes) {
-            fault = WIFSIGNALED(status) ? "crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
-                                        : "stopped without a report (exit " + std::to_string(WEXITSTATUS(status)) + ")";
+            fault = WIFSIGNALED(status)
+                        ? "crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+                        : "stopped without a report (exit " + std::to_string(WEXITSTATUS(status)) + ")";
         } else if (!r.ok) {
             fault = r.fault;
         } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -353,12 +362,14 @@ int runSceneMode(const SceneOptions& o) {
         } else if (r.lastGame >= kLeakCheckGames &&
                    (r.last.nodes > r.baseline.nodes || r.last.others > r.baseline.others)) {
             fault = "counts grew between games: nodes " + std::to_string(r.baseline.nodes) + " -> " +
-                    std::to_string(r.last.nodes) + ", objects other than textures " + std::to_string(r.baseline.others) +
-                    " -> " + std::to_string(r.last.others) + " (games 2-5 to game " + std::to_string(r.lastGame) + ")";
+                    std::to_string(r.last.nodes) + ", objects other than textures " +
+                    std::to_string(r.baseline.others) + " -> " + std::to_string(r.last.others) +
+                    " (games 2-5 to game " + std::to_string(r.lastGame) + ")";
         }
         if (!fault.empty()) {
             ++failures;
-            std::fprintf(stderr, "invariant broken: seed %llu: %s\n  replay: glimmora --headless --script %s\n",
+            std::fprintf(stderr,
+                         "invariant broken: seed %llu: %s\n  replay: glimmora --headless --script %s\n",
                          static_cast<unsigned long long>(seed), fault.c_str(), script.c_str());
         } else if (o.scriptsDir.empty()) {
             fs::remove(script, ec);
@@ -381,22 +392,24 @@ int runSceneMode(const SceneOptions& o) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double p50 = percentile(times, 0.50), p99 = percentile(times, 0.99), worst = percentile(times, 1.0);
-    std::printf("scene games  %ld in %ld runs (seeds %llu..%llu), %ld cut at %ld frames, %ld failed\n", total.games,
-                runs, static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(o.seed + runs - 1),
-                capped, o.frameCap, failures);
+    std::printf("scene games  %ld in %ld runs (seeds %llu..%llu), %ld cut at %ld frames, %ld failed\n",
+                total.games, runs, static_cast<unsigned long long>(o.seed),
+                static_cast<unsigned long long>(o.seed + runs - 1), capped, o.frameCap, failures);
     std::printf("frames       %ld in %.1f s\n", total.frames, seconds);
     std::printf("pieces       %ld\n", total.pieces);
     std::printf("rows cleared %ld\n", total.rows);
     std::printf("score        best %ld, mean %.1f\n", total.bestScore,
                 total.games ? double(total.scoreSum) / double(total.games) : 0.0);
-    std::printf("frame time   p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu frames (%s, %dx%d, drawing)\n", p50,
-                p99, worst, times.size(), o.windowed ? "window" : "headless", o.width, o.height);
+    std::printf("frame time   p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu frames (%s, %dx%d, drawing)\n",
+                p50, p99, worst, times.size(), o.windowed ? "window" : "headless", o.width, o.height);
     if (leakGame >= 2) {
-        std::printf("counts       games 2-5 (most) / game %d: nodes %lld / %lld, textures %lld / %lld, objects %lld / %lld%s\n",
-                    leakGame, static_cast<long long>(leakFirst.nodes), static_cast<long long>(leakLast.nodes),
-                    static_cast<long long>(leakFirst.textures), static_cast<long long>(leakLast.textures),
-                    static_cast<long long>(leakFirst.objects), static_cast<long long>(leakLast.objects),
-                    leakGame >= kLeakCheckGames ? "" : " (too few games to judge)");
+        std::printf(
+            "counts       games 2-5 (most) / game %d: nodes %lld / %lld, textures %lld / %lld, objects %lld "
+            "/ %lld%s\n",
+            leakGame, static_cast<long long>(leakFirst.nodes), static_cast<long long>(leakLast.nodes),
+            static_cast<long long>(leakFirst.textures), static_cast<long long>(leakLast.textures),
+            static_cast<long long>(leakFirst.objects), static_cast<long long>(leakLast.objects),
+            leakGame >= kLeakCheckGames ? "" : " (too few games to judge)");
         std::printf("rss          games 2-5 (most) / game %d: %.1f / %.1f MiB\n", leakGame,
                     double(leakFirst.rssKb) / 1024, double(leakLast.rssKb) / 1024);
     }

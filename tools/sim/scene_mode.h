@@ -18,9 +18,9 @@
 struct SceneOptions {
     std::uint64_t seed = 1;
     long games = 10;
-    long perRun = 10;        // games chained in one process
-    long frameCap = 20000;   // frames one game may take before the run is cut short
-    int mode = 3;            // PlayScreen::Mode
+    long perRun = 10;       // games chained in one process
+    long frameCap = 20000;  // frames one game may take before the run is cut short
+    int mode = 3;           // PlayScreen::Mode
     int width = 720, height = 1280;
     std::string scriptsDir;  // keep every run's script here
     bool windowed = false;   // in a window (a display is needed) instead of headless

@@ -47,9 +47,10 @@ public:
     bool init() override {
         if (!Layer::init()) return false;
         const engine::Size s = getContentSize();
-        auto* next = engine::MenuItemSprite::create(engine::Sprite::createWithTexture(texture("arrow")),
-                                                    tinted(engine::Sprite::createWithTexture(texture("arrow"))),
-                                                    [this](engine::Ref*) { go(index_ + 1); });
+        auto* next =
+            engine::MenuItemSprite::create(engine::Sprite::createWithTexture(texture("arrow")),
+                                           tinted(engine::Sprite::createWithTexture(texture("arrow"))),
+                                           [this](engine::Ref*) { go(index_ + 1); });
         auto* prevImage = engine::Sprite::createWithTexture(texture("arrow"));
         prevImage->setFlippedX(true);
         auto* prevSelected = engine::Sprite::createWithTexture(texture("arrow"));
@@ -70,7 +71,8 @@ public:
     void onKeyReleased(engine::KeyCode key, engine::Event*) override {
         if (key == engine::KeyCode::KEY_RIGHT_ARROW || key == engine::KeyCode::KEY_N) go(index_ + 1);
         if (key == engine::KeyCode::KEY_LEFT_ARROW || key == engine::KeyCode::KEY_P) go(index_ - 1);
-        if (key == engine::KeyCode::KEY_BACK || key == engine::KeyCode::KEY_Q) engine::Director::getInstance()->end();
+        if (key == engine::KeyCode::KEY_BACK || key == engine::KeyCode::KEY_Q)
+            engine::Director::getInstance()->end();
     }
 
 private:
@@ -86,7 +88,8 @@ private:
 
 PageRegistrar::PageRegistrar(int order, const std::string& name, PageBuilder build) {
     pages().push_back({order, name, std::move(build)});
-    std::stable_sort(pages().begin(), pages().end(), [](const Page& a, const Page& b) { return a.order < b.order; });
+    std::stable_sort(pages().begin(), pages().end(),
+                     [](const Page& a, const Page& b) { return a.order < b.order; });
 }
 
 std::vector<std::string> pageNames() {

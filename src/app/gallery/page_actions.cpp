@@ -33,8 +33,9 @@ void build(engine::Layer* page) {
         Sprite* ball = Sprite::createWithTexture(texture("ball"));
         ball->setPosition(150, y);
         page->addChild(ball);
-        ball->runAction(RepeatForever::create(Sequence::create(ease(MoveBy::create(1.5f, Vec2(distance, 0))),
-                                                               DelayTime::create(0.5f), Place::create(Vec2(150, y)))));
+        ball->runAction(
+            RepeatForever::create(Sequence::create(ease(MoveBy::create(1.5f, Vec2(distance, 0))),
+                                                   DelayTime::create(0.5f), Place::create(Vec2(150, y)))));
         y -= 90;
     }
 
@@ -46,32 +47,36 @@ void build(engine::Layer* page) {
         box->runAction(RepeatForever::create(loop));
     };
     const float step = (s.width - 200) / 6;
-    lane(100, Sequence::create(ScaleTo::create(0.5f, 2), ScaleTo::create(0.5f, 1, 2), ScaleBy::create(0.5f, 0.5f, 0.5f),
-                               ScaleTo::create(0.5f, 1)));
+    lane(100, Sequence::create(ScaleTo::create(0.5f, 2), ScaleTo::create(0.5f, 1, 2),
+                               ScaleBy::create(0.5f, 0.5f, 0.5f), ScaleTo::create(0.5f, 1)));
     lane(100 + step, Sequence::create(RotateBy::create(1, 180), RotateTo::create(0.5f, 0)));
-    lane(100 + 2 * step, Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f), FadeTo::create(0.5f, 100),
-                                          FadeTo::create(0.5f, 255)));
+    lane(100 + 2 * step, Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f),
+                                          FadeTo::create(0.5f, 100), FadeTo::create(0.5f, 255)));
     lane(100 + 3 * step, Sequence::create(TintTo::create(0.5f, 255, 0, 0), TintTo::create(0.5f, 0, 255, 0),
                                           TintTo::create(0.5f, Color3B::WHITE)));
-    lane(100 + 4 * step, Sequence::create(Hide::create(), DelayTime::create(0.3f), Show::create(), DelayTime::create(0.6f)));
+    lane(100 + 4 * step,
+         Sequence::create(Hide::create(), DelayTime::create(0.3f), Show::create(), DelayTime::create(0.6f)));
     lane(100 + 5 * step,
-         Sequence::create(Spawn::create(MoveBy::create(0.6f, Vec2(0, 150)), RotateBy::create(0.6f, 90)),
-                          Repeat::create(Sequence::create(MoveBy::create(0.1f, Vec2(10, 0)), MoveBy::create(0.1f, Vec2(-10, 0))), 3),
-                          MoveBy::create(0.4f, Vec2(0, -150))));
+         Sequence::create(
+             Spawn::create(MoveBy::create(0.6f, Vec2(0, 150)), RotateBy::create(0.6f, 90)),
+             Repeat::create(
+                 Sequence::create(MoveBy::create(0.1f, Vec2(10, 0)), MoveBy::create(0.1f, Vec2(-10, 0))), 3),
+             MoveBy::create(0.4f, Vec2(0, -150))));
     // A node that makes and retires a child every second (call and remove-self).
     Sprite* emitter = Sprite::createWithTexture(texture("ball"));
     emitter->setPosition(100 + 6 * step, 260);
     page->addChild(emitter);
-    emitter->runAction(RepeatForever::create(Sequence::create(
-        CallFuncN::create([](Node* n) {
-            Sprite* puff = Sprite::createWithTexture(texture("ball"));
-            puff->setScale(0.5f);
-            puff->setPosition(n->getPosition());
-            n->getParent()->addChild(puff);
-            puff->runAction(Sequence::create(Spawn::create(MoveBy::create(0.8f, Vec2(0, 200)), FadeOut::create(0.8f)),
-                                             RemoveSelf::create()));
-        }),
-        DelayTime::create(0.25f))));
+    emitter->runAction(RepeatForever::create(
+        Sequence::create(CallFuncN::create([](Node* n) {
+                             Sprite* puff = Sprite::createWithTexture(texture("ball"));
+                             puff->setScale(0.5f);
+                             puff->setPosition(n->getPosition());
+                             n->getParent()->addChild(puff);
+                             puff->runAction(Sequence::create(
+                                 Spawn::create(MoveBy::create(0.8f, Vec2(0, 200)), FadeOut::create(0.8f)),
+                                 RemoveSelf::create()));
+                         }),
+                         DelayTime::create(0.25f))));
 }
 
 PageRegistrar registrar(30, "actions", build);

@@ -33,26 +33,31 @@ void buildBoard(Layer* page) {
     if (bg->getContentSize().height > 0) bg->setScale(s.height / bg->getContentSize().height);
     page->addChild(bg);
 
-    const char* blocks[] = {"block_yellow", "block_cyan", "block_orange", "block_pink", "block_green", "block_purple"};
-    const char* items[] = {"item_bomb", "item_left", "item_down", "item_down5", "item_speed", "item_thung",
-                           "item_laze", "item_lazengang", "item_mushroom", "item_socola", "item_ghost", "item_snare"};
+    const char* blocks[] = {"block_yellow", "block_cyan",  "block_orange",
+                            "block_pink",   "block_green", "block_purple"};
+    const char* items[] = {"item_bomb",     "item_left",   "item_down",  "item_down5",
+                           "item_speed",    "item_thung",  "item_laze",  "item_lazengang",
+                           "item_mushroom", "item_socola", "item_ghost", "item_snare"};
     const float cell = 52 * 1.6f;
     const float left = s.width / 2 - 5 * cell, bottom = 420;
     for (int row = 0; row < 9; ++row) {
         for (int col = 0; col < 10; ++col) {
             const int k = (row * 7 + col * 3) % 17;
-            std::string name = k < 12 && (row + col) % 4 == 0 ? items[(row * 10 + col) % 12] : blocks[(row + col * 2) % 6];
+            std::string name =
+                k < 12 && (row + col) % 4 == 0 ? items[(row * 10 + col) % 12] : blocks[(row + col * 2) % 6];
             if (row == 8 && col % 3 != 0) continue;
             Sprite* cellSprite = Sprite::create("textures/" + name + ".png");
-            if (cellSprite->getContentSize().width > 0) cellSprite->setScale(cell / cellSprite->getContentSize().width);
+            if (cellSprite->getContentSize().width > 0)
+                cellSprite->setScale(cell / cellSprite->getContentSize().width);
             cellSprite->setPosition(left + (float(col) + 0.5f) * cell, bottom + (float(row) + 0.5f) * cell);
             page->addChild(cellSprite);
         }
     }
-    const char* fonts[] = {"Marker Felt.ttf", "Minecrafter.Reg.ttf", "GROBOLD.TTF", "FORCED SQUARE.ttf", "COOKIES.TTF",
-                           "arial.ttf"};
+    const char* fonts[] = {"Marker Felt.ttf",   "Minecrafter.Reg.ttf", "GROBOLD.TTF",
+                           "FORCED SQUARE.ttf", "COOKIES.TTF",         "arial.ttf"};
     for (int i = 0; i < 6; ++i) {
-        Label* l = Label::createWithTTF(std::string("Glimmora 1234 ") + fonts[i], std::string("fonts/") + fonts[i], 44);
+        Label* l = Label::createWithTTF(std::string("Glimmora 1234 ") + fonts[i],
+                                        std::string("fonts/") + fonts[i], 44);
         l->setTextColor(Color4B(255, 255, 255, 255));
         l->enableOutline(Color4B(90, 40, 110, 255), 4);
         l->setPosition(s.width / 2, s.height - 250 - float(i) * 80);
@@ -68,12 +73,10 @@ struct SkeletonShow {
 
 void buildSkeletons(Layer* page) {
     const Size s = page->getContentSize();
-    const SkeletonShow shows[] = {{"Cloud", {"animation"}, nullptr},
-                                  {"Jelly", {"idle", "dungyen", "dungyen", "dungyen"}, "eye"},
-                                  {"Machine", {"animation"}, nullptr},
-                                  {"Combo_Quick", {"animation_combo", "animation_quick"}, nullptr},
-                                  {"Heart", {"animation"}, nullptr},
-                                  {"jelly_small", {"animation", "animation2"}, nullptr}};
+    const SkeletonShow shows[] = {
+        {"Cloud", {"animation"}, nullptr},   {"Jelly", {"idle", "dungyen", "dungyen", "dungyen"}, "eye"},
+        {"Machine", {"animation"}, nullptr}, {"Combo_Quick", {"animation_combo", "animation_quick"}, nullptr},
+        {"Heart", {"animation"}, nullptr},   {"jelly_small", {"animation", "animation2"}, nullptr}};
     for (int i = 0; i < 6; ++i) {
         const SkeletonShow& show = shows[i];
         const float x = s.width * (0.25f + 0.5f * float(i % 2));
@@ -101,8 +104,8 @@ void buildSkeletons(Layer* page) {
 
 void buildParticles(Layer* page) {
     const Size s = page->getContentSize();
-    const char* files[] = {"particle_bomb", "particle_lazer", "particle_comet", "particle_randomhole",
-                           "particle_ex", "particle_texture", "particle_4", "particle_holdRow"};
+    const char* files[] = {"particle_bomb", "particle_lazer",   "particle_comet", "particle_randomhole",
+                           "particle_ex",   "particle_texture", "particle_4",     "particle_holdRow"};
     for (int i = 0; i < 8; ++i) {
         const float x = s.width * (0.25f + 0.5f * float(i % 2));
         const float y = s.height - 300 - float(i / 2) * 400;

@@ -36,11 +36,13 @@ void build(engine::Layer* page) {
         return it;
     };
     const float cx = s.width / 2;
-    Menu* left = Menu::create(item(Color3B::RED, cx - 300, 900), item(Color3B::GREEN, cx - 300, 700), nullptr);
+    Menu* left =
+        Menu::create(item(Color3B::RED, cx - 300, 900), item(Color3B::GREEN, cx - 300, 700), nullptr);
     MenuItem* off = item(Color3B::BLUE, cx - 300, 500);
     off->setEnabled(false);
     left->addChild(off);
-    Menu* right = Menu::create(item(Color3B::YELLOW, cx + 300, 900), item(Color3B::MAGENTA, cx + 300, 700), nullptr);
+    Menu* right =
+        Menu::create(item(Color3B::YELLOW, cx + 300, 900), item(Color3B::MAGENTA, cx + 300, 700), nullptr);
     Menu* disabled = Menu::create(item(Color3B::ORANGE, cx, 300), nullptr);
     disabled->setEnabled(false);
     for (Menu* m : {left, right, disabled}) {

@@ -36,8 +36,9 @@ void build(engine::Layer* page) {
         Sprite* ball = Sprite::createWithTexture(texture("ball"));
         ball->setScale(1.5f);
         ball->setPosition(-100, 60 + float(i) * 70);
-        ball->runAction(RepeatForever::create(
-            Sequence::create(MoveBy::create(2 + 0.3f * float(i), Vec2(800, 0)), Place::create(Vec2(-100, 60 + float(i) * 70)))));
+        ball->runAction(
+            RepeatForever::create(Sequence::create(MoveBy::create(2 + 0.3f * float(i), Vec2(800, 0)),
+                                                   Place::create(Vec2(-100, 60 + float(i) * 70)))));
         outer->addChild(ball);
     }
     ClippingRectangleNode* inner = ClippingRectangleNode::create(Rect(0, 0, 200, 200));

@@ -12,8 +12,8 @@ namespace {
 void build(engine::Layer* page) {
     using namespace engine;
     const Size s = page->getContentSize();
-    const Color3B tints[] = {Color3B::WHITE, Color3B::RED, Color3B::GREEN, Color3B::BLUE, Color3B::YELLOW,
-                             Color3B::BLACK};
+    const Color3B tints[] = {Color3B::WHITE, Color3B::RED,    Color3B::GREEN,
+                             Color3B::BLUE,  Color3B::YELLOW, Color3B::BLACK};
     for (int i = 0; i < 6; ++i) {
         Sprite* box = Sprite::createWithTexture(texture("box"));
         box->setColor(tints[i]);

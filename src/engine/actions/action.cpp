@@ -34,7 +34,8 @@ void ActionInterval::step(float dt) {
     elapsed_ += dt;
     started_ = true;
     float t = 1;
-    if (duration_ > 0) t = elapsed_ >= duration_ - kEndSlack * std::max(1.0f, duration_) ? 1.0f : elapsed_ / duration_;
+    if (duration_ > 0)
+        t = elapsed_ >= duration_ - kEndSlack * std::max(1.0f, duration_) ? 1.0f : elapsed_ / duration_;
     update(std::clamp(t, 0.0f, 1.0f));
 }
 

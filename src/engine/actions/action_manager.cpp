@@ -94,7 +94,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Entry* e = find(target);
     if (!e) return 0;
-    return std::size_t(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a != nullptr; }));
+    return std::size_t(
+        std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const {

@@ -1,4 +1,5 @@
 #include "engine/base/main_thread_queue.h"
+
 #include "engine/base/main_thread.h"
 
 namespace engine {

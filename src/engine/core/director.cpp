@@ -1,10 +1,10 @@
 #include "engine/core/director.h"
-#include "engine/base/main_thread.h"
 
 #include <algorithm>
 
 #include "engine/actions/action_manager.h"
 #include "engine/base/autorelease_pool.h"
+#include "engine/base/main_thread.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"

@@ -22,8 +22,8 @@ Rect Rect::unionWithRect(const Rect& r) const {
 }
 
 Transform Transform::operator*(const Transform& m) const {
-    return {a * m.a + c * m.b,         b * m.a + d * m.b,         a * m.c + c * m.d,
-            b * m.c + d * m.d,         a * m.tx + c * m.ty + tx,  b * m.tx + d * m.ty + ty};
+    return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
+            b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
 }
 
 Transform Transform::inverse() const {

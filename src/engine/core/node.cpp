@@ -1,5 +1,4 @@
 #include "engine/core/node.h"
-#include "engine/base/main_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +7,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_manager.h"
+#include "engine/base/main_thread.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
@@ -24,10 +24,26 @@ std::uint32_t g_arrival = 0;
 void sinCosDegrees(float degrees, float& s, float& c) {
     const float m = std::fmod(degrees, 360.0f);
     const float n = m < 0 ? m + 360.0f : m;
-    if (n == 0) { s = 0; c = 1; return; }
-    if (n == 90) { s = 1; c = 0; return; }
-    if (n == 180) { s = 0; c = -1; return; }
-    if (n == 270) { s = -1; c = 0; return; }
+    if (n == 0) {
+        s = 0;
+        c = 1;
+        return;
+    }
+    if (n == 90) {
+        s = 1;
+        c = 0;
+        return;
+    }
+    if (n == 180) {
+        s = 0;
+        c = -1;
+        return;
+    }
+    if (n == 270) {
+        s = -1;
+        c = 0;
+        return;
+    }
     const double r = double(degrees) * 3.14159265358979323846 / 180.0;
     s = float(std::sin(r));
     c = float(std::cos(r));
@@ -161,7 +177,9 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
     return convertToNodeSpaceAR(touch->getLocation());
@@ -181,7 +199,9 @@ void Node::addChild(Node* child, int localZOrder) {
         return;
     }
     if (child->parent_) {
-        std::fprintf(stderr, "engine: addChild of a node that already has a parent; remove it from its parent first\n");
+        std::fprintf(
+            stderr,
+            "engine: addChild of a node that already has a parent; remove it from its parent first\n");
         return;
     }
     if (child == this) return;
@@ -372,7 +392,9 @@ void Node::stopActionByTag(int tag) { director()->getActionManager()->removeActi
 
 void Node::stopAllActionsByTag(int tag) { director()->getActionManager()->removeAllActionsByTag(tag, this); }
 
-Action* Node::getActionByTag(int tag) const { return director()->getActionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return director()->getActionManager()->getActionByTag(tag, this);
+}
 
 std::size_t Node::getNumberOfRunningActions() const {
     return director()->getActionManager()->getNumberOfRunningActionsInTarget(this);
@@ -396,7 +418,8 @@ void Node::schedule(const SchedulerFunc& fn, float interval, const std::string& 
     schedule(fn, interval, Scheduler::REPEAT_FOREVER, 0, key);
 }
 
-void Node::schedule(const SchedulerFunc& fn, float interval, unsigned repeat, float delay, const std::string& key) {
+void Node::schedule(const SchedulerFunc& fn, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
     director()->getScheduler()->schedule(fn, this, interval, repeat, delay, !running_ || paused_, key);
 }
 

@@ -105,7 +105,9 @@ public:
     // First direct child with that name / tag, or null.
     Node* getChildByName(const std::string& name) const;
     template <typename T>
-    T getChildByName(const std::string& name) const { return static_cast<T>(getChildByName(name)); }
+    T getChildByName(const std::string& name) const {
+        return static_cast<T>(getChildByName(name));
+    }
     Node* getChildByTag(int tag) const;
     virtual void reorderChild(Node* child, int localZOrder);
     void sortAllChildren() const;
@@ -172,7 +174,8 @@ public:
     // Scheduling an existing key replaces its interval and function.
     void schedule(const SchedulerFunc& fn, const std::string& key);
     void schedule(const SchedulerFunc& fn, float interval, const std::string& key);
-    void schedule(const SchedulerFunc& fn, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(const SchedulerFunc& fn, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void scheduleOnce(const SchedulerFunc& fn, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();

@@ -1,8 +1,8 @@
 #include "engine/core/scheduler.h"
-#include "engine/base/main_thread.h"
 
 #include <algorithm>
 
+#include "engine/base/main_thread.h"
 #include "engine/core/node.h"
 
 namespace engine {
@@ -30,12 +30,13 @@ struct Scheduler::UpdateEntry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::schedule(const Callback& fn, void* target, float interval, bool paused, const std::string& key) {
+void Scheduler::schedule(const Callback& fn, void* target, float interval, bool paused,
+                         const std::string& key) {
     schedule(fn, target, interval, REPEAT_FOREVER, 0, paused, key);
 }
 
-void Scheduler::schedule(const Callback& fn, void* target, float interval, unsigned repeat, float delay, bool paused,
-                         const std::string& key) {
+void Scheduler::schedule(const Callback& fn, void* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key) {
     assertMainThread("Scheduler::schedule");
     if (!fn || !target) return;
     paused_[target] = paused;
@@ -161,11 +162,13 @@ void Scheduler::unscheduleAll() {
 }
 
 std::size_t Scheduler::scheduleCount() const {
-    return std::size_t(std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; }));
+    return std::size_t(
+        std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; }));
 }
 
 std::size_t Scheduler::updateCount() const {
-    return std::size_t(std::count_if(updates_.begin(), updates_.end(), [](const auto& u) { return !u->removed; }));
+    return std::size_t(
+        std::count_if(updates_.begin(), updates_.end(), [](const auto& u) { return !u->removed; }));
 }
 
 void Scheduler::update(float dt) {

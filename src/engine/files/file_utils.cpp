@@ -17,7 +17,8 @@ std::string withSlash(std::string dir) {
 
 std::string defaultWritablePath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(xdg) + "glimmora/";
-    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/glimmora/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withSlash(home) + ".local/share/glimmora/";
     return "glimmora-data/";
 }
 }  // namespace

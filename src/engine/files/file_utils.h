@@ -27,9 +27,10 @@ public:
     // content root. Returns the joined name even when no such file exists.
     std::string fullPathForFilename(const std::string& name) const;
 
-    bool isFileExist(const std::string& path) const;        // a regular file (relative names: under the content root)
+    bool isFileExist(
+        const std::string& path) const;  // a regular file (relative names: under the content root)
     bool isDirectoryExist(const std::string& path) const;
-    bool createDirectory(const std::string& path) const;     // with parents; true if it exists afterwards
+    bool createDirectory(const std::string& path) const;  // with parents; true if it exists afterwards
 
     // Whole-file read; false (and empty out) when it cannot be read.
     bool getDataFromFile(const std::string& path, std::vector<std::uint8_t>& out) const;

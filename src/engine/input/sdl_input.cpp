@@ -24,17 +24,27 @@ KeyCode mapKey(SDL_Keycode k) {
     if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode(int(KeyCode::KEY_F1) + (k - SDLK_F1));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::KEY_ESCAPE;
-        case SDLK_BACKSPACE: return KeyCode::KEY_BACKSPACE;
+        case SDLK_AC_BACK:
+            return KeyCode::KEY_ESCAPE;
+        case SDLK_BACKSPACE:
+            return KeyCode::KEY_BACKSPACE;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::KEY_ENTER;
-        case SDLK_SPACE: return KeyCode::KEY_SPACE;
-        case SDLK_TAB: return KeyCode::KEY_TAB;
-        case SDLK_LEFT: return KeyCode::KEY_LEFT_ARROW;
-        case SDLK_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
-        case SDLK_UP: return KeyCode::KEY_UP_ARROW;
-        case SDLK_DOWN: return KeyCode::KEY_DOWN_ARROW;
-        default: return KeyCode::KEY_OTHER;
+        case SDLK_KP_ENTER:
+            return KeyCode::KEY_ENTER;
+        case SDLK_SPACE:
+            return KeyCode::KEY_SPACE;
+        case SDLK_TAB:
+            return KeyCode::KEY_TAB;
+        case SDLK_LEFT:
+            return KeyCode::KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::KEY_RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::KEY_UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::KEY_DOWN_ARROW;
+        default:
+            return KeyCode::KEY_OTHER;
     }
 }
 
@@ -64,7 +74,8 @@ bool dispatchSdlEvent(const SDL_Event& e) {
             events->touchMoved(0, d->convertToGL(windowToPixels(e.motion.windowID, e.motion.x, e.motion.y)));
             return true;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !g_mouseDown) return false;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !g_mouseDown)
+                return false;
             g_mouseDown = false;
             events->touchEnded(0, d->convertToGL(windowToPixels(e.button.windowID, e.button.x, e.button.y)));
             return true;

@@ -47,7 +47,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const Callb
     return create(normal, selected, nullptr, callback);
 }
 
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const Callback& callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                       const Callback& callback) {
     auto* item = new MenuItemSprite();
     if (item->initWithNormalSprite(normal, selected, disabled, callback)) {
         item->autorelease();
@@ -57,7 +58,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
     return nullptr;
 }
 
-bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const Callback& callback) {
+bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
+                                          const Callback& callback) {
     if (!initWithCallback(callback)) return false;
     setNormalImage(normal);
     setSelectedImage(selected);

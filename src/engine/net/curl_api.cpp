@@ -47,7 +47,8 @@ const CurlApi* curlApi() {
         }
         if (!loaded)
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                         "network: cannot load libcurl (%s); downloads and friends are unavailable", why.c_str());
+                         "network: cannot load libcurl (%s); downloads and friends are unavailable",
+                         why.c_str());
     });
     return loaded ? &api : nullptr;
 }

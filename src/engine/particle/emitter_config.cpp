@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxParticlesLimit = 100000;           // a description asking for more is clamped
+constexpr int kMaxParticlesLimit = 100000;            // a description asking for more is clamped
 constexpr std::size_t kMaxInflatedBytes = 16u << 20;  // embedded images larger than this are refused
 
 // Numbers beyond a float's (or an int's) range are clamped to it: the file
@@ -37,7 +37,7 @@ EmitterColor color(const PlistValue& d, const std::string& prefix) {
 }
 
 bool isCompressed(const std::vector<std::uint8_t>& b) {
-    if (b.size() >= 2 && b[0] == 0x1f && b[1] == 0x8b) return true;  // gzip
+    if (b.size() >= 2 && b[0] == 0x1f && b[1] == 0x8b) return true;                // gzip
     return b.size() >= 2 && (b[0] & 0x0f) == 8 && ((b[0] << 8) | b[1]) % 31 == 0;  // zlib header
 }
 
@@ -120,13 +120,15 @@ bool readEmitterConfig(const PlistValue& d, EmitterConfig& c, std::string& error
     c.blendSrc = integer(d, "blendFuncSource", 770);
     c.blendDst = integer(d, "blendFuncDestination", 771);
     float rate = num(d, "emissionRate", 0.0f);
-    c.emissionRate = rate > 0 ? rate : (c.life > 0 ? c.maxParticles / c.life : static_cast<float>(c.maxParticles));
+    c.emissionRate =
+        rate > 0 ? rate : (c.life > 0 ? c.maxParticles / c.life : static_cast<float>(c.maxParticles));
     c.textureFileName = d["textureFileName"].asString();
 
     const PlistValue& image = d["textureImageData"];
     if (!image.isNull()) {
         std::vector<std::uint8_t> raw;
-        if (image.type() == PlistValue::Type::Data) raw = image.asData();
+        if (image.type() == PlistValue::Type::Data)
+            raw = image.asData();
         else if (!decodeBase64(image.asString(), raw)) {
             error = "textureImageData is not valid base64";
             return false;

@@ -47,7 +47,7 @@ struct EmitterConfig {
     // Blend factors as the GL enumerations the format stores (770, 771, 1...).
     int blendSrc = 770, blendDst = 771;
 
-    std::string textureFileName;             // relative to the property list's folder
+    std::string textureFileName;              // relative to the property list's folder
     std::vector<std::uint8_t> embeddedImage;  // decoded image file bytes (PNG etc.) when embedded
 };
 

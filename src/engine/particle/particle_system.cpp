@@ -22,7 +22,9 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ ParticleSystem* ParticleSystem::createWithConfig(const EmitterConfig& config, Te
     auto* p = new ParticleSystem();
     p->init();
     p->emitter_.setConfig(config);
-    p->blend_ = BlendFunc{static_cast<std::uint32_t>(config.blendSrc), static_cast<std::uint32_t>(config.blendDst)};
+    p->blend_ =
+        BlendFunc{static_cast<std::uint32_t>(config.blendSrc), static_cast<std::uint32_t>(config.blendDst)};
     p->setTexture(texture);
     p->loaded_ = true;
     p->autorelease();
@@ -66,7 +69,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         return false;
     }
     emitter_.setConfig(config);
-    blend_ = BlendFunc{static_cast<std::uint32_t>(config.blendSrc), static_cast<std::uint32_t>(config.blendDst)};
+    blend_ =
+        BlendFunc{static_cast<std::uint32_t>(config.blendSrc), static_cast<std::uint32_t>(config.blendDst)};
 
     Texture2D* texture = nullptr;
     if (!config.textureFileName.empty()) {
@@ -75,9 +79,12 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         std::string why;
         std::string besidePlist = folderOf(plistFile) + config.textureFileName;
         TextureCache* cache = TextureCache::getInstance();
-        if (files.isFileExist(besidePlist)) texture = cache->addImage(besidePlist);
-        else if (files.isFileExist(config.textureFileName)) texture = cache->addImage(config.textureFileName);
-        else why = "no such file";
+        if (files.isFileExist(besidePlist))
+            texture = cache->addImage(besidePlist);
+        else if (files.isFileExist(config.textureFileName))
+            texture = cache->addImage(config.textureFileName);
+        else
+            why = "no such file";
         if (!texture && !config.embeddedImage.empty()) {
             std::string key = full + "#embedded";
             texture = cache->getTextureForKey(key);
@@ -91,8 +98,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
             }
         }
         if (!texture && !why.empty())
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: particle texture '%s' cannot be loaded: %s", full.c_str(),
-                         config.textureFileName.c_str(), why.c_str());
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: particle texture '%s' cannot be loaded: %s",
+                         full.c_str(), config.textureFileName.c_str(), why.c_str());
     }
     setTexture(texture);
     loaded_ = true;
@@ -146,20 +153,22 @@ void ParticleSystem::draw(Renderer& renderer, const Transform& world) {
         float c = std::cos(-p.rotation * kDegToRad), s = std::sin(-p.rotation * kDegToRad);
         const Vec2 corners[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
         const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        Color4B col(channel(p.r * tint.r / 255.0f), channel(p.g * tint.g / 255.0f), channel(p.b * tint.b / 255.0f),
-                    channel(p.a * opacity));
+        Color4B col(channel(p.r * tint.r / 255.0f), channel(p.g * tint.g / 255.0f),
+                    channel(p.b * tint.b / 255.0f), channel(p.a * opacity));
         for (int k = 0; k < 4; ++k) {
-            Vec2 local(centre.x + corners[k].x * c - corners[k].y * s, centre.y + corners[k].x * s + corners[k].y * c);
+            Vec2 local(centre.x + corners[k].x * c - corners[k].y * s,
+                       centre.y + corners[k].x * s + corners[k].y * c);
             vertices_[q * 4 + k] = Vertex{world.apply(local), col, uvs[k]};
         }
         int base = static_cast<int>(q * 4);
         int* idx = &indices_[q * 6];
-        idx[0] = base, idx[1] = base + 1, idx[2] = base + 2, idx[3] = base, idx[4] = base + 2, idx[5] = base + 3;
+        idx[0] = base, idx[1] = base + 1, idx[2] = base + 2, idx[3] = base, idx[4] = base + 2,
+        idx[5] = base + 3;
         ++q;
     }
     if (q == 0) return;
-    renderer.drawTriangles(texture_, vertices_.data(), static_cast<int>(q * 4), indices_.data(), static_cast<int>(q * 6),
-                           blend_);
+    renderer.drawTriangles(texture_, vertices_.data(), static_cast<int>(q * 4), indices_.data(),
+                           static_cast<int>(q * 6), blend_);
 }
 
 }  // namespace engine

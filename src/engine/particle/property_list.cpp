@@ -1,12 +1,11 @@
 #include "engine/particle/property_list.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <pugixml.hpp>
 
 namespace engine {
 
@@ -181,7 +180,8 @@ bool parsePropertyList(const char* text, std::size_t size, PlistValue& out, std:
     pugi::xml_document doc;
     pugi::xml_parse_result result = doc.load_buffer(text, size);
     if (!result) {
-        error = std::string("XML error at byte ") + std::to_string(result.offset) + ": " + result.description();
+        error =
+            std::string("XML error at byte ") + std::to_string(result.offset) + ": " + result.description();
         return false;
     }
     pugi::xml_node root = doc.child("plist");
@@ -206,16 +206,23 @@ bool decodeBase64(const std::string& text, std::vector<std::uint8_t>& out) {
     bool padding = false;
     for (char c : text) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
         else if (c == '=') {
             padding = true;
             continue;
-        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        else return false;
+        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;
+        else
+            return false;
         if (padding) return false;  // data after padding
         acc = (acc << 6) | static_cast<std::uint32_t>(v);
         bits += 6;

@@ -59,7 +59,8 @@ bool jpegSize(const std::uint8_t* data, std::size_t size, std::uint32_t& w, std:
         }
         const std::size_t len = (std::size_t(data[i + 2]) << 8) | data[i + 3];
         if (len < 2) return false;
-        const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool sof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (sof) {
             if (i + 9 > size) return false;
             h = (std::uint32_t(data[i + 5]) << 8) | data[i + 6];
@@ -134,9 +135,10 @@ bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size) {
     pixels_.resize(std::size_t(width_) * std::size_t(height_) * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < height_; ++y) {
-        std::memcpy(pixels_.data() + std::size_t(y) * std::size_t(width_) * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
-                    std::size_t(width_) * 4);
+        std::memcpy(
+            pixels_.data() + std::size_t(y) * std::size_t(width_) * 4,
+            static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
+            std::size_t(width_) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -158,11 +160,12 @@ bool Image::saveToFile(const std::string& path, bool asRGB) const {
     if (pixels_.empty()) return false;
     const SdlImageApi* img = sdlImageApi();
     if (!img) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_, height_,
-                                                        32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
+                                                        height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     const bool jpeg = ext == ".jpg" || ext == "jpeg";
     int rc = -1;
     if (jpeg || asRGB) {

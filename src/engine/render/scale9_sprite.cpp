@@ -88,7 +88,8 @@ void Scale9Sprite::setInsets(float left, float top, float right, float bottom) {
 
 void Scale9Sprite::draw(Renderer& renderer, const Transform& world) {
     const Size size = getContentSize();
-    if (!texture_ || size.width <= 0 || size.height <= 0 || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    if (!texture_ || size.width <= 0 || size.height <= 0 || rect_.size.width <= 0 || rect_.size.height <= 0)
+        return;
     const float w = rect_.size.width, h = rect_.size.height;
     Rect c = capInsets_;
     if (c.size.width <= 0 && c.size.height <= 0 && c.origin.x <= 0 && c.origin.y <= 0) {
@@ -104,7 +105,8 @@ void Scale9Sprite::draw(Renderer& renderer, const Transform& world) {
     const float sy = top + bottom > size.height ? size.height / (top + bottom) : 1.0f;
     const float dx[4] = {0, left * sx, size.width - right * sx, size.width};
     const float dy[4] = {0, bottom * sy, size.height - top * sy, size.height};  // y up: bottom band first
-    const float ux[4] = {rect_.origin.x, rect_.origin.x + left, rect_.origin.x + left + cw, rect_.origin.x + w};
+    const float ux[4] = {rect_.origin.x, rect_.origin.x + left, rect_.origin.x + left + cw,
+                         rect_.origin.x + w};
     // Source rows, top-left origin, matched to dy's bands (bottom, middle, top).
     const float vy[4] = {rect_.origin.y + h, rect_.origin.y + top + ch, rect_.origin.y + top, rect_.origin.y};
     const Color4B color(visitColor(), visitOpacity());
@@ -115,7 +117,8 @@ void Scale9Sprite::draw(Renderer& renderer, const Transform& world) {
             const float dw = dx[i + 1] - dx[i], sw = ux[i + 1] - ux[i];
             if (dw <= 0 || sw <= 0) continue;
             const Transform patch = world * Transform::translation(dx[i], dy[j]);
-            renderer.drawTexture(texture_, Rect(ux[i], vy[j + 1], sw, sh), Size(dw, dh), patch, color, blend_);
+            renderer.drawTexture(texture_, Rect(ux[i], vy[j + 1], sw, sh), Size(dw, dh), patch, color,
+                                 blend_);
         }
     }
 }

@@ -10,7 +10,8 @@ bool loadSdlImageApi(const char* file, SdlImageApi& api, std::string& why) {
     void* lib = openSharedLibrary(file, why);
     if (!lib) return false;
     bool ok = resolveSymbol(lib, "IMG_LoadTyped_RW", api.LoadTyped_RW, why) &&
-              resolveSymbol(lib, "IMG_SavePNG", api.SavePNG, why) && resolveSymbol(lib, "IMG_SaveJPG", api.SaveJPG, why);
+              resolveSymbol(lib, "IMG_SavePNG", api.SavePNG, why) &&
+              resolveSymbol(lib, "IMG_SaveJPG", api.SaveJPG, why);
     if (!ok) api = SdlImageApi{};
     return ok;
 }
@@ -21,7 +22,8 @@ const SdlImageApi* sdlImageApi() {
     static bool loaded = false;
     std::call_once(once, [] {
         std::string why;
-        loaded = loadSdlImageApi(chosenLibrary("libSDL2_image-2.0.so.0", "GLIMMORA_SDL2_IMAGE_LIBRARY"), api, why);
+        loaded =
+            loadSdlImageApi(chosenLibrary("libSDL2_image-2.0.so.0", "GLIMMORA_SDL2_IMAGE_LIBRARY"), api, why);
         if (!loaded)
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                          "pictures: cannot load SDL2_image (%s); JPEG pictures and saving pictures are off",

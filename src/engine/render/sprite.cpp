@@ -7,13 +7,13 @@
 
 namespace engine {
 // A tiny helper: the constructor is protected, factories live here.
-#define ENGINE_SPRITE_FACTORY(expr)   \
-    Sprite* s = new Sprite();          \
-    if (expr) {                        \
-        s->autorelease();              \
-        return s;                      \
-    }                                  \
-    delete s;                          \
+#define ENGINE_SPRITE_FACTORY(expr) \
+    Sprite* s = new Sprite();       \
+    if (expr) {                     \
+        s->autorelease();           \
+        return s;                   \
+    }                               \
+    delete s;                       \
     return nullptr
 
 Sprite* Sprite::create() { ENGINE_SPRITE_FACTORY(s->init()); }
@@ -27,7 +27,8 @@ Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    const Rect r = texture ? Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())) : Rect::ZERO;
+    const Rect r =
+        texture ? Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())) : Rect::ZERO;
     ENGINE_SPRITE_FACTORY(s->initWithTexture(texture, r));
 }
 
@@ -96,8 +97,8 @@ SpriteFrame* Sprite::getSpriteFrame() const {
 
 void Sprite::draw(Renderer& renderer, const Transform& world) {
     if (!texture_) return;
-    renderer.drawTexture(texture_, rect_, getContentSize(), world, Color4B(visitColor(), visitOpacity()), blend_,
-                         flipX_, flipY_);
+    renderer.drawTexture(texture_, rect_, getContentSize(), world, Color4B(visitColor(), visitOpacity()),
+                         blend_, flipX_, flipY_);
 }
 
 }  // namespace engine

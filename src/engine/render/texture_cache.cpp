@@ -1,8 +1,8 @@
 #include "engine/render/texture_cache.h"
-#include "engine/base/main_thread.h"
 
 #include <SDL.h>
 
+#include "engine/base/main_thread.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/image.h"
@@ -26,8 +26,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (!refused_.empty() && stillRefused(FileUtils::getInstance().fullPathForFilename(path))) return nullptr;
     Image* img = new Image();
     Texture2D* tex = nullptr;
-    if (img->initWithImageFile(path)) tex = addImage(img, path);
-    else reportFailure(FileUtils::getInstance().fullPathForFilename(path), img->getError());
+    if (img->initWithImageFile(path))
+        tex = addImage(img, path);
+    else
+        reportFailure(FileUtils::getInstance().fullPathForFilename(path), img->getError());
     if (tex) tex->setSourceFile(path);  // a GPU-resident texture may then drop its CPU copy
     img->release();
     return tex;
@@ -52,7 +54,8 @@ bool TextureCache::stillRefused(const std::string& fullPath) const {
 void TextureCache::reportFailure(const std::string& fullPath, const std::string& cause) {
     refused_[fullPath] = stateOf(fullPath);
     if (!reported_.insert(fullPath).second) return;
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: picture cannot be loaded: %s", fullPath.c_str(), cause.c_str());
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: picture cannot be loaded: %s", fullPath.c_str(),
+                 cause.c_str());
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {

@@ -33,7 +33,9 @@ void applyAnimation(const Animation& anim, float t, Skeleton& skeleton) {
         if (i < 0) continue;
         bool last = i + 1 >= static_cast<int>(frames.size());
         float k = last ? 0.0f : fraction(frames, i, t);
-        auto lerp = [&](int c) { return last ? frames[i].v[c] : frames[i].v[c] + (frames[i + 1].v[c] - frames[i].v[c]) * k; };
+        auto lerp = [&](int c) {
+            return last ? frames[i].v[c] : frames[i].v[c] + (frames[i + 1].v[c] - frames[i].v[c]) * k;
+        };
 
         switch (tl.type) {
             case Timeline::Type::Rotate: {

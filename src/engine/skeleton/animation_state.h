@@ -22,7 +22,7 @@ struct TrackEntry {
     const Animation* animation = nullptr;
     std::string animationName;
     bool loop = false;
-    double time = 0;     // seconds played (scaled time); double so that many small steps add up exactly enough
+    double time = 0;  // seconds played (scaled time); double so that many small steps add up exactly enough
     double startAt = 0;  // queued entries: the previous entry's time at which this one starts
     int completedLoops = 0;
 };

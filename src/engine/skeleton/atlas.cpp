@@ -101,10 +101,14 @@ bool parseAtlas(const char* text, std::size_t size, Atlas& out, std::string& err
             continue;  // format, filter, repeat, pma, scale: not needed here
         }
         if (key == "rotate") {
-            if (value == "true") region->degrees = 90;
-            else if (value == "false") region->degrees = 0;
-            else if (readInts(value, v, 1) == 1 && (v[0] == 0 || v[0] == 90)) region->degrees = v[0];
-            else return fail("rotate must be true, false, 0 or 90");
+            if (value == "true")
+                region->degrees = 90;
+            else if (value == "false")
+                region->degrees = 0;
+            else if (readInts(value, v, 1) == 1 && (v[0] == 0 || v[0] == 90))
+                region->degrees = v[0];
+            else
+                return fail("rotate must be true, false, 0 or 90");
         } else if (key == "xy") {
             if (readInts(value, v, 2) != 2) return fail("bad xy");
             region->x = v[0], region->y = v[1];

@@ -10,15 +10,15 @@
 namespace engine {
 
 struct AtlasPage {
-    std::string name;  // image file name, relative to the atlas file
+    std::string name;           // image file name, relative to the atlas file
     int width = 0, height = 0;  // from "size:"; 0 when not given
 };
 
 struct AtlasRegion {
     std::string name;
-    int page = 0;           // index into Atlas::pages
-    int x = 0, y = 0;       // top-left corner in the page, pixels (y down)
-    int width = 0, height = 0;  // packed size as drawn, before any rotation in the page
+    int page = 0;                  // index into Atlas::pages
+    int x = 0, y = 0;              // top-left corner in the page, pixels (y down)
+    int width = 0, height = 0;     // packed size as drawn, before any rotation in the page
     int offsetX = 0, offsetY = 0;  // packed image's place in the original, from its bottom-left
     int originalWidth = 0, originalHeight = 0;
     int degrees = 0;  // 0 or 90: stored turned 90 degrees clockwise in the page

@@ -33,7 +33,8 @@ void Skeleton::setSlotsToSetupPose() {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         const SlotData& sd = data_->slots[i];
         slots_[i].color = sd.color;
-        slots_[i].attachment = sd.attachment.empty() ? nullptr : findAttachment(static_cast<int>(i), sd.attachment);
+        slots_[i].attachment =
+            sd.attachment.empty() ? nullptr : findAttachment(static_cast<int>(i), sd.attachment);
     }
 }
 

@@ -24,9 +24,12 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
-std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, const std::string& atlasFile,
+                                             float scale) {
     FileUtils& files = FileUtils::getInstance();
     std::string atlasPath = files.fullPathForFilename(atlasFile);
     std::string jsonPath = files.fullPathForFilename(jsonFile);
@@ -45,8 +48,8 @@ std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, const 
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: skeleton file cannot be read", jsonPath.c_str());
         return nullptr;
     }
-    auto data = parseSkeletonJson(reinterpret_cast<const char*>(jsonBytes.data()), jsonBytes.size(), std::move(atlas),
-                                  scale, error);
+    auto data = parseSkeletonJson(reinterpret_cast<const char*>(jsonBytes.data()), jsonBytes.size(),
+                                  std::move(atlas), scale, error);
     if (!data) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: bad skeleton: %s", jsonPath.c_str(), error.c_str());
         return nullptr;
@@ -63,8 +66,8 @@ SkeletonAnimation::~SkeletonAnimation() {
         if (t) t->release();
 }
 
-SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& jsonFile, const std::string& atlasFile,
-                                                         float scale) {
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& jsonFile,
+                                                         const std::string& atlasFile, float scale) {
     auto* n = new SkeletonAnimation();
     n->init();
     n->initWithFiles(jsonFile, atlasFile, scale);
@@ -74,7 +77,8 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
 
 void SkeletonAnimation::clearDataCache() { dataCache().clear(); }
 
-bool SkeletonAnimation::initWithFiles(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+bool SkeletonAnimation::initWithFiles(const std::string& jsonFile, const std::string& atlasFile,
+                                      float scale) {
     std::string key = jsonFile + "|" + atlasFile + "|" + std::to_string(scale);
     auto it = dataCache().find(key);
     if (it != dataCache().end()) {
@@ -123,7 +127,9 @@ void SkeletonAnimation::clearTracks() {
     if (state_) state_->clearTracks();
 }
 
-bool SkeletonAnimation::setSkin(const std::string& skinName) { return skeleton_ && skeleton_->setSkin(skinName); }
+bool SkeletonAnimation::setSkin(const std::string& skinName) {
+    return skeleton_ && skeleton_->setSkin(skinName);
+}
 
 void SkeletonAnimation::setToSetupPose() {
     if (skeleton_) {
@@ -176,8 +182,8 @@ void SkeletonAnimation::draw(Renderer& renderer, const Transform& world) {
     indices_.clear();
     auto flush = [&] {
         if (!vertices_.empty())
-            renderer.drawTriangles(batchTexture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                                   static_cast<int>(indices_.size()), batchBlend);
+            renderer.drawTriangles(batchTexture, vertices_.data(), static_cast<int>(vertices_.size()),
+                                   indices_.data(), static_cast<int>(indices_.size()), batchBlend);
         vertices_.clear();
         indices_.clear();
     };
@@ -206,7 +212,8 @@ void SkeletonAnimation::draw(Renderer& renderer, const Transform& world) {
         for (int k = 0; k < 4; ++k) {
             float x = a->offset[k * 2], y = a->offset[k * 2 + 1];
             Vec2 local(bone.a * x + bone.b * y + bone.worldX, bone.c * x + bone.d * y + bone.worldY);
-            vertices_.push_back(Vertex{world.apply(local), col, Vec2(a->texCoords[k * 2] / pw, a->texCoords[k * 2 + 1] / ph)});
+            vertices_.push_back(Vertex{world.apply(local), col,
+                                       Vec2(a->texCoords[k * 2] / pw, a->texCoords[k * 2 + 1] / ph)});
         }
         for (int idx : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + idx);
     }

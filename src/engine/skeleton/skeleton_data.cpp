@@ -23,8 +23,10 @@ float Curve::apply(float t) const {
     float lo = 0, hi = 1;
     for (int i = 0; i < 24; ++i) {
         float mid = (lo + hi) * 0.5f;
-        if (bez(cx1, cx2, mid) < t) lo = mid;
-        else hi = mid;
+        if (bez(cx1, cx2, mid) < t)
+            lo = mid;
+        else
+            hi = mid;
     }
     return bez(cy1, cy2, (lo + hi) * 0.5f);
 }

@@ -66,8 +66,8 @@ struct Timeline {
     struct Frame {
         float time = 0;
         float v[4] = {0, 0, 0, 0};  // angle | x, y | x, y | r, g, b, a
-        std::string name;          // attachment name; empty = none
-        Curve curve;               // towards the next frame
+        std::string name;           // attachment name; empty = none
+        Curve curve;                // towards the next frame
     };
     std::vector<Frame> frames;  // sorted by time
 };

@@ -5,8 +5,8 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/json_parse.h"
@@ -82,7 +82,8 @@ private:
             std::string parent = getString(b, "parent");
             if (!parent.empty()) {
                 bone.parent = d_.findBone(parent);
-                if (bone.parent < 0) return fail("bone '" + bone.name + "': parent '" + parent + "' not defined before it");
+                if (bone.parent < 0)
+                    return fail("bone '" + bone.name + "': parent '" + parent + "' not defined before it");
             } else if (!d_.bones.empty()) {
                 return fail("bone '" + bone.name + "' has no parent (only the first bone may be the root)");
             }
@@ -126,7 +127,9 @@ private:
         att.name = getString(a, "name", name);
         std::string path = getString(a, "path", att.name);
         att.region = d_.atlas.findRegion(path);
-        if (!att.region) return fail("attachment '" + name + "' of slot '" + slotName + "': region '" + path + "' not in the atlas");
+        if (!att.region)
+            return fail("attachment '" + name + "' of slot '" + slotName + "': region '" + path +
+                        "' not in the atlas");
         att.x = getFloat(a, "x", 0) * scale_;
         att.y = getFloat(a, "y", 0) * scale_;
         att.rotation = getFloat(a, "rotation", 0);
@@ -135,7 +138,8 @@ private:
         att.width = getFloat(a, "width", static_cast<float>(att.region->originalWidth)) * scale_;
         att.height = getFloat(a, "height", static_cast<float>(att.region->originalHeight)) * scale_;
         std::string color = getString(a, "color");
-        if (!color.empty() && !parseColor(color, att.color)) return fail("attachment '" + name + "': bad colour");
+        if (!color.empty() && !parseColor(color, att.color))
+            return fail("attachment '" + name + "': bad colour");
         computeQuad(att);
         skin.attachments[{slot, name}] = std::move(att);
         return true;
@@ -173,7 +177,8 @@ private:
             std::string slotName(slotEntry.name.GetString(), slotEntry.name.GetStringLength());
             int slot = d_.findSlot(slotName);
             if (slot < 0) return fail("skin '" + skin.name + "': unknown slot '" + slotName + "'");
-            if (!slotEntry.value.IsObject()) return fail("skin '" + skin.name + "': slot '" + slotName + "' is not an object");
+            if (!slotEntry.value.IsObject())
+                return fail("skin '" + skin.name + "': slot '" + slotName + "' is not an object");
             for (auto& attEntry : slotEntry.value.GetObject()) {
                 std::string name(attEntry.name.GetString(), attEntry.name.GetStringLength());
                 if (!attEntry.value.IsObject()) return fail("attachment '" + name + "' is not an object");
@@ -199,7 +204,8 @@ private:
         };
         if (skins->IsObject()) {  // { "default": {...}, "eye": {...} }
             for (auto& e : skins->GetObject())
-                if (!addSkin(std::string(e.name.GetString(), e.name.GetStringLength()), e.value)) return false;
+                if (!addSkin(std::string(e.name.GetString(), e.name.GetStringLength()), e.value))
+                    return false;
             return true;
         }
         if (skins->IsArray()) {  // [ { "name": "default", "attachments": {...} } ]
@@ -220,8 +226,10 @@ private:
         if (!c) return true;
         if (c->IsString()) {
             std::string s = c->GetString();
-            if (s == "stepped") curve.kind = Curve::Kind::Stepped;
-            else if (s != "linear") return fail("unknown curve '" + s + "'");
+            if (s == "stepped")
+                curve.kind = Curve::Kind::Stepped;
+            else if (s != "linear")
+                return fail("unknown curve '" + s + "'");
             return true;
         }
         if (c->IsArray()) {
@@ -281,7 +289,8 @@ private:
                     std::string boneName(b.name.GetString(), b.name.GetStringLength());
                     int bone = d_.findBone(boneName);
                     if (bone < 0) return fail(where + ": unknown bone '" + boneName + "'");
-                    if (!b.value.IsObject()) return fail(where + ": bone '" + boneName + "' is not an object");
+                    if (!b.value.IsObject())
+                        return fail(where + ": bone '" + boneName + "' is not an object");
                     for (auto& t : b.value.GetObject()) {
                         std::string type(t.name.GetString(), t.name.GetStringLength());
                         Timeline tl;
@@ -315,7 +324,8 @@ private:
                     std::string slotName(s.name.GetString(), s.name.GetStringLength());
                     int slot = d_.findSlot(slotName);
                     if (slot < 0) return fail(where + ": unknown slot '" + slotName + "'");
-                    if (!s.value.IsObject()) return fail(where + ": slot '" + slotName + "' is not an object");
+                    if (!s.value.IsObject())
+                        return fail(where + ": slot '" + slotName + "' is not an object");
                     for (auto& t : s.value.GetObject()) {
                         std::string type(t.name.GetString(), t.name.GetStringLength());
                         Timeline tl;

@@ -1,8 +1,9 @@
 #include "engine/sound/audio_engine.h"
-#include "engine/base/main_thread.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include "engine/base/main_thread.h"
 
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -36,7 +37,8 @@ void quietenAlsa() {
     using SetHandler = int (*)(Handler);
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (!alsa) return;
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&silentAlsaError);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&silentAlsaError);
 }
 #else
 void quietenAlsa() {}
@@ -92,19 +94,22 @@ bool AudioEngine::open() {
     triedOpen_ = true;
     std::string why;
     if (!mixerApi(&why)) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot load SDL2_mixer (%s); sound is off", why.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot load SDL2_mixer (%s); sound is off",
+                     why.c_str());
         failure_ = Failure::NoLibrary;
         return false;
     }
     quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: no audio device (%s); sound is off", SDL_GetError());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: no audio device (%s); sound is off",
+                     SDL_GetError());
         failure_ = Failure::NoDevice;
         return false;
     }
     mix().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot open the mixer (%s); sound is off", Mix_GetError());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot open the mixer (%s); sound is off",
+                     Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         failure_ = Failure::NoDevice;
         return false;
@@ -150,7 +155,9 @@ Mix_Music* AudioEngine::loadMusic(const std::string& path) {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
     Mix_Music* m = mix().LoadMUS(full.c_str());
     if (!m) {
-        if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load music: %s", full.c_str(), Mix_GetError());
+        if (!failed_[path])
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load music: %s", full.c_str(),
+                         Mix_GetError());
         failed_[path] = true;
         return nullptr;
     }
@@ -175,7 +182,9 @@ Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
         base = file ? mix().LoadWAV_RW(file, 0) : nullptr;
         if (file) SDL_RWclose(file);
         if (!base) {
-            if (!failed_[path]) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load sound: %s", full.c_str(), Mix_GetError());
+            if (!failed_[path])
+                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load sound: %s", full.c_str(),
+                             Mix_GetError());
             failed_[path] = true;
             return nullptr;
         }
@@ -184,7 +193,8 @@ Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
     if (key == path) return base;
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (!mix().QuerySpec(&freq, &format, &channels) || SDL_AUDIO_BITSIZE(format) != 16 || channels < 1) return base;
+    if (!mix().QuerySpec(&freq, &format, &channels) || SDL_AUDIO_BITSIZE(format) != 16 || channels < 1)
+        return base;
     Mix_Chunk* pitched = resample(base, pitch, channels);
     if (!pitched) return base;
     chunks_[key] = pitched;

@@ -10,12 +10,14 @@ bool loadMixerApi(const char* file, MixerApi& api, std::string& why) {
     void* lib = openSharedLibrary(file, why);
     if (!lib) return false;
     // Every function or none: a partial table would fail later, in the middle of a sound.
-    bool ok = resolveSymbol(lib, "Mix_Init", api.Init, why) && resolveSymbol(lib, "Mix_Quit", api.Quit, why) &&
+    bool ok = resolveSymbol(lib, "Mix_Init", api.Init, why) &&
+              resolveSymbol(lib, "Mix_Quit", api.Quit, why) &&
               resolveSymbol(lib, "Mix_OpenAudio", api.OpenAudio, why) &&
               resolveSymbol(lib, "Mix_CloseAudio", api.CloseAudio, why) &&
               resolveSymbol(lib, "Mix_QuerySpec", api.QuerySpec, why) &&
               resolveSymbol(lib, "Mix_AllocateChannels", api.AllocateChannels, why) &&
-              resolveSymbol(lib, "Mix_LoadWAV_RW", api.LoadWAV_RW, why) && resolveSymbol(lib, "Mix_LoadMUS", api.LoadMUS, why) &&
+              resolveSymbol(lib, "Mix_LoadWAV_RW", api.LoadWAV_RW, why) &&
+              resolveSymbol(lib, "Mix_LoadMUS", api.LoadMUS, why) &&
               resolveSymbol(lib, "Mix_FreeChunk", api.FreeChunk, why) &&
               resolveSymbol(lib, "Mix_FreeMusic", api.FreeMusic, why) &&
               resolveSymbol(lib, "Mix_PlayChannel", api.PlayChannel, why) &&
@@ -40,7 +42,8 @@ const MixerApi* mixerApi(std::string* why) {
     static bool loaded = false;
     static std::string reason;
     std::call_once(once, [] {
-        loaded = loadMixerApi(chosenLibrary("libSDL2_mixer-2.0.so.0", "GLIMMORA_SDL2_MIXER_LIBRARY"), api, reason);
+        loaded =
+            loadMixerApi(chosenLibrary("libSDL2_mixer-2.0.so.0", "GLIMMORA_SDL2_MIXER_LIBRARY"), api, reason);
     });
     if (!loaded && why) *why = reason;
     return loaded ? &api : nullptr;

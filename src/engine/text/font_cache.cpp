@@ -30,7 +30,8 @@ TTF_Font* FontCache::get(const std::string& path, int size, int outline) {
     TTF_Font* font = TTF_OpenFont(full.c_str(), size);
     if (!font) {
         if (!reported_[full]) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot open font: %s", full.c_str(), TTF_GetError());
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot open font: %s", full.c_str(),
+                         TTF_GetError());
             reported_[full] = true;
         }
         return nullptr;

@@ -71,8 +71,10 @@ void Label::enableOutline(const Color4B& color, int width) {
     bool resize = width != style_.outlineWidth;
     style_.outlineColor = color;
     style_.outlineWidth = width;
-    if (resize) styleChanged();
-    else dirty_ = true;
+    if (resize)
+        styleChanged();
+    else
+        dirty_ = true;
 }
 
 void Label::setAlignment(TextHAlignment h) { setAlignment(h, style_.vAlign); }
@@ -122,7 +124,8 @@ void Label::draw(Renderer& renderer, const Transform& world) {
     updateContent();
     if (!texture_) return;
     const Size& size = getContentSize();
-    Rect src(0, 0, static_cast<float>(texture_->getPixelsWide()), static_cast<float>(texture_->getPixelsHigh()));
+    Rect src(0, 0, static_cast<float>(texture_->getPixelsWide()),
+             static_cast<float>(texture_->getPixelsHigh()));
     Color4B tint(visitColor(), visitOpacity());
     renderer.drawTexture(texture_, src, size, world, tint, blend_);
 }

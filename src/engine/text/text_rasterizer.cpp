@@ -88,7 +88,8 @@ void composite(SDL_Surface* src, std::vector<std::uint8_t>& dst, int dw, int dh,
     for (int row = 0; row < s->h; ++row) {
         int ty = y + row;
         if (ty < 0 || ty >= dh) continue;
-        const auto* p = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + row * s->pitch);
+        const auto* p = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                               row * s->pitch);
         for (int col = 0; col < s->w; ++col) {
             int tx = x + col;
             if (tx < 0 || tx >= dw) continue;
@@ -128,8 +129,10 @@ std::vector<std::string> layoutLines(const std::string& text, const TextStyle& s
     while (true) {
         std::size_t nl = text.find('\n', start);
         std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (maxWidth > 0) wrapParagraph(font, para, maxWidth, lines);
-        else lines.push_back(para);
+        if (maxWidth > 0)
+            wrapParagraph(font, para, maxWidth, lines);
+        else
+            lines.push_back(para);
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -197,8 +200,10 @@ RasterizedText rasterizeText(const std::string& text, const TextStyle& style) {
     if (w == 0 || h == 0) return out;
 
     int top = 0;
-    if (style.vAlign == TextVAlignment::CENTER) top = (h - contentH) / 2;
-    else if (style.vAlign == TextVAlignment::BOTTOM) top = h - contentH;
+    if (style.vAlign == TextVAlignment::CENTER)
+        top = (h - contentH) / 2;
+    else if (style.vAlign == TextVAlignment::BOTTOM)
+        top = h - contentH;
 
     SDL_Color fg{style.textColor.r, style.textColor.g, style.textColor.b, style.textColor.a};
     SDL_Color oc{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a};
@@ -207,8 +212,10 @@ RasterizedText rasterizeText(const std::string& text, const TextStyle& style) {
         if (line.empty()) continue;
         int lw = textWidth(font, line) + 2 * outline;
         int left = 0;
-        if (style.hAlign == TextHAlignment::CENTER) left = (w - lw) / 2;
-        else if (style.hAlign == TextHAlignment::RIGHT) left = w - lw;
+        if (style.hAlign == TextHAlignment::CENTER)
+            left = (w - lw) / 2;
+        else if (style.hAlign == TextHAlignment::RIGHT)
+            left = w - lw;
         int y = top + static_cast<int>(i) * lineSkip;
         if (outlineFont) {
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(outlineFont, line.c_str(), oc)) {

@@ -89,18 +89,30 @@ void Layout::doLayout() {
             float top = cursor - m.top;
             y = top - cs.height * (1 - ap.y);
             switch (param.gravity) {
-                case G::RIGHT: x = box.width - m.right - cs.width * (1 - ap.x); break;
-                case G::CENTER_HORIZONTAL: x = box.width / 2 - cs.width / 2 + cs.width * ap.x; break;
-                default: x = m.left + cs.width * ap.x; break;
+                case G::RIGHT:
+                    x = box.width - m.right - cs.width * (1 - ap.x);
+                    break;
+                case G::CENTER_HORIZONTAL:
+                    x = box.width / 2 - cs.width / 2 + cs.width * ap.x;
+                    break;
+                default:
+                    x = m.left + cs.width * ap.x;
+                    break;
             }
             cursor = top - cs.height - m.bottom;
         } else {
             float left = cursor + m.left;
             x = left + cs.width * ap.x;
             switch (param.gravity) {
-                case G::BOTTOM: y = m.bottom + cs.height * ap.y; break;
-                case G::CENTER_VERTICAL: y = box.height / 2 - cs.height / 2 + cs.height * ap.y; break;
-                default: y = box.height - m.top - cs.height * (1 - ap.y); break;
+                case G::BOTTOM:
+                    y = m.bottom + cs.height * ap.y;
+                    break;
+                case G::CENTER_VERTICAL:
+                    y = box.height / 2 - cs.height / 2 + cs.height * ap.y;
+                    break;
+                default:
+                    y = box.height - m.top - cs.height * (1 - ap.y);
+                    break;
             }
             cursor = left + cs.width + m.right;
         }
@@ -125,7 +137,8 @@ void Layout::visit(Renderer& renderer, const Transform& parentWorld) {
 void Layout::draw(Renderer& renderer, const Transform& world) {
     if (bgType_ != BackGroundColorType::SOLID) return;
     std::uint8_t alpha = static_cast<std::uint8_t>(unsigned(bgOpacity_) * visitOpacity() / 255u);
-    renderer.drawSolidRect(getContentSize(), world, Color4B(bgColor_, alpha), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    renderer.drawSolidRect(getContentSize(), world, Color4B(bgColor_, alpha),
+                           BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 }  // namespace engine::ui

@@ -8,12 +8,12 @@
 namespace engine::ui {
 
 namespace {
-constexpr float kDragThreshold = 15;    // units a drag on an item moves before it scrolls
+constexpr float kDragThreshold = 15;        // units a drag on an item moves before it scrolls
 constexpr float kStretchResistance = 0.5f;  // share of a drag applied past an end
-constexpr float kInertiaDecay = 4;      // 1/s: velocity falls to ~2% in a second
-constexpr float kOverscrollDecay = 30;  // 1/s: stops fast when flung past an end
-constexpr float kSpringRate = 12;       // 1/s: springing back closes this share of the gap per second
-constexpr float kStopSpeed = 5;         // units/s below which inertia stops
+constexpr float kInertiaDecay = 4;          // 1/s: velocity falls to ~2% in a second
+constexpr float kOverscrollDecay = 30;      // 1/s: stops fast when flung past an end
+constexpr float kSpringRate = 12;           // 1/s: springing back closes this share of the gap per second
+constexpr float kStopSpeed = 5;             // units/s below which inertia stops
 }  // namespace
 
 ListView::ListView() = default;
@@ -154,7 +154,8 @@ bool ListView::moveDrag(const Vec2& location) {
     if (!scrolling_ && std::fabs(location.y - dragStart_.y) < kDragThreshold) return false;
     if (!scrolling_) {
         scrolling_ = true;
-        lastPoint_ = Vec2(location.x, dragStart_.y + (location.y > dragStart_.y ? kDragThreshold : -kDragThreshold));
+        lastPoint_ =
+            Vec2(location.x, dragStart_.y + (location.y > dragStart_.y ? kDragThreshold : -kDragThreshold));
     }
     float dy = location.y - lastPoint_.y;
     lastPoint_ = location;
@@ -234,7 +235,8 @@ void ListView::update(float dt) {
     }
     if (outside && bounce_) {
         float target = y < minY() ? minY() : maxY();
-        if (velocity_ != 0 && (target - y) * velocity_ > 0) velocity_ = 0;  // already heading back: spring takes over
+        if (velocity_ != 0 && (target - y) * velocity_ > 0)
+            velocity_ = 0;  // already heading back: spring takes over
         if (velocity_ == 0) {
             float k = 1 - std::exp(-kSpringRate * dt);
             float next = y + (target - y) * k;

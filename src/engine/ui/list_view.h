@@ -69,10 +69,10 @@ private:
     bool moveDrag(const Vec2& location);
     void endDrag();
     void scrollBy(float dy);
-    float minY() const;  // container y at the top of the list
+    float minY() const;               // container y at the top of the list
     float maxY() const { return 0; }  // container y at the bottom
 
-    Layout* inner_ = nullptr;  // child; holds the items
+    Layout* inner_ = nullptr;     // child; holds the items
     std::vector<Widget*> items_;  // retained
     float margin_ = 0;
     bool bounce_ = false;

@@ -44,8 +44,10 @@ void Widget::unregisterListener() {
 void Widget::setTouchEnabled(bool enabled) {
     if (enabled == touchEnabled_) return;
     touchEnabled_ = enabled;
-    if (enabled) registerListener();
-    else unregisterListener();
+    if (enabled)
+        registerListener();
+    else
+        unregisterListener();
 }
 
 void Widget::setSwallowTouches(bool swallow) {

@@ -7,9 +7,9 @@
 
 namespace kelvogamestore {
 
-ImageResponseData* ImageResponseData::create(engine::Node* node, const std::string& url, const std::string& extension,
-                                             engine::HttpResponse* response, Request::ImageCallback callback,
-                                             const std::string& path) {
+ImageResponseData* ImageResponseData::create(engine::Node* node, const std::string& url,
+                                             const std::string& extension, engine::HttpResponse* response,
+                                             Request::ImageCallback callback, const std::string& path) {
     auto* data = new ImageResponseData();
     data->node = node;
     data->url = url;

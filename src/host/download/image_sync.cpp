@@ -187,7 +187,8 @@ void ImageSync::complete(bool ok, ImageResponseData* entry, engine::Image* image
             texture = cache->addImage(image, path);
         }
     }
-    if (ok && std::find(cachedPaths.begin(), cachedPaths.end(), path) == cachedPaths.end()) cachedPaths.push_back(path);
+    if (ok && std::find(cachedPaths.begin(), cachedPaths.end(), path) == cachedPaths.end())
+        cachedPaths.push_back(path);
 
     if (ok && !texture) {
         // The file was written by an answer whose texture is gone already:

@@ -19,7 +19,8 @@ void SocialManager::refresh() {
 
 std::string SocialManager::getNextPage() {
     if (nextPageUrl.empty()) {
-        std::optional<std::string> answer = host::callStaticString(host::kFacebookBridge, "getNextPageJNI", "()Ljava/lang/String;");
+        std::optional<std::string> answer =
+            host::callStaticString(host::kFacebookBridge, "getNextPageJNI", "()Ljava/lang/String;");
         if (answer && kelvogamestore::isWebAddress(*answer)) nextPageUrl = *answer;
     }
     return nextPageUrl;
@@ -38,8 +39,8 @@ void SocialManager::getFriends(FriendsCallback callback) {
 
 void SocialManager::invite(InviteCallback callback, const std::string& idList, int count) {
     auto answered = std::make_shared<bool>(false);
-    const std::int64_t handle =
-        JavaCppBridge::put(JavaCppBridge::MapCallback([answered, callback = std::move(callback)](const ValueMap& result) {
+    const std::int64_t handle = JavaCppBridge::put(
+        JavaCppBridge::MapCallback([answered, callback = std::move(callback)](const ValueMap& result) {
             if (*answered) return;
             *answered = true;
             if (callback) callback(result);
@@ -48,10 +49,11 @@ void SocialManager::invite(InviteCallback callback, const std::string& idList, i
                          {handle, idList, std::int32_t(count)});
 }
 
-void SocialManager::crossPlatformGetFriends(engine::Node* node, const std::string& url, FriendsCallback callback,
-                                            std::function<void()> onFailed) {
+void SocialManager::crossPlatformGetFriends(engine::Node* node, const std::string& url,
+                                            FriendsCallback callback, std::function<void()> onFailed) {
     kelvogamestore::Request::get(
-        node, url, [callback = std::move(callback), onFailed = std::move(onFailed)](bool ok, const std::string& body) {
+        node, url,
+        [callback = std::move(callback), onFailed = std::move(onFailed)](bool ok, const std::string& body) {
             social::FriendPage page;
             if (ok) page = social::parseFriendPage(body);
             if (!page.parsed) {

@@ -365,7 +365,8 @@ TEST_F(JvmBridge, FriendPagingAndInvitationsThroughTheSocialManager) {
 
     // Only whole (id, name, picture) triples are handed on.
     std::vector<Strings> pages;
-    jvm().setControl("friends", jvm().texts({u"1", u"Ann", u"", u"2", u"Bo", u"", u"3"}), "[Ljava/lang/String;");
+    jvm().setControl("friends", jvm().texts({u"1", u"Ann", u"", u"2", u"Bo", u"", u"3"}),
+                     "[Ljava/lang/String;");
     SocialManager::getFriends([&](const Strings& items) { pages.push_back(items); });
     ASSERT_TRUE(drainUntil([&] { return !pages.empty(); }));
     EXPECT_EQ(pages[0], (Strings{"1", "Ann", "", "2", "Bo", ""}));

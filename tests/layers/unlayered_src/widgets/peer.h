@@ -1,5 +1,6 @@
 #pragma once
 // Two folders of one rank, and an include written with spaces.
-  #  include "progress/lives_text.h"
-#include "local_header.h"
 #include <engine/system_style.h>
+
+#include "local_header.h"
+#include "progress/lives_text.h"
