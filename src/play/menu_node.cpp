@@ -122,8 +122,8 @@ void MenuNode::layOut(float W) {
     menuButton->setPosition(w / 2 - 1.25f * menuButton->getContentSize().width, resumeAt.y);
     musicButton->setPosition((resumeAt + newGameButton->getPosition()) / 2 - engine::Vec2(0, 300));
     soundButton->setPosition((menuButton->getPosition() + resumeAt) / 2 - engine::Vec2(0, 300));
-    // Under the music and sound switches.
-    if (controlsButton) controlsButton->setPosition(w / 2, std::max(resumeAt.y - 420, 110.0f));
+    // Between the row of big buttons and the switches, clear of both at any panel size.
+    if (controlsButton) controlsButton->setPosition(w / 2, resumeAt.y - 160);
 }
 
 void MenuNode::openControls() {

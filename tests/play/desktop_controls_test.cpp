@@ -327,4 +327,30 @@ TEST_F(DesktopControls, PausePanelOpensTheControlsPanelAndResumeAppliesItsKeys) 
     MenuNode::controlsPanel = nullptr;
 }
 
+// The pause panel's Controls box covers none of its other buttons, on a
+// phone, a desktop window and a wide one (it once sat on the sound switch).
+TEST_F(DesktopControls, PausePanelControlsBoxCoversNoOtherButton) {
+    MenuNode::controlsPanel = []() -> engine::Node* { return engine::Node::create(); };
+    for (const playtest::Screen s :
+         {playtest::Screen{480, 864}, playtest::Screen{480, 640}, playtest::Screen{720, 1280},
+          playtest::Screen{1280, 720}, playtest::Screen{390, 844}}) {
+        startAt(s, PlayScreen::CLASSIC);
+        step();
+        keyTap(KeyCode::KEY_P);
+        run(MenuNode::SLIDE_TIME + 0.1f);
+        MenuNode* panel = play->getMenuNode();
+        ASSERT_NE(panel->getControlsButton(), nullptr);
+        const engine::Rect box = worldBox(panel->getControlsButton());
+        const std::pair<const char*, MyButton*> others[] = {{"resume", panel->getResumeButton()},
+                                                            {"new game", panel->getNewGameButton()},
+                                                            {"menu", panel->getMenuButton()},
+                                                            {"music", panel->getMusicButton()},
+                                                            {"sound", panel->getSoundButton()}};
+        for (const auto& [name, button] : others)
+            EXPECT_FALSE(box.intersectsRect(worldBox(button))) << name << " at " << s.w << "x" << s.h;
+        expectOnScreen(panel->getControlsButton(), "controls box");
+    }
+    MenuNode::controlsPanel = nullptr;
+}
+
 }  // namespace
