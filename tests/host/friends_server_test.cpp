@@ -66,6 +66,47 @@ TEST_F(FriendsServerTest, HostileInvitationBodiesAreRefusedAndServingGoesOn) {
     EXPECT_EQ(res->body, R"({"success":true,"total":2})");
 }
 
+// A page on another origin (the browser build) sends a preflight before its
+// JSON POST and reads answers only when they allow its origin.
+TEST_F(FriendsServerTest, AnswersAllowOtherOriginsAndPreflightsAreAnswered) {
+    const httplib::Headers origin{{"Origin", "http://127.0.0.1:9"}};
+    auto preflight =
+        client().Options("/social/invitations", {{"Origin", "http://127.0.0.1:9"},
+                                                 {"Access-Control-Request-Method", "POST"},
+                                                 {"Access-Control-Request-Headers", "content-type"}});
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Headers").find("Content-Type"),
+              std::string::npos);
+    EXPECT_TRUE(server_.invitations().empty()) << "a preflight counted as an invitation";
+
+    struct Case {
+        const char* what;
+        httplib::Result res;
+        int status;
+    };
+    Case cases[] = {
+        {"a page of friends", client().Get("/social/friends", origin), 200},
+        {"a picture", client().Get("/avatars/f1.png", origin), 200},
+        {"an invitation",
+         client().Post("/social/invitations", origin, R"({"ids":["f1"]})", "application/json"), 200},
+        {"a refused invitation", client().Post("/social/invitations", origin, "ids=f1", "application/json"),
+         400},
+        {"no such path", client().Get("/nothing", origin), 404},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.res) << c.what;
+        EXPECT_EQ(c.res->status, c.status) << c.what;
+        EXPECT_EQ(c.res->get_header_value("Access-Control-Allow-Origin"), "*") << c.what;
+    }
+
+    auto stats = client().Get("/stats");
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->body, R"({"invitations":1,"invitedFriends":1,"requests":4})");
+}
+
 // A socket connected to the server that never sends a byte.
 int silentConnection(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

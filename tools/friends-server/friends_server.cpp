@@ -128,6 +128,15 @@ FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
     server_.set_read_timeout(kReadTimeoutSeconds, 0);
     server_.set_write_timeout(kReadTimeoutSeconds, 0);
     server_.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    // Pages on other origins (the browser build on its own port) may read
+    // every answer: the service carries no credentials or cookies.
+    server_.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    server_.Options(R"(/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
+    });
 
     server_.Get("/social/friends", [this](const httplib::Request& req, httplib::Response& res) {
         count("/social/friends");
@@ -154,6 +163,13 @@ FriendsServer::FriendsServer(Options options) : options_(std::move(options)) {
             invitations_.push_back(ids);
         }
         res.set_content("{\"success\":true,\"total\":" + std::to_string(ids.size()) + "}",
+                        "application/json");
+    });
+    server_.Get("/stats", [this](const httplib::Request&, httplib::Response& res) {
+        const int received = int(invitations().size());
+        res.set_content("{\"invitations\":" + std::to_string(received) +
+                            ",\"invitedFriends\":" + std::to_string(invitedFriends()) +
+                            ",\"requests\":" + std::to_string(totalRequests()) + "}",
                         "application/json");
     });
     server_.Get(R"(/avatars/([A-Za-z0-9_-]+)\.png)",

@@ -13,6 +13,11 @@
 //                             nothing until stopped or 30 s), reset (drops the
 //                             connection mid-body), 500, huge (9 MiB), text (not a picture),
 //                             giant (a real 2048 × 2048 picture), wide (600 × 300)
+//   GET  /stats               {"invitations","invitedFriends","requests"} so far
+//                             (not counted itself)
+// Every answer allows any origin (Access-Control-Allow-Origin: *), and
+// OPTIONS answers a preflight for GET and POST with a Content-Type header,
+// so a page served from another port may use the service.
 // Friends come from a folder's friends.txt ("id<TAB>name" lines) or are
 // generated ("f1" "Friend 1" …). Every request is counted by path.
 //
