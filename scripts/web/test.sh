@@ -16,6 +16,8 @@ echo "web: building the engine-free suites"
 cmake --build "$build" --parallel "$jobs" --target tests_base tests_model tests_audio tests_platform tests_progress
 (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(base|model|audio|platform|progress)$')
 echo "web: browser tests"
+# The invite panel's test talks to the desktop tree's friends service.
+cmake --build "${GLIMMORA_BUILD_DIR:-$root/build}" --parallel "$jobs" --target friends-server
 if [ ! -d "$root/tests/web/node_modules/puppeteer-core" ]; then
   (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -18,11 +18,13 @@
 #include "audio/audio_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/scene.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
 #include "model/game_config.h"
+#include "play/invite_friends_node.h"
 #include "play/play_screen.h"
 #include "shell/saves_start.h"
 
@@ -341,8 +343,21 @@ EMSCRIPTEN_KEEPALIVE void glimmora_web_music_arrived() {
     app::openAudioWhenAllowed();
 }
 
+namespace app {
+namespace {
+const InviteFriendsNode* findInvitePanel(const engine::Node* node) {
+    if (!node) return nullptr;
+    if (auto* panel = dynamic_cast<const InviteFriendsNode*>(node)) return panel;
+    for (const engine::Node* child : node->getChildren())
+        if (const InviteFriendsNode* panel = findInvitePanel(child)) return panel;
+    return nullptr;
+}
+}  // namespace
+}  // namespace app
+
 // For tests and the figures: the summary line of the game on screen now,
-// whether it is halted (paused), the two switches, whether the run ended.
+// whether it is halted (paused), the two switches, whether the run ended,
+// and the friends an open invite panel holds (-1: no panel).
 EMSCRIPTEN_KEEPALIVE const char* glimmora_web_status() {
     static std::string text;
     if (!app::g_run) return "";
@@ -352,6 +367,9 @@ EMSCRIPTEN_KEEPALIVE const char* glimmora_web_status() {
     text = summary.line() + " halted=" + (play && play->isHalted() ? "1" : "0") +
            " music=" + (GameConfig::IS_MUSIC ? "1" : "0") + " sound=" + (GameConfig::IS_SOUND ? "1" : "0") +
            " ended=" + (app::g_run->ended ? "1" : "0");
+    const InviteFriendsNode* invite =
+        app::findInvitePanel(engine::Director::getInstance()->getRunningScene());
+    text += " friends=" + std::to_string(invite ? static_cast<long>(invite->getFriendCount()) : -1L);
     return text.c_str();
 }
 

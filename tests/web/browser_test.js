@@ -4,18 +4,21 @@
 //   GLIMMORA_WEB_SITE  the site folder (default build-web/site)
 //   GLIMMORA_DESKTOP   the desktop program, for its headless run of the same scripts (default build/src/app/glimmora)
 //   GLIMMORA_CHROMIUM  the browser (default /usr/lib/chromium/chromium)
+//   GLIMMORA_FRIENDS_SERVER  the local friends service (default: beside the desktop program's tree)
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {execFileSync} = require('node:child_process');
+const {execFileSync, spawn} = require('node:child_process');
 const {serveSite} = require('./site_server');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
 const site = process.env.GLIMMORA_WEB_SITE || path.join(root, 'build-web/site');
 const desktop = process.env.GLIMMORA_DESKTOP || path.join(root, 'build/src/app/glimmora');
+const friendsServer = process.env.GLIMMORA_FRIENDS_SERVER ||
+    path.resolve(path.dirname(desktop), '../../tools/friends-server/friends-server');
 const chromium = process.env.GLIMMORA_CHROMIUM || '/usr/lib/chromium/chromium';
 const data = path.join(__dirname, 'data');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -61,7 +64,7 @@ async function openGame({args = [], files = {}, phone = false, context} = {}) {
 async function status(page) {
   const line = await page.evaluate(() => Module.ccall('glimmora_web_status', 'string', [], []));
   const fields = {line};
-  for (const m of line.matchAll(/(\w+)=(\S+)/g)) fields[m[1]] = /^\d+$/.test(m[2]) ? Number(m[2]) : m[2];
+  for (const m of line.matchAll(/(\w+)=(\S+)/g)) fields[m[1]] = /^-?\d+$/.test(m[2]) ? Number(m[2]) : m[2];
   return fields;
 }
 
@@ -252,5 +255,68 @@ test('a resized or turned page is laid out again at its new size', async () => {
   });
   assert.ok(painted > 0.5, `right side painted ${painted}`);
   assert.deepEqual(page.lines.filter((l) => l.startsWith('pageerror')), []);
+  await page.context_.close();
+});
+
+// The friends service on a free loopback port of its own: another origin
+// than the site's, so every request of the page is a cross-origin one.
+async function startFriendsServer() {
+  const child = spawn(friendsServer, ['--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  const root = await new Promise((resolve, reject) => {
+    let out = '';
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`friends-server ended (${code}) before serving`)));
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /--friends-url (\S+)/.exec(out);
+      if (m) resolve(m[1]);
+    });
+  });
+  const stats = async () => (await fetch(new URL('/stats', root))).json();
+  return {root, stats, stop: () => child.kill()};
+}
+
+test('through the page\'s fetch, the invite panel fills with friends from another origin and an invitation arrives', async (t) => {
+  const friends = await startFriendsServer();
+  t.after(friends.stop);
+  const page = await openGame({args: ['--friends-url', friends.root]});
+  await sleep(300);
+  assert.equal((await status(page)).friends, -1);
+  await page.mouse.click(440, 830);  // the menu's invite button
+  // Three pages of the 120 generated friends, one every two seconds.
+  const filled = await until(page, (s) => s.friends === 120, 'the friends did not all arrive', 20000);
+  assert.equal(filled.mode, 'menu');
+  // Their pictures came from the service too.
+  const before = await friends.stats();
+  assert.ok(before.requests >= 3 + 6, `only ${before.requests} requests reached the service`);
+  assert.equal(before.invitations, 0);
+  await page.mouse.click(101, 182);  // the first friend's box
+  await sleep(300);
+  await page.mouse.click(240, 763);  // Invite
+  const end = Date.now() + 10000;
+  let after = before;
+  while (after.invitations === 0 && Date.now() < end) {
+    await sleep(200);
+    after = await friends.stats();
+  }
+  assert.deepEqual([after.invitations, after.invitedFriends], [1, 1], page.lines.join('\n'));
+  assert.deepEqual(page.lines.filter((l) => /libcurl|pageerror|Access-Control|CORS/.test(l)), []);
+  await page.context_.close();
+});
+
+test('with the friends service gone, the invite panel stays empty and the page goes on', async (t) => {
+  const friends = await startFriendsServer();
+  const root = friends.root;
+  friends.stop();
+  await sleep(300);  // the port is closed now
+  const page = await openGame({args: ['--friends-url', root]});
+  await sleep(300);
+  await page.mouse.click(440, 830);
+  const open = await until(page, (s) => s.friends === 0, 'no invite panel');
+  await sleep(2500);  // past the failed first page and the next try
+  const later = await until(page, (s) => s.frames > open.frames + 60, 'no frames after the failed page');
+  assert.deepEqual([later.friends, later.ended], [0, 0]);
+  t.diagnostic(page.lines.filter((l) => /friend|network|fetch|ERR_/i.test(l)).join(' | '));
+  assert.deepEqual(page.lines.filter((l) => /libcurl|pageerror/.test(l)), []);
   await page.context_.close();
 });

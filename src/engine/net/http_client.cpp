@@ -1,14 +1,13 @@
 #include "engine/net/http_client.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <vector>
 
 #include "engine/core/director.h"
 #include "engine/net/curl_api.h"
+#include "engine/net/http_limits.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
 
@@ -29,17 +28,6 @@ struct Transfer {
     bool paused = false;  // waiting for room in the shared buffer budget
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
-
-bool hasWebScheme(const std::string& url) {
-    auto startsWith = [&](const char* p) {
-        std::size_t n = std::strlen(p);
-        if (url.size() < n) return false;
-        for (std::size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
 
 }  // namespace
 
@@ -98,7 +86,7 @@ struct HttpClient::Impl {
         bool ok = code == CURLE_OK && status >= 200 && status < 300;
         t->response->setSucceed(ok);
         if (t->overflow || code == CURLE_FILESIZE_EXCEEDED) {
-            t->response->setErrorBuffer("response body larger than " + std::to_string(t->cap) + " bytes");
+            t->response->setErrorBuffer(bodyCapRefusal(t->cap));
         } else if (code != CURLE_OK) {
             t->response->setErrorBuffer(t->errorBuffer[0] ? t->errorBuffer : curl->easy_strerror(code));
         } else if (!ok) {
@@ -173,7 +161,7 @@ void HttpClient::send(HttpRequest* request) {
     t->cap = maxBody_;
 
     if (!hasWebScheme(request->getUrl())) {
-        t->response->setErrorBuffer("only http and https addresses are fetched: '" + request->getUrl() + "'");
+        t->response->setErrorBuffer(schemeRefusal(request->getUrl()));
         impl_->finished.push_back(t);
         return;
     }

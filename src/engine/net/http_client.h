@@ -50,6 +50,7 @@ public:
     int getTimeoutForRead() const { return totalTimeout_; }
     // Milliseconds variant of the overall time-out (0 = use the seconds one).
     void setTimeoutMs(long ms) { totalTimeoutMs_ = ms; }
+    long getTimeoutMs() const { return totalTimeoutMs_; }
     void setMaxResponseBytes(std::size_t bytes) { maxBody_ = bytes; }
     std::size_t getMaxResponseBytes() const { return maxBody_; }
     // Applied from the next poll on.

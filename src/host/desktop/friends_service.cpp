@@ -10,6 +10,11 @@
 #include "engine/base/json_parse.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/net/curl_api.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/net/http_client.h"
+#include "engine/net/http_request.h"
+#include "engine/net/http_response.h"
+#endif
 #include "host/bridge_value.h"
 #include "host/desktop/desktop_host.h"
 #include "host/download/web_address.h"
@@ -25,6 +30,7 @@ constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 constexpr long kConnectTimeoutMs = 5000;
 constexpr long kTotalTimeoutMs = 10000;
 
+#ifndef __EMSCRIPTEN__
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
     const std::size_t bytes = size * count;
@@ -32,6 +38,7 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* u
     body->append(data, bytes);
     return bytes;
 }
+#endif
 
 std::string invitationBody(const std::vector<std::string>& ids, int count) {
     rapidjson::StringBuffer buffer;
@@ -157,7 +164,9 @@ void FriendsService::invite(std::int64_t handle, const std::string& idList, int 
                           },
                           refuse});
     } else {
+#ifndef __EMSCRIPTEN__
         startCurl();
+#endif
         queued =
             enqueue({[this, handle, ids = parseIdList(idList), count] { postInvitation(handle, ids, count); },
                      refuse});
@@ -165,6 +174,40 @@ void FriendsService::invite(std::int64_t handle, const std::string& idList, int 
     if (!queued) JavaCppBridge::postMapCallback(handle, {{"error", "busy"}});
 }
 
+#ifdef __EMSCRIPTEN__
+// No libcurl in the browser: the invitation goes through the engine's HTTP
+// client (the page's fetch), answered from a later frame step.
+void FriendsService::postInvitation(std::int64_t handle, const std::vector<std::string>& ids, int count) {
+    const std::string body = invitationBody(ids, count);
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setUrl(invitationsUrl());
+    request->setHeaders({"Content-Type: application/json"});
+    request->setRequestData(body.data(), body.size());
+    request->setResponseCallback([handle](engine::HttpClient*, engine::HttpResponse* response) {
+        ValueMap verdict;
+        if (response->isSucceed())
+            verdict = readVerdict(response->getResponseDataString());
+        else if (response->getResponseCode() != 0)
+            verdict["error"] = "http " + std::to_string(response->getResponseCode());
+        else
+            verdict["error"] = response->getErrorBuffer();
+        JavaCppBridge::postMapCallback(handle, std::move(verdict));
+    });
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    // The service's own limits for this request, the client's back for the others.
+    const int connect = client->getTimeoutForConnect();
+    const long totalMs = client->getTimeoutMs();
+    const std::size_t cap = client->getMaxResponseBytes();
+    client->setTimeoutForConnect(int(kConnectTimeoutMs / 1000));
+    client->setTimeoutMs(kTotalTimeoutMs);
+    client->setMaxResponseBytes(kMaxAnswerBytes);
+    client->send(request);
+    client->setTimeoutForConnect(connect);
+    client->setTimeoutMs(totalMs);
+    client->setMaxResponseBytes(cap);
+}
+#else
 void FriendsService::postInvitation(std::int64_t handle, const std::vector<std::string>& ids, int count) {
     ValueMap verdict;
     const engine::CurlApi* api = multi_ ? engine::curlApi() : nullptr;
@@ -226,6 +269,7 @@ void FriendsService::postInvitation(std::int64_t handle, const std::vector<std::
     }
     JavaCppBridge::postMapCallback(handle, std::move(verdict));
 }
+#endif
 
 bool FriendsService::enqueue(Job job) {
     bool refused = false;
