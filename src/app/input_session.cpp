@@ -20,6 +20,7 @@
 #include "engine/platform/user_store.h"
 #include "progress/control_bindings.h"
 #include "progress/desktop_settings.h"
+#include "progress/game_records.h"
 #include "progress/name.h"
 #include "progress/time_helper.h"
 
@@ -61,19 +62,6 @@ std::function<void()>& hookAfter() {
 }
 
 engine::Director* director() { return engine::Director::getInstance(); }
-
-const char* modeWord(int playMode) {
-    switch (playMode) {
-        case 1:
-            return "classic";
-        case 2:
-            return "time";
-        case 3:
-            return "shower";
-        default:
-            return nullptr;
-    }
-}
 
 int playModeOf(const std::string& start) {
     if (start == "play classic") return 1;
@@ -163,7 +151,7 @@ bool InputSession::load(const Options& given, Options& effective, std::string& e
     if (effective.playMode != 0) effective.modeSelect = false;  // the mode scene would be replaced at once
     script_.version = GLIMMORA_VERSION_TEXT;
     script_.seed = *effective.seed;
-    script_.start = effective.playMode     ? std::string("play ") + modeWord(effective.playMode)
+    script_.start = effective.playMode     ? std::string("play ") + GameRecords::modeName(effective.playMode)
                     : effective.modeSelect ? "mode-select"
                                            : "menu";
     script_.clockMs = wallClockMs();
