@@ -7,6 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/user_store.h"
+#include "engine/render/texture_cache.h"
 #include "engine/text/font_cache.h"
 #include "host/download/image_sync.h"
 #include "host/dynamic_sprite.h"
@@ -32,6 +33,9 @@ void resetProcess() {
     downloads->setWorkerPaused(false);
     reloads->setWorkerPaused(false);
     host::stopPictureWorkers();  // and runs what they posted
+    // The texture cache's decoder too (a scene prefetches its pictures): what
+    // it decoded is posted, and drained below while everything is still here.
+    engine::TextureCache::getInstance()->stopWorker();
     downloads->clear();
     DynamicSprite::skipNextRelease = false;
     SocialManager::refresh();  // forgets the next page (no host to tell)
