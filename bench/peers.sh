@@ -20,27 +20,7 @@ BIN=$(realpath "$BUILD/src/app/glimmora")
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || { echo "needs $tool (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
-LTRIS=$(command -v ltris || echo /usr/games/ltris)
-QUADRA=$(command -v quadrapassel || echo /usr/games/quadrapassel)
-if [ ! -x "$LTRIS" ] || [ ! -x "$QUADRA" ]; then
-    if [ "$(id -u)" = 0 ]; then
-        apt-get install -y ltris quadrapassel > /dev/null 2>&1 ||
-            { apt-get update > /dev/null && apt-get install -y ltris quadrapassel > /dev/null; }
-    else
-        echo "needs ltris and quadrapassel: sudo apt-get install ltris quadrapassel" >&2
-        exit 1
-    fi
-    LTRIS=$(command -v ltris || echo /usr/games/ltris)
-    QUADRA=$(command -v quadrapassel || echo /usr/games/quadrapassel)
-fi
-
-TMP=$(mktemp -d)
-export HOME=$TMP/home XDG_DATA_HOME=$TMP/data XDG_CONFIG_HOME=$TMP/config XDG_CACHE_HOME=$TMP/cache
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
-TICK=$(getconf CLK_TCK)
-. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/private_display.sh"
+. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/peer_setup.sh"
 for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
 
 median() { sort -g | sed -n 2p; }

@@ -22,26 +22,7 @@ BIN=$(realpath "$BUILD/src/app/glimmora")
 SIM=$(realpath "$BUILD/tools/sim/glimmora-sim")
 for b in "$BIN" "$SIM"; do [ -x "$b" ] || { echo "no $b; build first" >&2; exit 1; }; done
 command -v Xvfb > /dev/null || { echo "needs Xvfb (apt-get install xvfb)" >&2; exit 1; }
-LTRIS=$(command -v ltris || echo /usr/games/ltris)
-QUADRA=$(command -v quadrapassel || echo /usr/games/quadrapassel)
-if [ ! -x "$LTRIS" ] || [ ! -x "$QUADRA" ]; then
-    if [ "$(id -u)" = 0 ]; then
-        apt-get install -y ltris quadrapassel > /dev/null || { apt-get update > /dev/null && apt-get install -y ltris quadrapassel > /dev/null; }
-    else
-        echo "needs ltris and quadrapassel: sudo apt-get install ltris quadrapassel" >&2
-        exit 1
-    fi
-fi
-LTRIS=$(command -v ltris || echo /usr/games/ltris)
-QUADRA=$(command -v quadrapassel || echo /usr/games/quadrapassel)
-
-TMP=$(mktemp -d)
-export HOME=$TMP/home XDG_DATA_HOME=$TMP/data XDG_CONFIG_HOME=$TMP/config XDG_CACHE_HOME=$TMP/cache
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
-TICK=$(getconf CLK_TCK)
-. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/private_display.sh"
+. "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/peer_setup.sh"
 
 median() { sort -g | sed -n 2p; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null || echo 0; }
