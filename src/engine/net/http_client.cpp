@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <vector>
 
 #include "engine/core/director.h"
@@ -10,6 +9,7 @@
 #include "engine/net/http_limits.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
+#include "engine/net/http_transfers.h"
 
 namespace engine {
 
@@ -31,15 +31,10 @@ struct Transfer {
 
 }  // namespace
 
-struct HttpClient::Impl {
+struct HttpClient::Impl : HttpTransfers<HttpClient::Impl, Transfer> {
     const CurlApi* curl = nullptr;  // set with multi, on the first transfer
     CURLM* multi = nullptr;
-    std::vector<Transfer*> active;    // added to the multi handle, oldest first
-    std::deque<Transfer*> queued;     // waiting for a transfer slot
-    std::vector<Transfer*> finished;  // completed, waiting for delivery
     std::size_t maxBuffered = 0;
-    std::size_t buffered = 0;  // body bytes held by active and finished transfers
-    std::size_t peakBuffered = 0;
 
     // A chunk that would pass the budget pauses its transfer, unless that
     // transfer is the oldest: it always proceeds, so delivery never stalls.
@@ -56,14 +51,6 @@ struct HttpClient::Impl {
             curl->easy_cleanup(t->easy);
             t->easy = nullptr;
             finished.push_back(t);
-        }
-    }
-
-    void startQueued(std::size_t maxInFlight) {
-        while (active.size() < maxInFlight && !queued.empty()) {
-            Transfer* t = queued.front();
-            queued.pop_front();
-            start(t);
         }
     }
 
@@ -92,25 +79,12 @@ struct HttpClient::Impl {
         } else if (!ok) {
             t->response->setErrorBuffer("HTTP status " + std::to_string(status));
         }
-        active.erase(std::remove(active.begin(), active.end(), t), active.end());
-        finished.push_back(t);
+        moveToFinished(t);
     }
 
-    void deliver(HttpClient* client) {
-        std::vector<Transfer*> ready;
-        ready.swap(finished);  // callbacks may send new requests
-        for (Transfer* t : ready) {
-            if (const auto& cb = t->request->getResponseCallback()) {
-                HttpRequest::Callback copy = cb;
-                copy(client, t->response);
-            }
-            if (t->easy) curl->easy_cleanup(t->easy);
-            if (t->headers) curl->slist_free_all(t->headers);
-            buffered -= t->response->body().size();
-            t->response->release();
-            t->request->release();
-            delete t;
-        }
+    void releaseTransport(Transfer* t) {
+        if (t->easy) curl->easy_cleanup(t->easy);
+        if (t->headers) curl->slist_free_all(t->headers);
     }
 };
 
@@ -130,8 +104,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
         return CURL_WRITEFUNC_PAUSE;  // curl keeps the chunk and offers it again on resume
     }
     body.insert(body.end(), data, data + n);
-    owner->buffered += n;
-    owner->peakBuffered = std::max(owner->peakBuffered, owner->buffered);
+    owner->hold(n);
     return n;
 }
 
@@ -248,9 +221,7 @@ void HttpClient::wait(int maxMs) {
     impl_->curl->multi_poll(impl_->multi, nullptr, 0, maxMs, &fds);
 }
 
-std::size_t HttpClient::pendingCount() const {
-    return impl_->active.size() + impl_->queued.size() + impl_->finished.size();
-}
+std::size_t HttpClient::pendingCount() const { return impl_->pending(); }
 
 std::size_t HttpClient::inFlightCount() const { return impl_->active.size(); }
 std::size_t HttpClient::bufferedBytes() const { return impl_->buffered; }
@@ -258,12 +229,7 @@ std::size_t HttpClient::peakBufferedBytes() const { return impl_->peakBuffered; 
 void HttpClient::resetPeakBufferedBytes() { impl_->peakBuffered = impl_->buffered; }
 
 void HttpClient::cancelAll() {
-    while (!impl_->queued.empty()) {
-        Transfer* t = impl_->queued.front();
-        impl_->queued.pop_front();
-        t->response->setErrorBuffer("cancelled");
-        impl_->finished.push_back(t);
-    }
+    impl_->failQueued("cancelled");
     std::vector<Transfer*> all = impl_->active;
     for (Transfer* t : all) {
         std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "cancelled");

@@ -1,17 +1,17 @@
 // The browser build's HTTP client: the same class and limits as the desktop
-// one (http_client.cpp), on the browser's fetch (XMLHttpRequest) instead of
-// libcurl. The browser runs transfers on its own and calls back from its
-// event loop on the main thread; those callbacks only move a transfer to
-// the finished list, and responses are delivered in poll() as on the
-// desktop. The browser follows redirects itself, applies CORS, and cannot
-// pause a transfer: bodies are held whole, each within the body cap (a
-// transfer past it is aborted), and buffered bytes are only counted.
+// one (http_client.cpp), and its transfer lists (http_transfers.h), on the
+// browser's fetch (XMLHttpRequest) instead of libcurl. The browser runs
+// transfers on its own and calls back from its event loop on the main
+// thread; those callbacks only move a transfer to the finished list, and
+// responses are delivered in poll() as on the desktop. The browser follows
+// redirects itself, applies CORS, and cannot pause a transfer: bodies are
+// held whole, each within the body cap (a transfer past it is aborted), and
+// buffered bytes are only counted.
 #include <emscripten/em_js.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "engine/core/director.h"
@@ -19,6 +19,7 @@
 #include "engine/net/http_limits.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
+#include "engine/net/http_transfers.h"
 
 namespace engine {
 
@@ -51,13 +52,7 @@ void onProgress(emscripten_fetch_t* fetch);
 
 }  // namespace
 
-struct HttpClient::Impl {
-    std::vector<Transfer*> active;
-    std::deque<Transfer*> queued;
-    std::vector<Transfer*> finished;
-    std::size_t buffered = 0;
-    std::size_t peakBuffered = 0;
-
+struct HttpClient::Impl : HttpTransfers<HttpClient::Impl, Transfer> {
     void start(Transfer* t) {
         const HttpRequest* request = t->request;
         emscripten_fetch_attr_t attr;
@@ -92,19 +87,8 @@ struct HttpClient::Impl {
         }
     }
 
-    void startQueued(std::size_t maxInFlight) {
-        while (active.size() < maxInFlight && !queued.empty()) {
-            Transfer* t = queued.front();
-            queued.pop_front();
-            start(t);
-        }
-    }
-
     // Moves an active transfer to the finished list; its fetch is closed on delivery.
-    void finish(Transfer* t) {
-        active.erase(std::remove(active.begin(), active.end(), t), active.end());
-        finished.push_back(t);
-    }
+    void finish(Transfer* t) { moveToFinished(t); }
 
     // Stops a transfer still running (body cap, cancel) and lets go of its fetch.
     void abandon(Transfer* t, const std::string& why) {
@@ -120,20 +104,8 @@ struct HttpClient::Impl {
         }
     }
 
-    void deliver(HttpClient* client) {
-        std::vector<Transfer*> ready;
-        ready.swap(finished);  // callbacks may send new requests
-        for (Transfer* t : ready) {
-            if (const auto& cb = t->request->getResponseCallback()) {
-                HttpRequest::Callback copy = cb;
-                copy(client, t->response);
-            }
-            if (t->fetch) emscripten_fetch_close(t->fetch);
-            buffered -= t->response->body().size();
-            t->response->release();
-            t->request->release();
-            delete t;
-        }
+    void releaseTransport(Transfer* t) {
+        if (t->fetch) emscripten_fetch_close(t->fetch);
     }
 };
 
@@ -155,8 +127,7 @@ void complete(emscripten_fetch_t* fetch, bool succeeded) {
     }
     std::vector<char>& body = t->response->body();
     if (fetch->data) body.assign(fetch->data, fetch->data + size);
-    owner->buffered += body.size();
-    owner->peakBuffered = std::max(owner->peakBuffered, owner->buffered);
+    owner->hold(body.size());
     const bool ok = succeeded && status >= 200 && status < 300;
     t->response->setResponseCode(status);
     t->response->setSucceed(ok);
@@ -226,9 +197,7 @@ void HttpClient::poll() {
 // The page cannot block: transfers advance between frames.
 void HttpClient::wait(int) {}
 
-std::size_t HttpClient::pendingCount() const {
-    return impl_->active.size() + impl_->queued.size() + impl_->finished.size();
-}
+std::size_t HttpClient::pendingCount() const { return impl_->pending(); }
 
 std::size_t HttpClient::inFlightCount() const { return impl_->active.size(); }
 std::size_t HttpClient::bufferedBytes() const { return impl_->buffered; }
@@ -236,12 +205,7 @@ std::size_t HttpClient::peakBufferedBytes() const { return impl_->peakBuffered; 
 void HttpClient::resetPeakBufferedBytes() { impl_->peakBuffered = impl_->buffered; }
 
 void HttpClient::cancelAll() {
-    while (!impl_->queued.empty()) {
-        Transfer* t = impl_->queued.front();
-        impl_->queued.pop_front();
-        t->response->setErrorBuffer("cancelled");
-        impl_->finished.push_back(t);
-    }
+    impl_->failQueued("cancelled");
     std::vector<Transfer*> all = impl_->active;
     for (Transfer* t : all) impl_->abandon(t, "cancelled");
     impl_->deliver(this);
