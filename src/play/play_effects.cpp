@@ -14,6 +14,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/label.h"
 #include "model/game_config.h"
+#include "play/play_hud.h"
 #include "play/play_nodes.h"
 #include "play/play_screen.h"
 #include "progress/lives_clock.h"
@@ -50,7 +51,7 @@ void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind
             popupLabel->setPosition(position);
             addChild(popupLabel, 26);
             popupLabel->runAction(engine::Sequence::create(
-                engine::EaseIn::create(engine::MoveTo::create(0.5f, scoreLabel->getPosition()), 2),
+                engine::EaseIn::create(engine::MoveTo::create(0.5f, hud_->scoreLabel()->getPosition()), 2),
                 engine::CallFunc::create([this, points] { scorePulse(points); }),
                 engine::RemoveSelf::create()));
             break;
@@ -92,14 +93,15 @@ void PlayScreen::showBanner(engine::SkeletonAnimation* anim, const std::string& 
 }
 
 void PlayScreen::scorePulse(int points) {
-    scoreLabel->setColor(engine::Color3B::RED);
+    hud_->scoreLabel()->setColor(engine::Color3B::RED);
     // The label's own text colour is yellow; the tint returns to neutral.
-    scoreLabel->runAction(engine::Sequence::create(engine::MoveBy::create(0.1f, Vec2(20, 20)),
-                                                   engine::MoveBy::create(0.1f, Vec2(-20, -20)),
-                                                   engine::TintTo::create(0, engine::Color3B::WHITE)));
+    hud_->scoreLabel()->runAction(engine::Sequence::create(
+        engine::MoveBy::create(0.1f, Vec2(20, 20)), engine::MoveBy::create(0.1f, Vec2(-20, -20)),
+        engine::TintTo::create(0, engine::Color3B::WHITE)));
     if (points >= 40) {
-        play::burst(this, PARTICLE_SPARKLE,
-                    scoreLabel->getPosition() + Vec2(scoreLabel->getContentSize().width / 2, 0));
+        play::burst(
+            this, PARTICLE_SPARKLE,
+            hud_->scoreLabel()->getPosition() + Vec2(hud_->scoreLabel()->getContentSize().width / 2, 0));
     }
 }
 
@@ -134,18 +136,18 @@ void PlayScreen::effectAddRow(int rows, const Vec2& position) {
     counter->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     counter->setPosition(position);
     addChild(counter, 26);
-    counter->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.2f, 2), engine::ScaleTo::create(0.1f, 1),
-                                 play::MoveToward::create(0.5f, [this] { return stopSign->getPosition(); }),
-                                 engine::CallFunc::create([this] {
-                                     riseCounterLabel->setColor(engine::Color3B::WHITE);
-                                     riseCounterLabel->enableOutline({80, 38, 53, 255}, 8);
-                                     riseCounterLabel->runAction(engine::Sequence::create(
-                                         engine::ScaleTo::create(0.1f, 2), engine::ScaleTo::create(0.1f, 1),
+    counter->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(0.2f, 2), engine::ScaleTo::create(0.1f, 1),
+        play::MoveToward::create(0.5f, [this] { return hud_->stopSign()->getPosition(); }),
+        engine::CallFunc::create([this] {
+            hud_->riseCounterLabel()->setColor(engine::Color3B::WHITE);
+            hud_->riseCounterLabel()->enableOutline({80, 38, 53, 255}, 8);
+            hud_->riseCounterLabel()->runAction(
+                engine::Sequence::create(engine::ScaleTo::create(0.1f, 2), engine::ScaleTo::create(0.1f, 1),
                                          engine::TintTo::create(0, engine::Color3B::WHITE)));
-                                     play::burst(this, PARTICLE_HOLD_ROW, stopSign->getPosition());
-                                 }),
-                                 engine::RemoveSelf::create()));
+            play::burst(this, PARTICLE_HOLD_ROW, hud_->stopSign()->getPosition());
+        }),
+        engine::RemoveSelf::create()));
 }
 
 // ---------------------------------------------------------------- lock doors
@@ -181,7 +183,7 @@ void PlayScreen::lockOpen() {
                 : engine::Repeat::create(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.5f),
                                                                   engine::ScaleTo::create(0.2f, 1)),
                                          3);
-        riseCounterLabel->runAction(engine::Sequence::create(
+        hud_->riseCounterLabel()->runAction(engine::Sequence::create(
             pulse, engine::DelayTime::create(1), engine::CallFunc::create([this] { openDoors(true); })));
         return;
     }
@@ -195,8 +197,8 @@ void PlayScreen::openDoors(bool withHint) {
         engine::EaseBackIn::create(
             engine::MoveTo::create(0.3f, Vec2(places.leftOpen, doorLeft->getPositionY()))),
         engine::CallFunc::create([this, withHint] {
-            riseCounterLabel->setVisible(false);
-            stopSign->setVisible(false);
+            hud_->riseCounterLabel()->setVisible(false);
+            hud_->stopSign()->setVisible(false);
             lockIcon->setVisible(false);
             doorsOpen = true;
             doorsMoving = false;
@@ -241,8 +243,8 @@ void PlayScreen::lockClose() {
             engine::EaseElasticOut::create(
                 engine::MoveTo::create(0.3f, Vec2(places.leftClosed, doorLeft->getPositionY())), 0.1f),
             engine::CallFunc::create([this] {
-                riseCounterLabel->setVisible(true);
-                stopSign->setVisible(true);
+                hud_->riseCounterLabel()->setVisible(true);
+                hud_->stopSign()->setVisible(true);
                 lockIcon->setVisible(true);
                 doorsOpen = false;
                 doorsMoving = false;
@@ -267,8 +269,8 @@ float PlayScreen::springUp() {
 }
 
 void PlayScreen::enableRowClone(int col) {
-    if (col < 0 || col >= int(riseMarkers.size())) return;
-    engine::Sprite* marker = riseMarkers[col];
+    if (col < 0 || col >= int(hud_->riseMarkers().size())) return;
+    engine::Sprite* marker = hud_->riseMarkers()[col];
     if (marker->isVisible()) return;
     const float bx = board->getPositionX(), by = board->getPositionY();
     const float bw = board->getContentSize().width, bh = board->getContentSize().height;
@@ -286,7 +288,7 @@ void PlayScreen::enableRowClone(int col) {
 }
 
 void PlayScreen::disableRowClone() {
-    for (engine::Sprite* marker : riseMarkers) {
+    for (engine::Sprite* marker : hud_->riseMarkers()) {
         if (!marker->isVisible()) continue;
         marker->stopAllActions();
         marker->runAction(engine::Sequence::create(
@@ -299,8 +301,8 @@ void PlayScreen::disableRowClone() {
 void PlayScreen::jellyEff() {
     runAction(engine::Repeat::create(
         engine::Sequence::create(engine::DelayTime::create(0.2f), engine::CallFunc::create([this] {
-                                     jelly->setAnimation(0, "dungyen", false);
-                                     jelly->addAnimation(0, JELLY_IDLE, true);
+                                     hud_->jelly()->setAnimation(0, "dungyen", false);
+                                     hud_->jelly()->addAnimation(0, PlayHud::JELLY_IDLE, true);
                                  })),
         3));
 }
@@ -335,7 +337,8 @@ void PlayScreen::addLifeEffect() {
     lifeHeart->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.5f), engine::ScaleTo::create(0.3f, 2), engine::ScaleTo::create(0.3f, 1),
         engine::DelayTime::create(0.5f),
-        play::MoveToward::create(0.2f, [this] { return livesLabel->getPosition(); }),
-        engine::CallFunc::create([this] { play::burst(this, PARTICLE_HOLD_ROW, livesLabel->getPosition()); }),
+        play::MoveToward::create(0.2f, [this] { return hud_->livesLabel()->getPosition(); }),
+        engine::CallFunc::create(
+            [this] { play::burst(this, PARTICLE_HOLD_ROW, hud_->livesLabel()->getPosition()); }),
         engine::RemoveSelf::create()));
 }

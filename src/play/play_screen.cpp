@@ -15,6 +15,7 @@
 #include "engine/actions/actions.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/layer_color.h"
 #include "engine/core/scene.h"
 #include "engine/menu/menu.h"
 #include "engine/render/sprite.h"
@@ -27,11 +28,11 @@
 #include "play/menu_node.h"
 #include "play/play_controls.h"
 #include "play/play_guide.h"
+#include "play/play_hud.h"
 #include "play/play_nodes.h"
 #include "play/play_tray.h"
 #include "play/popup_nolife.h"
 #include "progress/lives_clock.h"
-#include "progress/lives_text.h"
 #include "progress/time_helper.h"
 #include "widgets/my_button.h"
 #include "widgets/picture_prefetch.h"
@@ -50,35 +51,6 @@ namespace {
 constexpr int ROWS = 20;
 constexpr int COLS = 10;
 constexpr float AD_PACE_MS = 60000;  // a full-screen ad at the first game over after this long
-constexpr float LIVES_ROOM = 0.6f;   // part of the heart's width the lives count may take
-// The captions on the next frame's tab and over the score's window: a size
-// whose capitals stay 9 pixels tall on a 480 × 640 window.
-constexpr float CAPTION_SIZE = 40;
-constexpr float NEXT_CAPTION_DOWN = 33;   // the tab's middle, from the frame's top
-constexpr float SCORE_CAPTION_DOWN = 30;  // the band's middle, from the score board's top
-constexpr float SCORE_WINDOW_DOWN = 21;   // the score's window centre below the board's
-
-// A caption on a picture, centred down units below its top.
-void addCaption(engine::Sprite* picture, const char* text, float down, const engine::Color4B& outline) {
-    engine::Label* caption =
-        play::label(text, play::FONT_ROUND, CAPTION_SIZE, engine::Color4B::WHITE, outline, 5);
-    const engine::Size ps = picture->getContentSize();
-    caption->setPosition(ps.width / 2, ps.height - down);
-    play::fitWidth(caption, ps.width - 20);
-    picture->addChild(caption);
-}
-
-// The markers under the board's columns that show where a row will rise,
-// from the board's lower left corner.
-void addRiseMarkers(engine::Node* layer, float left, float bottom, std::vector<engine::Sprite*>& markers) {
-    for (int k = 0; k < COLS; ++k) {
-        engine::Sprite* marker = play::sprite("textures/new ui/brick_up.png");
-        marker->setPosition(left + (k + 0.5f) * GameConfig::BLOCK_WIDTH, bottom);
-        marker->setVisible(false);
-        layer->addChild(marker);
-        markers.push_back(marker);
-    }
-}
 
 // The spring under the board, centred at x: a base, three coils and a top.
 void addSpring(engine::Node* layer, float bx, std::vector<engine::Node*>& parts) {
@@ -160,15 +132,13 @@ bool PlayScreen::initPlay() {
     // Decoded on the cache's worker now, not in the frame the game ends.
     panelPictures = std::make_unique<PicturePrefetch>();
     panelPictures->fetch(gameOverPictures());
-    placeScoreColumn();
+    hud_->placeScoreColumn(targetBoard);
     wireBoard();
     board->generateRowUp();
     scheduleUpdateWithPriority(1);  // after the board view's own update
     setKeyboardEnabled(true);
     buildFirstPiece();
-    measureHud();
-    const engine::Size visible = getContentSize();
-    if (visible.width < hudWidth) layOutFor(visible, visible);
+    hud_->measureAndFit(targetBoard, *tray, {doorLeft, doorRight, lockIcon});
     AudioManager::getInstance()->playMusic(MusicName::MUSIC_PLAY, true);
     return true;
 }
@@ -179,14 +149,12 @@ void PlayScreen::buildDisplay() {
     const float bw = COLS * GameConfig::BLOCK_WIDTH, bh = ROWS * GameConfig::BLOCK_HEIGHT;
     const float bx = W / 2, by = H - 20 - bh / 2;
 
-    background = play::sprite("textures/new ui/background.png");
-    background->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-    addChild(background);
-    placeBackground();
+    createHud(Vec2(bx, by), engine::Size(bw, bh));
+    hud_->buildBackground();
 
     guide = std::make_unique<PlayGuide>(this);
 
-    addRiseMarkers(this, bx - bw / 2, by - bh / 2, riseMarkers);
+    hud_->buildRiseMarkers();
 
     addSpring(this, bx, springParts);
 
@@ -200,10 +168,8 @@ void PlayScreen::buildDisplay() {
     doorRight->setPosition(doorLeft->getPositionX() + dl.width / 2, doorLeft->getPositionY());
     addChild(doorRight);
 
-    stopSign = play::sprite("textures/new ui/stop.png");
-    stopSign->setPosition(doorLeft->getPositionX() + 0.75f * dl.width,
-                          doorLeft->getPositionY() + dl.height / 2 - 10);
-    addChild(stopSign);
+    hud_->buildStopSign(doorLeft);
+    const engine::Sprite* stopSign = hud_->stopSign();
     const engine::Size ss = stopSign->getContentSize();
     lockIcon = play::sprite("textures/new ui/lock.png");
     lockIcon->setPosition(stopSign->getPositionX() - ss.width / 2 + lockIcon->getContentSize().width / 2,
@@ -214,52 +180,18 @@ void PlayScreen::buildDisplay() {
     notice->setPosition(stopSign->getPositionX() / 2,
                         stopSign->getPositionY() + ss.height + 2 * notice->getContentSize().height);
     addChild(notice, 10);
-    // The counter pulses its own scale; its holder shrinks a long number to the sign's window.
-    riseCounterHolder = engine::Node::create();
-    riseCounterHolder->setPosition(2 * ss.width / 3, 0.4f * ss.height);
-    stopSign->addChild(riseCounterHolder);
-    riseCounterLabel = play::label("0", play::FONT_BLOCKY, 60, engine::Color4B::WHITE, {80, 38, 53, 255}, 8);
-    riseCounterHolder->addChild(riseCounterLabel);
 
-    engine::Sprite* reference = play::sprite("textures/new ui/truc-next.png");
-    const float xr = bx + bw / 2 + 65 + reference->getContentSize().width / 2;
-    nextFrame = play::sprite("textures/new ui/next.png");
-    nextFrame->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-    const engine::Size nf = nextFrame->getContentSize();
-    nextFrame->setPosition(xr - nf.width / 2, by - nf.height / 2 - 50);
-    addChild(nextFrame);
-    addCaption(nextFrame, "NEXT", NEXT_CAPTION_DOWN, {140, 35, 82, 255});
-
+    hud_->buildNextFrame();
     buildBoard();
-
-    heart = play::sprite("textures/new ui/heart.png");
-    heart->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-    const engine::Size hs = heart->getContentSize();
-    heart->setPosition(xr - hs.width / 2, nextFrame->getPositionY() - hs.height);
-    addChild(heart);
-    livesLabel = play::label("0", play::FONT_ROUND, 50, engine::Color4B::YELLOW, {60, 131, 176, 255}, 8);
-    livesLabel->setPosition(heart->getPositionX() + hs.width / 2, heart->getPositionY() + hs.height / 2);
-    addChild(livesLabel);
-    lifeTimerLabel = play::label("0", play::FONT_SQUARE, 50, {17, 138, 207, 255});
-    heart->addChild(lifeTimerLabel);
-    placeLifeTimer();
-
-    jelly = play::skeleton("Jelly");
-    jelly->setScale(0.7f);
-    jelly->setSkin("eye");
-    jelly->setTimeScale(1);
-    jelly->setAnimation(0, JELLY_IDLE, true);
-    const engine::Size js = play::skeletonSize(jelly);
-    jelly->setPosition(bx - bw / 2 - 0.7f * js.width / 2, H - 0.7f * js.height / 2 - 30);
-    addChild(jelly);
+    hud_->setBoard(board);
+    hud_->buildLives();
+    hud_->buildMascot();
 
     targetBoard = TargetBoard::create();
     targetBoard->setGoalCallback([this] { effectUnlockItem(); });
     addChild(targetBoard);
 
-    scoreBoard = play::sprite("textures/nextGoal/board_score.png");
-    addChild(scoreBoard);
-    addCaption(scoreBoard, "SCORE", SCORE_CAPTION_DOWN, {28, 79, 134, 255});
+    hud_->buildScoreBoard();
 
     effectLayer = engine::Node::create();
     effectLayer->setAnchorPoint(board->getAnchorPoint());
@@ -276,21 +208,12 @@ void PlayScreen::buildDisplay() {
     menuButtonMenu->setPosition(0, 0);
     addChild(menuButtonMenu);
 
-    if (mode == TIME) {
-        timeLabel =
-            play::label("02 : 00", play::FONT_SQUARE, 100, engine::Color4B::WHITE, {60, 131, 176, 255}, 6);
-        addChild(timeLabel);
-        placeTimeDisplay();
-    }
+    hud_->buildLabels();
 
-    titleLabel = play::label("SCORE", play::FONT_SQUARE, 50, engine::Color4B::BLACK);
-    titleLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-    addChild(titleLabel);
-    scoreLabel = play::label("0", play::FONT_ROUND, 50, engine::Color4B::YELLOW, {60, 131, 176, 255}, 8);
-    addChild(scoreLabel);
-
-    tray = std::make_unique<PlayTray>(this, board, nextFrame, this,
+    tray = std::make_unique<PlayTray>(this, board, hud_->nextFrame(), this,
                                       [this](BlockElement* piece) { dealShowerItems(piece); });
+    const engine::SkeletonAnimation* jelly = hud_->jelly();
+    const engine::Size js = play::skeletonSize(jelly);
     tray->buildMachine(this, [&](const engine::Size& ms) {
         return Vec2(bx + bw / 2 + 0.7f * ms.width / 2 + 10,
                     jelly->getPositionY() + 0.7f * js.height / 2 - 0.7f * ms.height / 2 - 50);
@@ -298,7 +221,37 @@ void PlayScreen::buildDisplay() {
 
     board->active();
     buildControls();
-    scheduleLabels();
+    hud_->startRefreshes([this] { return board->getScore(); }, [this] { return timeLeftMs; });
+}
+
+void PlayScreen::createHud(const Vec2& boardCentre, const engine::Size& boardSize) {
+    PlayHud::Hooks hooks;
+    hooks.playing = [this] { return !halted && !ended && !(board && board->gameOver); };
+    hooks.keepsPlace = [this](const engine::Node* child) {
+        return child == menuNode || child == guide->hand() || child == veil;
+    };
+    hooks.shifted = [this](const Vec2& by) {
+        tray->shiftHome(by);
+        stopActionByTag(SHAKE_TAG);  // it would carry its offset into the new place
+    };
+    hooks.placeEdges = [this] {
+        placeVeil();
+        // The guide's hand keeps pointing at the button it points at.
+        const MyButton* rotate = controls ? controls->button(PlayControls::ROTATE) : nullptr;
+        const Vec2 before = rotate ? rotate->getPosition() : Vec2::ZERO;
+        placeControls();
+        if (rotate) guide->follow(rotate->getPosition() - before);
+    };
+    hooks.controlHolders = [this] {
+        std::vector<engine::Node*> holders;
+        if (controls)
+            for (int a = 0; a < PlayControls::BUTTONS; ++a)
+                if (MyButton* b = controls->button(PlayControls::Action(a)))
+                    holders.push_back(b->getParent());
+        holders.push_back(menuButtonMenu);
+        return holders;
+    };
+    hud_ = std::make_unique<PlayHud>(this, boardCentre, boardSize, mode == TIME, std::move(hooks));
 }
 
 void PlayScreen::buildBoard() {
@@ -330,59 +283,6 @@ void PlayScreen::buildPanels() {
     quickAnim->setTimeScale(1);
     quickAnim->setVisible(false);
     addChild(quickAnim, 25);
-}
-
-// The score column under the mascot: score board, goals panel, score label.
-void PlayScreen::placeScoreColumn() {
-    const engine::Size js = play::skeletonSize(jelly);
-    const engine::Size sb = scoreBoard->getContentSize();
-    scoreBoard->setPosition(jelly->getPositionX(), jelly->getPositionY() - js.height / 2 - sb.height / 2);
-    targetBoard->setPosition(jelly->getPositionX(), scoreBoard->getPositionY() - sb.height / 2 -
-                                                        targetBoard->getContentSize().height / 2);
-    scoreLabel->setPosition(scoreBoard->getPositionX(), scoreBoard->getPositionY() - SCORE_WINDOW_DOWN);
-    // Anchored at its lower left on the background's box, left of the screen:
-    // the score board's picture carries its own title.
-    const engine::Size bg = background->getContentSize();
-    titleLabel->setPosition(
-        background->getPositionX() - bg.width / 2 + 40,
-        background->getPositionY() + bg.height / 2 - 30 - titleLabel->getContentSize().height);
-}
-
-void PlayScreen::scheduleLabels() {
-    schedule(
-        [this](float) {
-            const std::string text = LivesText::lives();
-            if (text == livesLabel->getString()) return;
-            livesLabel->setString(text);
-            play::fitWidth(livesLabel, LIVES_ROOM * heart->getContentSize().width);
-        },
-        "life");
-    schedule(
-        [this](float) {
-            const std::string text = lifeCountdownText(lifeTimerLabel->getString());
-            if (text == lifeTimerLabel->getString()) return;
-            lifeTimerLabel->setString(text);
-            placeLifeTimer();
-        },
-        "timeLife");
-    schedule(
-        [this](float) {
-            if (shownScore == board->getScore()) return;
-            shownScore = board->getScore();
-            setScoreText();
-        },
-        "score");
-    if (mode == TIME) {
-        schedule(
-            [this](float) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%02d : %02d", (timeLeftMs / 60000) % 60,
-                              (timeLeftMs / 1000) % 60);
-                timeLabel->setString(text);
-                if (timeLeftMs == 0) unschedule("timer");
-            },
-            "timer");
-    }
 }
 
 void PlayScreen::wireBoard() {
@@ -477,7 +377,7 @@ void PlayScreen::setControlsEnabled(bool on) {
 
 void PlayScreen::pauseGame() {
     halted = true;
-    refreshFilledHeight();
+    hud_->refreshFill();
     setControlsEnabled(false);
     board->setEnable(false);
     AdsManager::showAds(true);
@@ -490,7 +390,7 @@ void PlayScreen::resumeGame() {
     setControlsEnabled(true);
     board->setEnable(true);
     AdsManager::showAds(false);
-    refreshFilledHeight();
+    hud_->refreshFill();
 }
 
 void PlayScreen::endGame() {
@@ -508,7 +408,7 @@ void PlayScreen::update(float dt) {
 void PlayScreen::drive(float dt) {
     if (halted) return;
     guide->prompt(this);
-    setRiseCounterText(std::max(0, board->riseCountdown));
+    hud_->showRiseCount(std::max(0, board->riseCountdown));
     dealShowerRow();
     if (board->gameOver) {
         endOfGame();
@@ -539,15 +439,14 @@ void PlayScreen::endOfGame() {
     AdsManager::showAds(true);
     AudioManager::getInstance()->playSound(SoundName::GAME_OVER, false);
     halted = true;
-    refreshFilledHeight();  // the panel is laid out for the usual layout
+    hud_->refreshFill();  // the panel is laid out for the usual layout
     setControlsEnabled(false);
     board->setEnable(false);
     // Points still on their way to the score count: the panel, the best score
     // and the leaderboard all read the same final score.
     board->flushPendingScore();
-    shownScore = board->getScore();
-    setScoreText();
-    GameSharing::SubmitScore(shownScore, 0);
+    hud_->showScore(board->getScore());
+    GameSharing::SubmitScore(hud_->shownScore(), 0);
     buildGameOverPanel();
 }
 
@@ -600,7 +499,7 @@ void PlayScreen::openNoLifePopUp(engine::Node* parent) {
 
 void PlayScreen::onEnter() {
     engine::Layer::onEnter();
-    watchTouches();
+    hud_->watchTouches();
     if (engine::Application* app = engine::Application::getInstance()) {
         app->addLifecycleListener(lifecycleKey(), [this](bool background) {
             if (background) onBackground();
@@ -609,10 +508,14 @@ void PlayScreen::onEnter() {
 }
 
 void PlayScreen::onExit() {
-    stopWatchingTouches();
+    hud_->stopWatchingTouches();
     if (engine::Application* app = engine::Application::getInstance())
         app->removeLifecycleListener(lifecycleKey());
     engine::Layer::onExit();
+}
+
+void PlayScreen::onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) {
+    hud_->followWindow(oldSize, newSize);
 }
 
 std::string PlayScreen::lifecycleKey() const {

@@ -1,14 +1,14 @@
 #pragma once
-// The layer on which one game is played: the heads-up display around the
-// 20 × 10 board view, the play effects, the unlock presentation and the pause
-// and game-over panels, over its parts: the controls (PlayControls: keys and
-// buttons become actions), the next-piece tray and machine (PlayTray) and the
-// first-game guide (PlayGuide). It is the rules model's ControlTracking and
-// PointMaker.
+// The layer on which one game is played: the 20 × 10 board view, the play
+// effects, the unlock presentation and the pause and game-over panels, over
+// its parts: the heads-up display and the layer's layout (PlayHud), the
+// controls (PlayControls: keys and buttons become actions), the next-piece
+// tray and machine (PlayTray) and the first-game guide (PlayGuide). It is the
+// rules model's ControlTracking and PointMaker.
 //
 // Ownership: the scene owns the layer; the layer owns (as children) the board
 // view, the goals panel, the panels, the controls and every HUD node, and
-// owns the tray and the guide objects; it retains its lives stopwatch. Main
+// owns the HUD, tray and guide objects; it retains its lives stopwatch. Main
 // thread only.
 //
 // Frame order inside the engine's step: the board view's update (steps the
@@ -31,7 +31,6 @@
 
 namespace engine {
 class Label;
-class EventListener;
 class LayerColor;
 class Menu;
 class Node;
@@ -48,6 +47,7 @@ class MyButton;
 class PlayControls;
 class PicturePrefetch;
 class PlayGuide;
+class PlayHud;
 class PlayTray;
 class RowUp;
 class TargetBoard;
@@ -63,8 +63,6 @@ public:
     static constexpr float BASE_STEP = 0.96666664f;
     // Milliseconds on the time-mode clock at the start.
     static constexpr int TIME_MODE_MS = 120000;
-    // The mascot's resting loop between dances.
-    static constexpr const char* JELLY_IDLE = "idle";
     // The hard drop's shake of the whole layer.
     static constexpr int SHAKE_TAG = 0x7102;
     // A four-row clear's rumble on a game controller.
@@ -97,9 +95,6 @@ public:
     void onExit() override;
     // The window was resized: the HUD is laid out for the new visible size.
     void onVisibleSizeChanged(const engine::Size& oldSize, const engine::Size& newSize) override;
-    // The lives countdown under the heart: "14:05", "FULL !", or current
-    // while the clock is idle.
-    static std::string lifeCountdownText(const std::string& current);
     // Saves the lives stamp from clock, then builds the next scene (the
     // menu's or a new game of this mode) and replaces this one with it: the next
     // scene's catch-up measures from the stamp just saved. False, with the
@@ -151,24 +146,12 @@ public:
     TargetBoard* getTargetBoard() const { return targetBoard; }
     MenuNode* getMenuNode() const { return menuNode; }
     bool isHalted() const { return halted; }
-    // Keys on a wide window: the controls have faded and the board with its HUD fills the height.
-    bool isFillingHeight() const { return filledHeight; }
     bool isGameOverShown() const { return gameOverPanel != nullptr; }
     engine::Node* getGameOverPanel() const { return gameOverPanel; }
     int getTimeLeftMs() const { return timeLeftMs; }
-    int getShownScore() const { return shownScore; }
-    engine::Label* getTimeLabel() const { return timeLabel; }
-    engine::Label* getScoreLabel() const { return scoreLabel; }
-    engine::Label* getLivesLabel() const { return livesLabel; }
-    engine::Label* getLifeTimerLabel() const { return lifeTimerLabel; }
-    engine::Label* getRiseCounterLabel() const { return riseCounterLabel; }
-    engine::Sprite* getHeart() const { return heart; }
-    engine::Sprite* getStopSign() const { return stopSign; }
-    engine::Sprite* getScoreBoard() const { return scoreBoard; }
-    engine::Sprite* getBackground() const { return background; }
-    engine::Sprite* getNextFrame() const { return nextFrame; }
+    // The HUD: its labels, pictures and layout.
+    PlayHud* hud() const { return hud_.get(); }
     engine::Sprite* getDoorLeft() const { return doorLeft; }
-    const std::vector<engine::Sprite*>& getRiseMarkers() const { return riseMarkers; }
     PlayControls* getControls() const { return controls; }
     MyButton* getMenuButton() const { return menuButton; }
     PlayGuide* getGuide() const { return guide.get(); }
@@ -206,31 +189,12 @@ private:
     void buildPanels();
     void wireBoard();
     void buildFirstPiece();
-    void placeScoreColumn();
-    void scheduleLabels();
+    // The HUD, nothing built yet, with what its layout asks of the other parts.
+    void createHud(const engine::Vec2& boardCentre, const engine::Size& boardSize);
 
-    // Layout to the screen's edges, also after a resize.
-    void placeBackground();
+    // Laid out to the screen's edges, also after a resize (the HUD lays out the rest).
     void placeVeil();
-    // A screen narrower than the HUD shows the layer smaller (see layoutSizeFor).
-    void measureHud();
-    engine::Size layoutSizeFor(const engine::Size& visible) const;
-    void fitToScreen(const engine::Size& visible);
-    void layOutFor(const engine::Size& oldVisible, const engine::Size& newVisible);
     void placeControls();
-    // Keys on a wide window (play_wide_layout.cpp).
-    void noteInput(bool keys);  // a key press (true) or a touch (false) was seen
-    void refreshFilledHeight();
-    bool wantsFilledHeight(const engine::Size& visible) const;
-    float filledScale(const engine::Size& visible) const;
-    void fadeControls(bool shown);
-    void watchTouches();
-    void stopWatchingTouches();
-    void placeLifeTimer();
-    void placeTimeDisplay();
-    // Label texts kept to their pictures' room.
-    void setScoreText();
-    void setRiseCounterText(int count);
 
     void startLivesTick();
     void drive(float dt);
@@ -262,48 +226,29 @@ private:
     MenuNode* menuNode = nullptr;
     TimeHelper* timeHelper = nullptr;  // retained
     bool saveOnExit = true;
-    float hudWidth = 0;         // design units the HUD needs across (measured at set-up)
-    float hudBottom = 0;        // the lowest HUD picture's bottom edge above the controls, layer units
-    bool keysInUse = false;     // a key was pressed since the last touch
-    bool filledHeight = false;  // the layout for keys on a wide window is on
-    engine::EventListener* touchWatch = nullptr;  // held by the dispatcher while the layer runs
     bool halted = false;
     bool ended = false;  // the end of the game has run
     int timeLeftMs = 0;
     double timeLeftExact = 0;  // milliseconds, unrounded
-    int shownScore = 0;
     bool doorsOpen = false;
     bool doorsMoving = false;
     bool lockHintShown = false;
     bool doorsOpening = false;  // an accepted lockOpen has not finished yet
     bool closePending = false;  // a lockClose arrived while the doors were opening
 
-    // HUD nodes (children of the layer).
-    engine::Sprite* background = nullptr;
-    engine::SkeletonAnimation* jelly = nullptr;
+    // Effect nodes (children of the layer).
     engine::SkeletonAnimation* comboAnim = nullptr;
     engine::SkeletonAnimation* quickAnim = nullptr;
-    engine::Sprite* scoreBoard = nullptr;
-    engine::Label* scoreLabel = nullptr;
-    engine::Label* livesLabel = nullptr;
-    engine::Label* lifeTimerLabel = nullptr;
-    engine::Label* riseCounterLabel = nullptr;
-    engine::Node* riseCounterHolder = nullptr;  // child of stopSign, parent of riseCounterLabel
-    engine::Label* timeLabel = nullptr;
-    engine::Label* titleLabel = nullptr;
-    engine::Sprite* stopSign = nullptr;
     engine::Sprite* lockIcon = nullptr;
     engine::Sprite* notice = nullptr;
     engine::Sprite* doorLeft = nullptr;
     engine::Sprite* doorRight = nullptr;
     engine::Sprite* popup = nullptr;
-    engine::Sprite* nextFrame = nullptr;
-    engine::Sprite* heart = nullptr;
     engine::Node* effectLayer = nullptr;
     std::vector<engine::Node*> springParts;
-    std::vector<engine::Sprite*> riseMarkers;
     std::vector<engine::Node*> goalIcons;
 
+    std::unique_ptr<PlayHud> hud_;
     std::unique_ptr<PlayTray> tray;
     std::unique_ptr<PlayGuide> guide;
 

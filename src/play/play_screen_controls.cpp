@@ -5,12 +5,12 @@
 
 #include "board_view/block_board.h"
 #include "engine/actions/actions.h"
-#include "engine/core/director.h"
 #include "engine/platform/user_store.h"
 #include "model/game_config.h"
 #include "play/menu_node.h"
 #include "play/play_controls.h"
 #include "play/play_guide.h"
+#include "play/play_hud.h"
 #include "play/play_screen.h"
 #include "play/play_tray.h"
 #include "progress/control_bindings.h"
@@ -77,12 +77,7 @@ void PlayScreen::quickDown() { controls->act(PlayControls::DROP); }
 void PlayScreen::openMenu() {
     if (board->gameOver || ended) return;
     // The usual layout first, so the panel slides in where it is laid out.
-    if (filledHeight) {
-        filledHeight = false;
-        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        layOutFor(visible, visible);
-        fadeControls(true);
-    }
+    hud_->useUsualLayout();
     menuNode->show();
     pauseGame();
 }
@@ -90,7 +85,7 @@ void PlayScreen::openMenu() {
 void PlayScreen::onKeyPressed(engine::KeyCode key, engine::Event*) {
     // A game controller unplugged mid-game pauses it, as the phone's background does.
     if (key == engine::KeyCode::KEY_PAD_DETACHED) return onBackground();
-    noteInput(true);  // keys or a gamepad
+    hud_->noteInput(true);  // keys or a gamepad
     controls->keyDown(key);
 }
 void PlayScreen::onKeyReleased(engine::KeyCode key, engine::Event*) { controls->keyUp(key); }

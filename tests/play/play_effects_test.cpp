@@ -90,7 +90,7 @@ TEST_F(PlayEffects, PointsWaitingAtTheEndCountEverywhere) {
     step();
     ASSERT_TRUE(play->isGameOverShown());
     EXPECT_EQ(board()->getScore(), 8);
-    EXPECT_EQ(play->getShownScore(), 8);
+    EXPECT_EQ(play->hud()->shownScore(), 8);
     EXPECT_EQ(store().getIntegerForKey(Name::BEST, 0), 8);
     const auto top = services->leaderboard().store().topScores(0, 5);
     ASSERT_EQ(top.size(), 1u);

@@ -29,6 +29,7 @@
 #include "play/menu_node.h"
 #include "play/play_controls.h"
 #include "play/play_guide.h"
+#include "play/play_hud.h"
 #include "play/play_screen.h"
 #include "play/play_tray.h"
 #include "progress/lives_clock.h"

@@ -53,8 +53,8 @@ TEST_F(PlayGame, EveryModePlaysToTheGameOverPanelThroughTheButtons) {
         EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
         // One score everywhere: the label, the leaderboard and the best.
         const int score = board()->getScore();
-        EXPECT_EQ(play->getShownScore(), score);
-        EXPECT_EQ(play->getScoreLabel()->getString(), std::to_string(score));
+        EXPECT_EQ(play->hud()->shownScore(), score);
+        EXPECT_EQ(play->hud()->scoreLabel()->getString(), std::to_string(score));
         EXPECT_TRUE(submitted(score));
         EXPECT_EQ(submittedScores(), int(mode));
         EXPECT_GE(store().getIntegerForKey(Name::BEST, 0), score);

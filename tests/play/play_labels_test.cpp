@@ -51,11 +51,11 @@ TEST_F(PlayLabels, CountdownReadsAsAClock) {
     for (const Case& c : cases) {
         GameConfig::CURRENT_LIFE = c.lives;
         GameConfig::TIME_LEFT = c.timeLeft;
-        EXPECT_EQ(PlayScreen::lifeCountdownText("before"), c.text) << c.lives << " " << c.timeLeft;
+        EXPECT_EQ(PlayHud::lifeCountdownText("before"), c.text) << c.lives << " " << c.timeLeft;
     }
     GameConfig::CURRENT_LIFE = 3;
     GameConfig::TIME_LEFT = -1;  // the clock is idle: the text stays
-    EXPECT_EQ(PlayScreen::lifeCountdownText("12:34"), "12:34");
+    EXPECT_EQ(PlayHud::lifeCountdownText("12:34"), "12:34");
 }
 
 // The right column: the count in the heart, the countdown under its tip
@@ -74,16 +74,16 @@ TEST_F(PlayLabels, LivesColumnFitsAtEverySize) {
             GameConfig::TIME_SAVE = l.timeLeft;
             open(s, PlayScreen::TIME);
             step(2);
-            engine::Label* count = play->getLivesLabel();
-            engine::Label* countdown = play->getLifeTimerLabel();
+            engine::Label* count = play->hud()->livesLabel();
+            engine::Label* countdown = play->hud()->lifeTimerLabel();
             EXPECT_EQ(count->getString(), std::to_string(GameConfig::CURRENT_LIFE));
-            EXPECT_EQ(countdown->getString(), PlayScreen::lifeCountdownText(""));
-            expectInside(count, play->getHeart(), "lives count", true, 20);
-            expectInside(countdown, play->getHeart(), "countdown", false);
+            EXPECT_EQ(countdown->getString(), PlayHud::lifeCountdownText(""));
+            expectInside(count, play->hud()->heart(), "lives count", true, 20);
+            expectInside(countdown, play->hud()->heart(), "countdown", false);
             // Under the heart's tip: its top at most a little over the heart's bottom.
-            EXPECT_LE(worldBox(countdown).getMaxY(), worldBox(play->getHeart()).getMinY() + 15);
+            EXPECT_LE(worldBox(countdown).getMaxY(), worldBox(play->hud()->heart()).getMinY() + 15);
             expectOnScreen(countdown, "countdown");
-            engine::Label* time = play->getTimeLabel();
+            engine::Label* time = play->hud()->timeLabel();
             expectOnScreen(time, "time");
             EXPECT_FALSE(overlap(time, countdown));
             EXPECT_FALSE(overlap(time, board()));
@@ -101,17 +101,17 @@ TEST_F(PlayLabels, ScoreAndRiseCounterStayInTheirWindows) {
         for (int score : {0, 7, 99999, 1234567}) {
             board()->score = score;
             step();
-            EXPECT_EQ(play->getScoreLabel()->getString(), std::to_string(score));
-            expectInside(play->getScoreLabel(), play->getScoreBoard(), "score " + std::to_string(score), true,
-                         10);
+            EXPECT_EQ(play->hud()->scoreLabel()->getString(), std::to_string(score));
+            expectInside(play->hud()->scoreLabel(), play->hud()->scoreBoard(),
+                         "score " + std::to_string(score), true, 10);
         }
         for (int rises : {0, 9, 12, 123}) {
             board()->riseCountdown = rises;
             step();
-            EXPECT_EQ(play->getRiseCounterLabel()->getString(), std::to_string(rises));
+            EXPECT_EQ(play->hud()->riseCounterLabel()->getString(), std::to_string(rises));
             // Across: the window right of the lock (the font's line box is taller than the sign).
-            const engine::Rect sign = worldBox(play->getStopSign());
-            const engine::Rect counter = worldBox(play->getRiseCounterLabel());
+            const engine::Rect sign = worldBox(play->hud()->stopSign());
+            const engine::Rect counter = worldBox(play->hud()->riseCounterLabel());
             EXPECT_GE(counter.getMinX(), sign.getMinX() + 0.4f * sign.size.width) << rises;
             EXPECT_LE(counter.getMaxX(), sign.getMaxX() - 5) << rises;
         }

@@ -50,15 +50,15 @@ protected:
     // The HUD around the board is on screen.
     void expectHudOnScreen() const {
         for (const auto& [name, node] :
-             {std::pair<const char*, const engine::Node*>{"score board", play->getScoreBoard()},
+             {std::pair<const char*, const engine::Node*>{"score board", play->hud()->scoreBoard()},
               {"goals", play->getTargetBoard()},
-              {"next frame", play->getNextFrame()},
-              {"heart", play->getHeart()},
-              {"lives", play->getLivesLabel()},
-              {"countdown", play->getLifeTimerLabel()},
-              {"stop sign", play->getStopSign()}})
+              {"next frame", play->hud()->nextFrame()},
+              {"heart", play->hud()->heart()},
+              {"lives", play->hud()->livesLabel()},
+              {"countdown", play->hud()->lifeTimerLabel()},
+              {"stop sign", play->hud()->stopSign()}})
             expectOnScreen(node, name);
-        if (play->getTimeLabel()) expectOnScreen(play->getTimeLabel(), "time");
+        if (play->hud()->timeLabel()) expectOnScreen(play->hud()->timeLabel(), "time");
     }
     // Each control is drawn fully, or not at all.
     static bool drawn(const engine::Node* n, bool fully) {

@@ -34,7 +34,7 @@ TEST_F(PlayLook, EachModeAtEachSize) {
             shot(name);
             SCOPED_TRACE(name);
             expectOnScreen(board(), "board");
-            expectOnScreen(play->getScoreLabel(), "score");
+            expectOnScreen(play->hud()->scoreLabel(), "score");
             for (MyButton* b : {play->getControls()->button(PlayControls::LEFT),
                                 play->getControls()->button(PlayControls::RIGHT),
                                 play->getControls()->button(PlayControls::DOWN),
@@ -42,7 +42,7 @@ TEST_F(PlayLook, EachModeAtEachSize) {
                                 play->getControls()->button(PlayControls::ROTATE)}) {
                 expectOnScreen(b->getNormalImage(), "control picture");
             }
-            if (mode == PlayScreen::TIME) expectOnScreen(play->getTimeLabel(), "time");
+            if (mode == PlayScreen::TIME) expectOnScreen(play->hud()->timeLabel(), "time");
         }
     }
 }

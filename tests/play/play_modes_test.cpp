@@ -22,7 +22,7 @@ TEST_F(PlayModes, TimeModeClockReachesZeroAfterTwoMinutesOfPlayAtAnyFrameRate) {
         director()->reset();
         start(PlayScreen::TIME);
         GameConfig::IS_FIRST = true;  // gravity off, as in the guided game
-        EXPECT_EQ(play->getTimeLabel()->getString(), "02 : 00");
+        EXPECT_EQ(play->hud()->timeLabel()->getString(), "02 : 00");
         const int frames = static_cast<int>(std::lround(120.0 / dt));
         step(frames / 2, dt);
         input()->keyPressed(engine::KeyCode::KEY_P);  // paused for a while
@@ -36,10 +36,10 @@ TEST_F(PlayModes, TimeModeClockReachesZeroAfterTwoMinutesOfPlayAtAnyFrameRate) {
         EXPECT_GT(play->getTimeLeftMs(), 0);
         step(1, dt);
         EXPECT_EQ(play->getTimeLeftMs(), 0);
-        EXPECT_EQ(play->getTimeLabel()->getString(), "00 : 00");
+        EXPECT_EQ(play->hud()->timeLabel()->getString(), "00 : 00");
         step(60, dt);  // the game goes on at zero
         EXPECT_FALSE(play->isHalted());
-        EXPECT_EQ(play->getTimeLabel()->getString(), "00 : 00");
+        EXPECT_EQ(play->hud()->timeLabel()->getString(), "00 : 00");
     }
 }
 

@@ -24,14 +24,14 @@ protected:
     std::map<std::string, engine::Vec2> places() const {
         std::map<std::string, engine::Vec2> at = {
             {"board", centreOf(board())},
-            {"score board", centreOf(play->getScoreBoard())},
-            {"score", centreOf(play->getScoreLabel())},
+            {"score board", centreOf(play->hud()->scoreBoard())},
+            {"score", centreOf(play->hud()->scoreLabel())},
             {"goals", centreOf(play->getTargetBoard())},
-            {"next frame", centreOf(play->getNextFrame())},
-            {"heart", centreOf(play->getHeart())},
-            {"lives", centreOf(play->getLivesLabel())},
-            {"countdown", centreOf(play->getLifeTimerLabel())},
-            {"stop sign", centreOf(play->getStopSign())},
+            {"next frame", centreOf(play->hud()->nextFrame())},
+            {"heart", centreOf(play->hud()->heart())},
+            {"lives", centreOf(play->hud()->livesLabel())},
+            {"countdown", centreOf(play->hud()->lifeTimerLabel())},
+            {"stop sign", centreOf(play->hud()->stopSign())},
             {"pause button", placeOf(play->getMenuButton())},
         };
         const std::pair<const char*, MyButton*> controls[] = {
@@ -43,7 +43,7 @@ protected:
         };
         // Positions, not boxes: a button the bot holds is drawn pressed (scaled).
         for (const auto& [name, b] : controls) at[name] = placeOf(b);
-        if (play->getTimeLabel()) at["time"] = centreOf(play->getTimeLabel());
+        if (play->hud()->timeLabel()) at["time"] = centreOf(play->hud()->timeLabel());
         return at;
     }
 
@@ -72,7 +72,7 @@ protected:
     // The background covers the whole visible rectangle.
     void expectBackgroundCovers() const {
         const engine::Size vis = director()->getVisibleSize();
-        const engine::Rect box = worldBox(play->getBackground());
+        const engine::Rect box = worldBox(play->hud()->background());
         EXPECT_NEAR(box.origin.x, 0, 1);
         EXPECT_NEAR(box.origin.y, 0, 1);
         EXPECT_NEAR(box.size.width, vis.width, 1);
@@ -126,15 +126,15 @@ TEST_F(PlayResize, MidGameLayoutMatchesAFreshSceneAtTheNewSize) {
             expectBackgroundCovers();
             expectDoorsInPlace();
             for (engine::Node* n : std::initializer_list<engine::Node*>{
-                     board(), play->getScoreBoard(), play->getHeart(), play->getNextFrame(),
-                     play->getLifeTimerLabel(),
+                     board(), play->hud()->scoreBoard(), play->hud()->heart(), play->hud()->nextFrame(),
+                     play->hud()->lifeTimerLabel(),
                      play->getControls()->button(PlayControls::LEFT)->getNormalImage(),
                      play->getControls()->button(PlayControls::ROTATE)->getNormalImage(),
                      play->getControls()->button(PlayControls::DROP)->getNormalImage(),
                      play->getControls()->button(PlayControls::DOWN)->getNormalImage()}) {
                 expectOnScreen(n, "HUD node");
             }
-            if (mode == PlayScreen::TIME) expectOnScreen(play->getTimeLabel(), "time");
+            if (mode == PlayScreen::TIME) expectOnScreen(play->hud()->timeLabel(), "time");
             // The buttons play at their new places.
             const int before = bot.piecesPlayed();
             for (int i = 0; i < 900 && bot.piecesPlayed() < before + 2 && !play->isGameOverShown(); ++i) {
@@ -298,10 +298,10 @@ TEST_F(PlayResize, EffectsInFlightLandOnTheirNodes) {
             if (counter && counter->getString() == "2") last = counter->getPosition();
         }
     }
-    EXPECT_LT(last.distance(play->getStopSign()->getPosition()), 20)
+    EXPECT_LT(last.distance(play->hud()->stopSign()->getPosition()), 20)
         << "the rows counter reaches the stop sign";
     run(0.5f);
-    const engine::Sprite* marker = play->getRiseMarkers()[9];
+    const engine::Sprite* marker = play->hud()->riseMarkers()[9];
     const float bx = board()->getPositionX(), bw = board()->getContentSize().width;
     EXPECT_NEAR(marker->getPositionX(), bx - bw / 2 + 9.5f * GameConfig::BLOCK_WIDTH, 0.5f);
 }

@@ -7,16 +7,12 @@
 
 #include <algorithm>
 
-#include "board_view/block_board.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
+#include "engine/core/node.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
-#include "engine/menu/menu.h"
-#include "play/menu_node.h"
-#include "play/play_controls.h"
-#include "play/play_screen.h"
-#include "widgets/my_button.h"
+#include "play/play_hud.h"
 
 namespace {
 
@@ -26,45 +22,50 @@ constexpr int TOUCH_WATCH_PRIORITY = -5;  // before every node's listener: it se
 
 }  // namespace
 
-bool PlayScreen::wantsFilledHeight(const engine::Size& visible) const {
-    return keysInUse && visible.width > visible.height && !halted && !ended && !(board && board->gameOver);
+bool PlayHud::wantsFilledHeight(const engine::Size& visible) const {
+    return keysInUse_ && visible.width > visible.height && hooks_.playing && hooks_.playing();
 }
 
 // As large as the band from hudBottom to the top fits the height, and no
 // wider than the screen lets the HUD be.
-float PlayScreen::filledScale(const engine::Size& visible) const {
-    const float band = visible.height - hudBottom;
+float PlayHud::filledScale(const engine::Size& visible) const {
+    const float band = visible.height - hudBottom_;
     float s = band > 0 ? visible.height / band : 1.0f;
-    if (hudWidth > 0) s = std::min(s, visible.width / hudWidth);
+    if (hudWidth_ > 0) s = std::min(s, visible.width / hudWidth_);
     return std::max(1.0f, s);
 }
 
-void PlayScreen::noteInput(bool keys) {
-    if (keys == keysInUse) return;
-    keysInUse = keys;
-    refreshFilledHeight();
+void PlayHud::noteInput(bool keys) {
+    if (keys == keysInUse_) return;
+    keysInUse_ = keys;
+    refreshFill();
 }
 
-void PlayScreen::refreshFilledHeight() {
+void PlayHud::refreshFill() {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const bool want = wantsFilledHeight(visible);
-    if (want == filledHeight) return;
-    filledHeight = want;
-    layOutFor(visible, visible);
+    if (want == filledHeight_) return;
+    filledHeight_ = want;
+    layOut(visible, visible);
     fadeControls(!want);
+}
+
+void PlayHud::useUsualLayout() {
+    if (!filledHeight_) return;
+    filledHeight_ = false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    layOut(visible, visible);
+    fadeControls(true);
 }
 
 // The menus holding the buttons fade (a button's own actions are its press
 // animation's).
-void PlayScreen::fadeControls(bool shown) {
+void PlayHud::fadeControls(bool shown) {
     std::vector<engine::Node*> holders;
-    auto add = [&holders](engine::Node* n) {
-        if (n && std::find(holders.begin(), holders.end(), n) == holders.end()) holders.push_back(n);
-    };
-    if (controls)
-        for (int a = 0; a < PlayControls::BUTTONS; ++a)
-            if (MyButton* b = controls->button(PlayControls::Action(a))) add(b->getParent());
-    add(menuButtonMenu);
+    if (hooks_.controlHolders) {
+        for (engine::Node* n : hooks_.controlHolders())
+            if (n && std::find(holders.begin(), holders.end(), n) == holders.end()) holders.push_back(n);
+    }
     for (engine::Node* n : holders) {
         n->setCascadeOpacityEnabled(true);
         n->stopActionByTag(FADE_TAG);
@@ -82,19 +83,19 @@ void PlayScreen::fadeControls(bool shown) {
 
 // A touch anywhere, before any button sees it: the usual layout comes back
 // at once, so the touch lands on the controls where they are drawn again.
-void PlayScreen::watchTouches() {
+void PlayHud::watchTouches() {
     auto* watch = engine::EventListenerTouchOneByOne::create();
     watch->onTouchBegan = [this](engine::Touch*, engine::Event*) {
         noteInput(false);
         return false;  // seen, not taken
     };
-    touchWatch = watch;
+    touchWatch_ = watch;
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
         watch, TOUCH_WATCH_PRIORITY);
 }
 
-void PlayScreen::stopWatchingTouches() {
-    if (!touchWatch) return;
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(touchWatch);
-    touchWatch = nullptr;
+void PlayHud::stopWatchingTouches() {
+    if (!touchWatch_) return;
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(touchWatch_);
+    touchWatch_ = nullptr;
 }
