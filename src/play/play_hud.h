@@ -87,7 +87,6 @@ public:
     void showScore(int score);
     int shownScore() const { return shownScore_; }
     void showRiseCount(int count);
-    void showTimeLeft(int ms);
     // The lives countdown under the heart: "14:05", "FULL !", or current
     // while the clock is idle.
     static std::string lifeCountdownText(const std::string& current);
@@ -125,6 +124,7 @@ public:
 private:
     void showLives();
     void showLifeCountdown();
+    void showTimeLeft(int ms);
     // Layout to the screen's edges (play_hud.cpp).
     void placeBackground();
     void placeLifeTimer();

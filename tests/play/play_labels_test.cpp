@@ -92,6 +92,24 @@ TEST_F(PlayLabels, LivesColumnFitsAtEverySize) {
     }
 }
 
+// Paused, the lives count, the countdown and the score still follow what they show.
+TEST_F(PlayLabels, LabelsFollowWhilePaused) {
+    GameConfig::CURRENT_LIFE = 3;
+    GameConfig::TIME_LEFT = 600;
+    GameConfig::TIME_SAVE = 600;
+    open({720, 1280}, PlayScreen::CLASSIC);
+    play->openMenu();
+    run(0.5f);
+    ASSERT_TRUE(play->isHalted());
+    GameConfig::CURRENT_LIFE = 5;
+    board()->score = 42;
+    step();
+    EXPECT_EQ(play->hud()->livesLabel()->getString(), "5");
+    EXPECT_EQ(play->hud()->lifeTimerLabel()->getString(), "FULL !");
+    EXPECT_EQ(play->hud()->scoreLabel()->getString(), "42");
+    EXPECT_EQ(play->hud()->shownScore(), 42);
+}
+
 // Scores from 0 to seven digits and rise counts from 0 to three digits stay
 // in their windows.
 TEST_F(PlayLabels, ScoreAndRiseCounterStayInTheirWindows) {

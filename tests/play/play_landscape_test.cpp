@@ -148,5 +148,64 @@ TEST_F(PlayLandscape, ThePausePanelAndTallWindowsKeepTheUsualLayout) {
     }
 }
 
+// The game-over panel is laid out for the usual layout: a game that ends in
+// the layout for keys goes back to it, and keys on the panel keep it.
+TEST_F(PlayLandscape, AGameOverBringsTheUsualLayoutBack) {
+    startAt({1280, 720}, PlayScreen::CLASSIC);
+    run(0.5f);
+    const float touchShare = boardShare();
+    keyTap(engine::KeyCode::KEY_LEFT_ARROW);
+    run(0.5f);
+    ASSERT_TRUE(play->hud()->isFillingHeight());
+    board()->gameOver = true;
+    run(2.0f);
+    ASSERT_TRUE(play->isGameOverShown());
+    EXPECT_FALSE(play->hud()->isFillingHeight());
+    EXPECT_NEAR(boardShare(), touchShare, 0.01f);
+    expectOnScreen(play->getGameOverPanel(), "game-over panel");
+    keyTap(engine::KeyCode::KEY_RIGHT_ARROW);
+    run(0.5f);
+    EXPECT_FALSE(play->hud()->isFillingHeight()) << "keys after the end";
+    EXPECT_NEAR(boardShare(), touchShare, 0.01f);
+}
+
+// Resized while the layout for keys is on: a tall window brings the controls
+// and the usual layout back, a wide one again takes the layout for keys, as
+// long as the last input was a key.
+TEST_F(PlayLandscape, AResizeKeepsTheLayoutForKeysToWideWindows) {
+    startAt({720, 1280}, PlayScreen::TIME);
+    run(0.5f);
+    const float tallShare = boardShare();
+    startAt({1280, 720}, PlayScreen::TIME);
+    run(0.5f);
+    const float wideShare = boardShare();
+    keyTap(engine::KeyCode::KEY_LEFT_ARROW);
+    run(0.5f);
+    ASSERT_TRUE(controlsGone());
+    const float filledShare = boardShare();
+
+    director()->setFrameSize(720, 1280);
+    run(0.5f);
+    EXPECT_FALSE(play->hud()->isFillingHeight());
+    EXPECT_TRUE(controlsShown());
+    EXPECT_NEAR(boardShare(), tallShare, 0.01f);
+    expectHudOnScreen();
+
+    director()->setFrameSize(1280, 720);
+    run(0.5f);
+    EXPECT_TRUE(play->hud()->isFillingHeight());
+    EXPECT_TRUE(controlsGone());
+    EXPECT_NEAR(boardShare(), filledShare, 0.01f);
+    expectBoardWholeAndUnstretched();
+    expectHudOnScreen();
+
+    const int id = input()->nextFreeTouchId();
+    input()->touchBegan(id, {10, director()->getVisibleSize().height / 2});
+    input()->touchEnded(id, {10, director()->getVisibleSize().height / 2});
+    run(0.5f);
+    EXPECT_TRUE(controlsShown());
+    EXPECT_NEAR(boardShare(), wideShare, 0.01f);
+}
+
 }  // namespace
 }  // namespace playtest

@@ -37,6 +37,7 @@ TEST_F(PlayModes, TimeModeClockReachesZeroAfterTwoMinutesOfPlayAtAnyFrameRate) {
         step(1, dt);
         EXPECT_EQ(play->getTimeLeftMs(), 0);
         EXPECT_EQ(play->hud()->timeLabel()->getString(), "00 : 00");
+        EXPECT_FALSE(play->isScheduled("timer")) << "the time display's refresh ends at zero";
         step(60, dt);  // the game goes on at zero
         EXPECT_FALSE(play->isHalted());
         EXPECT_EQ(play->hud()->timeLabel()->getString(), "00 : 00");
