@@ -149,6 +149,8 @@ void PlayScreen::buildDisplay() {
     const float bw = COLS * GameConfig::BLOCK_WIDTH, bh = ROWS * GameConfig::BLOCK_HEIGHT;
     const float bx = W / 2, by = H - 20 - bh / 2;
 
+    // The HUD is built in steps among the other parts' nodes: the order of
+    // the children decides what is drawn over what.
     createHud(Vec2(bx, by), engine::Size(bw, bh));
     hud_->buildBackground();
 
