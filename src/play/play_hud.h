@@ -83,10 +83,10 @@ public:
     void measureAndFit(const engine::Node* goals, const PlayTray& tray,
                        std::initializer_list<const engine::Node*> underBoard);
 
-    // ---- what the game shows
+    // ---- what the game shows (each number kept to its picture's window)
     void showScore(int score);
-    int shownScore() const { return shownScore_; }
-    void showRiseCount(int count);
+    int shownScore() const { return shownScore_; }  // the score last shown
+    void showRiseCount(int count);                  // locks left before a row rises
     // The lives countdown under the heart: "14:05", "FULL !", or current
     // while the clock is idle.
     static std::string lifeCountdownText(const std::string& current);
