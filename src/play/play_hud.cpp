@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/render/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
