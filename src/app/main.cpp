@@ -51,6 +51,9 @@
 //   AudioManager, Toast   never destroyed; main thread. EngineAudioPlayback
 //       and the saves' pending message and retry count (shell/saves_start)
 //       are function-local statics; main thread.
+//   AdPacing (play/ad_pacing)   function-local static: the full-screen ads'
+//       game-over count and its retained stopwatch, started by the first play
+//       scene; released at exit. Main thread.
 //   SceneFlow's factories (widgets)   set by GameApp's constructor; the
 //       gallery's page list (app/gallery) filled as the program loads. Main
 //       thread.

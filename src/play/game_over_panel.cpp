@@ -1,6 +1,7 @@
 // The game-over panel: score, best score, goals reached, lives; replay,
-// main menu, leaderboard and invitations. Built once, in the frame the game
-// ends; it stores the best score and spends this game's life.
+// main menu, leaderboard and invitations.
+
+#include "play/game_over_panel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include "host/google_analytics_manager.h"
 #include "model/game_config.h"
 #include "play/play_nodes.h"
-#include "play/play_screen.h"
 #include "progress/lives_clock.h"
 #include "progress/name.h"
 #include "widgets/my_button.h"
@@ -54,8 +54,8 @@ MyButton* panelButton(const std::string& file, const std::function<void()>& onAc
 
 }  // namespace
 
-PlayScreen::GoalIconLayout PlayScreen::goalIconLayout(int icons) {
-    GoalIconLayout layout;
+GameOverPanel::IconLayout GameOverPanel::iconLayout(int icons) {
+    IconLayout layout;
     if (icons <= ICONS_PER_ROW * ICON_ROWS) return layout;
     // Wider rows rather than a third one, drawn smaller once they pass the room.
     layout.perRow = (icons + ICON_ROWS - 1) / ICON_ROWS;
@@ -78,7 +78,7 @@ int addGoalIcons(engine::Sprite* panel, int score, std::vector<engine::Node*>& g
         reached.push_back(TargetItem::bagTarget[i]);
     }
     const int n = int(reached.size());
-    const PlayScreen::GoalIconLayout icons = PlayScreen::goalIconLayout(n);
+    const GameOverPanel::IconLayout icons = GameOverPanel::iconLayout(n);
     for (int j = 0; j < n; ++j) {
         engine::Sprite* frame = play::sprite("textures/nextGoal/board_item.png");
         engine::Sprite* picture = play::sprite("textures/" + reached[std::size_t(j)]->itemImage);
@@ -160,48 +160,57 @@ float addScoreLines(engine::Sprite* panel, int score, engine::Label*& scoreText)
 
 }  // namespace
 
-// Over the whole screen, also the bands of a layer drawn smaller.
-void PlayScreen::placeVeil() {
-    if (!veil) return;
-    const engine::Size size = getContentSize();
-    const float s = getScaleY() > 0 ? getScaleY() : 1.0f;
-    veil->setContentSize(engine::Size(size.width, size.height / s));
-    veil->setPosition(0, size.height / 2 - size.height / (2 * s));
+GameOverPanel::GameOverPanel(engine::Node* layer, int score, Hooks hooks)
+    : layer_(layer), hooks_(std::move(hooks)) {
+    const engine::Size size = layer_->getContentSize();
+    const float W = size.width, H = size.height;
+
+    veil_ = engine::LayerColor::create(engine::Color4B(255, 107, 138, 0), W, H);
+    fitVeil();
+    veil_->runAction(engine::FadeTo::create(0.3f, 178));
+    layer_->addChild(veil_, 60);
+
+    board_ = play::sprite("textures/gameOver/board.png");
+    board_->setPosition(-W / 2, H / 2 + 150);
+    layer_->addChild(board_, 61);
+
+    buildButtons();
+
+    // Goals reached (goal 0 never shows), and the bar of their progress.
+    const int n = addGoalIcons(board_, score, goalIcons_);
+    addProgressBar(board_, n);
+
+    engine::Label* scoreText = nullptr;
+    const float fit = addScoreLines(board_, score, scoreText);
+
+    buildHeart();
+    slideIn(scoreText, fit);
 }
 
-void PlayScreen::buildGameOverPanel() {
-    const engine::Size size = getContentSize();
-    const float W = size.width, H = size.height;
-    const int score = board->getScore();
+GameOverPanel::~GameOverPanel() {
+    if (heartAnim_) heartAnim_->setCompleteListener(nullptr);
+}
 
-    veil = engine::LayerColor::create(engine::Color4B(255, 107, 138, 0), W, H);
-    placeVeil();
-    veil->runAction(engine::FadeTo::create(0.3f, 178));
-    addChild(veil, 60);
+void GameOverPanel::fitVeil() {
+    if (!veil_) return;
+    const engine::Size size = layer_->getContentSize();
+    const float s = layer_->getScaleY() > 0 ? layer_->getScaleY() : 1.0f;
+    veil_->setContentSize(engine::Size(size.width, size.height / s));
+    veil_->setPosition(0, size.height / 2 - size.height / (2 * s));
+}
 
-    engine::Sprite* panel = play::sprite("textures/gameOver/board.png");
-    panel->setPosition(-W / 2, H / 2 + 150);
-    addChild(panel, 61);
-    gameOverPanel = panel;
-    const float pw = panel->getContentSize().width, ph = panel->getContentSize().height;
+bool GameOverPanel::isVeil(const engine::Node* node) const { return node && node == veil_; }
 
-    // Buttons.
-    MyButton* replay = panelButton("textures/gameOver/button_play.png", [this] {
-        if (GameConfig::CURRENT_LIFE < 1) {
-            LivesClock::hasLifeToStart();  // stores 0
-            openNoLifePopUp(this);
-            return;
-        }
-        leaveScene(timeHelper, [m = mode] { return createScene(m); });  // the mode just played
-        GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
-                                          AnalyticsEvent::USER_LABEL_REPLAY, 1);
+void GameOverPanel::buildButtons() {
+    const float pw = board_->getContentSize().width, ph = board_->getContentSize().height;
+    MyButton* replay = panelButton("textures/gameOver/button_play.png", [this] { tapReplay(); });
+    MyButton* menu = panelButton("textures/gameOver/button_menu.png", [this] {
+        if (hooks_.mainMenu) hooks_.mainMenu();
     });
-    MyButton* menu = panelButton("textures/gameOver/button_menu.png",
-                                 [this] { leaveScene(timeHelper, SceneFlow::createMainMenuScene); });
     MyButton* invite = panelButton("textures/gameOver/Invite_gameover.png", [this] {
         if (!SceneFlow::hasInvitePanel()) return;
         AdsManager::showAds(false);
-        SceneFlow::openInvitePanel(this);
+        SceneFlow::openInvitePanel(layer_);
     });
     MyButton* leaderboard =
         panelButton("textures/gameOver/button_leaderboard.png", [] { GameSharing::ShowLeaderboards(0); });
@@ -218,60 +227,70 @@ void PlayScreen::buildGameOverPanel() {
     invite->setPosition(pw / 2 + invite->getContentSize().width / 2, 0.1f * ph - 10);
     TrackingMenu* buttons = TrackingMenu::create(replay, menu, invite, leaderboard);
     buttons->setPosition(0, 0);
-    buttons->setContentSize(panel->getContentSize());
+    buttons->setContentSize(board_->getContentSize());
     buttons->acceptAnyTouch = false;
-    panel->addChild(buttons, 5);
-    replayButton = replay;
-    overMenuButton = menu;
-    leaderboardButton = leaderboard;
-    inviteButton = invite;
+    board_->addChild(buttons, 5);
+    replay_ = replay;
+    menu_ = menu;
+    leaderboard_ = leaderboard;
+    invite_ = invite;
+}
 
-    // Goals reached (goal 0 never shows), and the bar of their progress.
-    const int n = addGoalIcons(panel, score, goalIcons);
-    addProgressBar(panel, n);
+void GameOverPanel::tapReplay() {
+    if (GameConfig::CURRENT_LIFE < 1) {
+        LivesClock::hasLifeToStart();  // stores 0
+        if (hooks_.noLife) hooks_.noLife();
+        return;
+    }
+    if (hooks_.replay) hooks_.replay();
+    GoogleAnalyticsManager::sendEvent(AnalyticsEvent::USER_CATEGORY, AnalyticsEvent::USER_ACTION_PLAY,
+                                      AnalyticsEvent::USER_LABEL_REPLAY, 1);
+}
 
-    engine::Label* scoreText = nullptr;
-    const float fit = addScoreLines(panel, score, scoreText);
-
-    // Lives: the heart plays once, then the resting heart shows the count.
+// Lives: the heart plays once, then the resting heart shows the count.
+void GameOverPanel::buildHeart() {
+    const float pw = board_->getContentSize().width, ph = board_->getContentSize().height;
     const Vec2 heartAt(pw / 2 - 150, 0.1f * ph);
-    heartAnim = play::skeleton("Heart");
-    heartAnim->setTimeScale(1);
-    heartAnim->setPosition(heartAt);
-    panel->addChild(heartAnim, 4);
-    heartIdle = play::skeleton("Heart");
-    heartIdle->setPosition(heartAt);
-    heartIdle->setVisible(false);
-    panel->addChild(heartIdle, 4);
+    heartAnim_ = play::skeleton("Heart");
+    heartAnim_->setTimeScale(1);
+    heartAnim_->setPosition(heartAt);
+    board_->addChild(heartAnim_, 4);
+    heartIdle_ = play::skeleton("Heart");
+    heartIdle_->setPosition(heartAt);
+    heartIdle_->setVisible(false);
+    board_->addChild(heartIdle_, 4);
     // The skeletons are centred on their origin: the count sits on the heart.
-    heartLabel = play::label(number("%d", GameConfig::CURRENT_LIFE), play::FONT_ROUND, 50,
-                             engine::Color4B::YELLOW, {182, 104, 104, 255}, 8);
-    heartLabel->setPosition(heartAt);
-    heartLabel->setVisible(false);
-    panel->addChild(heartLabel, 5);
-    auto heartDone = [this] {
-        heartAnim->setVisible(false);
-        heartIdle->setVisible(true);
-        heartLabel->setVisible(true);
-    };
-    heartAnim->setCompleteListener([heartDone](engine::TrackEntry*) { heartDone(); });
-    schedule([this](float) { heartLabel->setString(number("%d", GameConfig::CURRENT_LIFE)); }, "hearLb");
+    heartLabel_ = play::label(number("%d", GameConfig::CURRENT_LIFE), play::FONT_ROUND, 50,
+                              engine::Color4B::YELLOW, {182, 104, 104, 255}, 8);
+    heartLabel_->setPosition(heartAt);
+    heartLabel_->setVisible(false);
+    board_->addChild(heartLabel_, 5);
+    heartAnim_->setCompleteListener([this](engine::TrackEntry*) { heartDone(); });
+    layer_->schedule(
+        [label = heartLabel_](float) { label->setString(number("%d", GameConfig::CURRENT_LIFE)); }, "hearLb");
+}
 
-    LivesClock::spendLifeAtGameOver(timeHelper);
+void GameOverPanel::heartDone() {
+    heartAnim_->setVisible(false);
+    heartIdle_->setVisible(true);
+    heartLabel_->setVisible(true);
+}
 
-    // Slide in, then the score and the icons; the heart plays after 1 s.
-    panel->runAction(engine::Sequence::create(
-        engine::EaseBackOut::create(engine::MoveTo::create(0.5f, Vec2(W / 2, panel->getPositionY()))),
-        engine::CallFunc::create([this, scoreText, fit] {
+// Slide in, then the score and the icons; the heart plays after 1 s.
+void GameOverPanel::slideIn(engine::Label* scoreText, float fit) {
+    const float W = layer_->getContentSize().width;
+    board_->runAction(engine::Sequence::create(
+        engine::EaseBackOut::create(engine::MoveTo::create(0.5f, Vec2(W / 2, board_->getPositionY()))),
+        engine::CallFunc::create([icons = goalIcons_, scoreText, fit] {
             scoreText->setVisible(true);
             scoreText->runAction(engine::Sequence::create(
                 engine::DelayTime::create(0.3f),
                 engine::Spawn::create(
                     engine::FadeIn::create(0.5f),
                     engine::EaseBounceOut::create(engine::ScaleTo::create(0.5f, SCORE_SCALE * fit))),
-                engine::CallFunc::create([this] {
-                    for (std::size_t j = 0; j < goalIcons.size(); ++j) {
-                        engine::Node* icon = goalIcons[j];
+                engine::CallFunc::create([icons] {
+                    for (std::size_t j = 0; j < icons.size(); ++j) {
+                        engine::Node* icon = icons[j];
                         const float rest = icon->getScale();
                         icon->setVisible(true);
                         icon->runAction(engine::Sequence::create(
@@ -280,13 +299,13 @@ void PlayScreen::buildGameOverPanel() {
                     }
                 })));
         })));
-    heartAnim->runAction(
-        engine::Sequence::create(engine::DelayTime::create(1), engine::CallFunc::create([this, heartDone] {
-                                     if (!heartAnim->setAnimation(0, "animation", false)) heartDone();
+    heartAnim_->runAction(
+        engine::Sequence::create(engine::DelayTime::create(1), engine::CallFunc::create([this] {
+                                     if (!heartAnim_->setAnimation(0, "animation", false)) heartDone();
                                  })));
 }
 
-std::vector<std::string> PlayScreen::gameOverPictures() {
+std::vector<std::string> GameOverPanel::pictures() {
     return {"textures/gameOver/board.png",           "textures/gameOver/scroll_goal1.png",
             "textures/gameOver/scroll_goal2.png",    "textures/light.png",
             "textures/gameOver/button_play.png",     "textures/gameOver/button_menu.png",

@@ -1,7 +1,8 @@
 // Play effects: score popups and the score pulse, the hard-drop wobble, the
 // rows counter, the lock doors, the spring, the rising-row markers, the
-// mascot's dance and the board-cleared bonus life. Only the spring's delay
-// and the bonus life matter to the rules; the rest decorates.
+// mascot's dance and the board-cleared bonus life.
+
+#include "play/play_effects.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,6 @@
 #include "model/game_config.h"
 #include "play/play_hud.h"
 #include "play/play_nodes.h"
-#include "play/play_screen.h"
 #include "progress/lives_clock.h"
 #include "widgets/toast.h"
 
@@ -40,16 +40,99 @@ int roundAway(float v) { return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f); }
 
 }  // namespace
 
+// ---------------------------------------------------------------- set-up
+
+PlayEffects::PlayEffects(engine::Node* layer) : layer_(layer) {}
+
+PlayEffects::~PlayEffects() {
+    for (engine::SkeletonAnimation* banner : {comboAnim_, quickAnim_})
+        if (banner) banner->setCompleteListener(nullptr);
+}
+
+void PlayEffects::buildUnderBoard(float bx, float boardBottom) {
+    // The spring under the board: a base, three coils and a top.
+    engine::Sprite* base = play::sprite("textures/new ui/loxo3.png");
+    base->setPosition(bx, base->getContentSize().height / 2 - 130);
+    layer_->addChild(base);
+    springParts_.push_back(base);
+    engine::Node* lastCoil = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        engine::Sprite* coil = play::sprite("textures/new ui/loxo2.png");
+        const float ch = coil->getContentSize().height;
+        coil->setPosition(bx, base->getPositionY() + base->getContentSize().height / 2 + 50 + i * (ch + 10));
+        layer_->addChild(coil);
+        springParts_.push_back(coil);
+        lastCoil = coil;
+    }
+    engine::Sprite* top = play::sprite("textures/new ui/loxo1_2.png");
+    top->setPosition(bx, lastCoil->getPositionY() + lastCoil->getContentSize().height + 50);
+    layer_->addChild(top);
+    springParts_.push_back(top);
+
+    doorLeft_ = play::sprite("textures/new ui/canh1.png");
+    doorLeft_->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    const engine::Size dl = doorLeft_->getContentSize();
+    doorLeft_->setPosition(bx - 2 * dl.width / 3 - 20, boardBottom - dl.height - 3);
+    layer_->addChild(doorLeft_);
+    doorRight_ = play::sprite("textures/new ui/canh2.png");
+    doorRight_->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    doorRight_->setPosition(doorLeft_->getPositionX() + dl.width / 2, doorLeft_->getPositionY());
+    layer_->addChild(doorRight_);
+}
+
+void PlayEffects::buildLock(const engine::Sprite* stopSign) {
+    const engine::Size ss = stopSign->getContentSize();
+    lockIcon_ = play::sprite("textures/new ui/lock.png");
+    lockIcon_->setPosition(stopSign->getPositionX() - ss.width / 2 + lockIcon_->getContentSize().width / 2,
+                           stopSign->getPositionY());
+    layer_->addChild(lockIcon_);
+    notice_ = play::sprite("textures/new ui/notice.png");
+    notice_->setVisible(false);
+    notice_->setPosition(stopSign->getPositionX() / 2,
+                         stopSign->getPositionY() + ss.height + 2 * notice_->getContentSize().height);
+    layer_->addChild(notice_, 10);
+}
+
+void PlayEffects::buildEffectLayer(BlockBoard* board) {
+    effectLayer_ = engine::Node::create();
+    effectLayer_->setAnchorPoint(board->getAnchorPoint());
+    effectLayer_->setContentSize(board->getContentSize());
+    effectLayer_->setPosition(board->getPosition());
+    layer_->addChild(effectLayer_, 20);
+    board->setEffectLayer(effectLayer_);
+}
+
+void PlayEffects::buildBanners() {
+    popup_ = play::sprite("textures/popup.png");
+    popup_->setVisible(false);
+    popup_->setScale(1, 0);
+    layer_->addChild(popup_);
+
+    comboAnim_ = play::skeleton("Combo_Quick");
+    comboAnim_->setTimeScale(1);
+    comboAnim_->setVisible(false);
+    layer_->addChild(comboAnim_, 25);
+    quickAnim_ = play::skeleton("Combo_Quick");
+    quickAnim_->setTimeScale(1);
+    quickAnim_->setVisible(false);
+    layer_->addChild(quickAnim_, 25);
+}
+
+void PlayEffects::attach(BlockBoard* board, const PlayHud* hud) {
+    board_ = board;
+    hud_ = hud;
+}
+
 // ---------------------------------------------------------------- score
 
-void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind) {
+void PlayEffects::effectAddScore(int points, const Vec2& position, TypeScore kind) {
     switch (kind) {
         case SCORE_NORMAL: {
             engine::Label* popupLabel =
                 play::label(number("%d", points), play::FONT_BLOCKY, 40, engine::Color4B::GREEN);
             popupLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
             popupLabel->setPosition(position);
-            addChild(popupLabel, 26);
+            layer_->addChild(popupLabel, 26);
             popupLabel->runAction(engine::Sequence::create(
                 engine::EaseIn::create(engine::MoveTo::create(0.5f, hud_->scoreLabel()->getPosition()), 2),
                 engine::CallFunc::create([this, points] { scorePulse(points); }),
@@ -58,10 +141,10 @@ void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind
         }
         case SCORE_COMBO:
             AudioManager::getInstance()->playSound(SoundName::COMBO, false);
-            showBanner(comboAnim, "animation_combo", points, 50, {255, 102, 0, 255}, 8, position.y);
+            showBanner(comboAnim_, "animation_combo", points, 50, {255, 102, 0, 255}, 8, position.y);
             break;
         case SCORE_QUICK:
-            showBanner(quickAnim, "animation_quick", points, 60, {0, 171, 64, 255}, 10, position.y);
+            showBanner(quickAnim_, "animation_quick", points, 60, {0, 171, 64, 255}, 10, position.y);
             break;
         default:
             break;
@@ -70,9 +153,9 @@ void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind
 
 // The banner loops until its first completed loop ends the popup. A second
 // popup within that loop replaces the listener, so only its label goes.
-void PlayScreen::showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points,
-                            float fontSize, const engine::Color4B& outline, int outlineWidth, float y) {
-    anim->setPosition(getContentSize().width / 2, y);
+void PlayEffects::showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points,
+                             float fontSize, const engine::Color4B& outline, int outlineWidth, float y) {
+    anim->setPosition(layer_->getContentSize().width / 2, y);
     anim->setVisible(true);
     anim->setAnimation(0, animation, true);
     engine::Label* plus = play::label(number("+%d", points), play::FONT_ROUND, fontSize,
@@ -87,12 +170,12 @@ void PlayScreen::showBanner(engine::SkeletonAnimation* anim, const std::string& 
         plus->removeFromParent();
         anim->setVisible(false);
         // The loop stops on the next frame, outside the animation's own update.
-        scheduleOnce([anim](float) { anim->clearTrack(0); }, 0,
-                     "bannerStop" + std::to_string(anim == comboAnim));
+        layer_->scheduleOnce([anim](float) { anim->clearTrack(0); }, 0,
+                             "bannerStop" + std::to_string(anim == comboAnim_));
     });
 }
 
-void PlayScreen::scorePulse(int points) {
+void PlayEffects::scorePulse(int points) {
     hud_->scoreLabel()->setColor(engine::Color3B::RED);
     // The label's own text colour is yellow; the tint returns to neutral.
     hud_->scoreLabel()->runAction(engine::Sequence::create(
@@ -100,18 +183,18 @@ void PlayScreen::scorePulse(int points) {
         engine::TintTo::create(0, engine::Color3B::WHITE)));
     if (points >= 40) {
         play::burst(
-            this, PARTICLE_SPARKLE,
+            layer_, PARTICLE_SPARKLE,
             hud_->scoreLabel()->getPosition() + Vec2(hud_->scoreLabel()->getContentSize().width / 2, 0));
     }
 }
 
 // ---------------------------------------------------------------- hard-drop wobble
 
-void PlayScreen::effQuickDown(int col, int row) {
+void PlayEffects::effQuickDown(int col, int row) {
     if (GameConfig::REDUCED_MOTION) return;  // the cells keep still
-    for (int r = 0; r < board->rows; ++r) {
-        for (int k = 0; k < board->cols; ++k) {
-            engine::Sprite* cell = board->cellSprite(r, k);
+    for (int r = 0; r < board_->rows; ++r) {
+        for (int k = 0; k < board_->cols; ++k) {
+            engine::Sprite* cell = board_->cellSprite(r, k);
             if (!cell) continue;
             const int dr = roundAway(float(r - row)), dk = roundAway(float(k - col));
             const Vec2 first(float(wobble(7, dk)), float(wobble(15, dr)));
@@ -128,14 +211,14 @@ void PlayScreen::effQuickDown(int col, int row) {
 
 // ---------------------------------------------------------------- rows counter
 
-void PlayScreen::effectAddRow(int rows, const Vec2& position) {
+void PlayEffects::effectAddRow(int rows, const Vec2& position) {
     // A four-row clear shakes a game controller that can.
     if (rows >= 4) engine::rumbleGameControllers(RUMBLE_STRENGTH, RUMBLE_MS);
     engine::Label* counter = play::label(number("%d", rows), play::FONT_BLOCKY, 60, engine::Color4B::GREEN,
                                          engine::Color4B::BLACK, 8);
     counter->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     counter->setPosition(position);
-    addChild(counter, 26);
+    layer_->addChild(counter, 26);
     counter->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.2f, 2), engine::ScaleTo::create(0.1f, 1),
         play::MoveToward::create(0.5f, [this] { return hud_->stopSign()->getPosition(); }),
@@ -145,7 +228,7 @@ void PlayScreen::effectAddRow(int rows, const Vec2& position) {
             hud_->riseCounterLabel()->runAction(
                 engine::Sequence::create(engine::ScaleTo::create(0.1f, 2), engine::ScaleTo::create(0.1f, 1),
                                          engine::TintTo::create(0, engine::Color3B::WHITE)));
-            play::burst(this, PARTICLE_HOLD_ROW, hud_->stopSign()->getPosition());
+            play::burst(layer_, PARTICLE_HOLD_ROW, hud_->stopSign()->getPosition());
         }),
         engine::RemoveSelf::create()));
 }
@@ -164,11 +247,12 @@ static DoorPlaces doorPlaces(const BlockBoard* board, const engine::Sprite* door
     return {bx - 2 * dw / 3 - 20, bx - dw / 6 - 20, bx - bw / 2 - dw, bx + bw / 2};
 }
 
-void PlayScreen::lockOpen() {
-    if (!doorLeft->isVisible() || !doorRight->isVisible() || doorsOpen || doorsMoving || doorsOpening) return;
-    doorsOpening = true;
-    if (GameConfig::IS_FIRST && !lockHintShown) {
-        lockHintShown = true;
+void PlayEffects::lockOpen() {
+    if (!doorLeft_->isVisible() || !doorRight_->isVisible() || doorsOpen_ || doorsMoving_ || doorsOpening_)
+        return;
+    doorsOpening_ = true;
+    if (GameConfig::IS_FIRST && !lockHintShown_) {
+        lockHintShown_ = true;
         auto wiggle = [] {
             return engine::Sequence::create(
                 engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)),
@@ -176,7 +260,7 @@ void PlayScreen::lockOpen() {
                 engine::EaseElasticOut::create(engine::RotateBy::create(0.2f, -45)));
         };
         // Reduced motion: no wiggle or pulse, but the doors open at the same moment.
-        if (!GameConfig::REDUCED_MOTION) lockIcon->runAction(engine::Repeat::create(wiggle(), 2));
+        if (!GameConfig::REDUCED_MOTION) lockIcon_->runAction(engine::Repeat::create(wiggle(), 2));
         engine::FiniteTimeAction* pulse =
             GameConfig::REDUCED_MOTION
                 ? static_cast<engine::FiniteTimeAction*>(engine::DelayTime::create(1.2f))
@@ -190,26 +274,26 @@ void PlayScreen::lockOpen() {
     openDoors(false);
 }
 
-void PlayScreen::openDoors(bool withHint) {
-    const DoorPlaces places = doorPlaces(board, doorLeft);
-    if (withHint) doorsMoving = true;
-    doorLeft->runAction(engine::Sequence::create(
+void PlayEffects::openDoors(bool withHint) {
+    const DoorPlaces places = doorPlaces(board_, doorLeft_);
+    if (withHint) doorsMoving_ = true;
+    doorLeft_->runAction(engine::Sequence::create(
         engine::EaseBackIn::create(
-            engine::MoveTo::create(0.3f, Vec2(places.leftOpen, doorLeft->getPositionY()))),
+            engine::MoveTo::create(0.3f, Vec2(places.leftOpen, doorLeft_->getPositionY()))),
         engine::CallFunc::create([this, withHint] {
             hud_->riseCounterLabel()->setVisible(false);
             hud_->stopSign()->setVisible(false);
-            lockIcon->setVisible(false);
-            doorsOpen = true;
-            doorsMoving = false;
-            doorsOpening = false;
-            if (withHint && GameConfig::IS_FIRST && board->risesDone == 0) {
-                const engine::Size size = getContentSize();
-                Toast::getInstance()->toast("Jelly UP !",
-                                            convertToWorldSpace(Vec2(size.width / 2, size.height / 2)),
-                                            engine::Size(600, 100));
-                notice->setVisible(true);
-                notice->runAction(engine::Sequence::create(
+            lockIcon_->setVisible(false);
+            doorsOpen_ = true;
+            doorsMoving_ = false;
+            doorsOpening_ = false;
+            if (withHint && GameConfig::IS_FIRST && board_->risesDone == 0) {
+                const engine::Size size = layer_->getContentSize();
+                Toast::getInstance()->toast(
+                    "Jelly UP !", layer_->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)),
+                    engine::Size(600, 100));
+                notice_->setVisible(true);
+                notice_->runAction(engine::Sequence::create(
                     GameConfig::REDUCED_MOTION
                         ? static_cast<engine::FiniteTimeAction*>(engine::DelayTime::create(2.1f))
                         : engine::Spawn::create(engine::Sequence::create(engine::RotateBy::create(0.7f, 30),
@@ -221,46 +305,46 @@ void PlayScreen::openDoors(bool withHint) {
                     engine::Hide::create()));
             }
             // Rows cleared while the doors were opening close them again now.
-            if (closePending) {
-                closePending = false;
+            if (closePending_) {
+                closePending_ = false;
                 lockClose();
             }
         })));
-    doorRight->runAction(engine::EaseBackIn::create(
-        engine::MoveTo::create(0.3f, Vec2(places.rightOpen, doorRight->getPositionY()))));
+    doorRight_->runAction(engine::EaseBackIn::create(
+        engine::MoveTo::create(0.3f, Vec2(places.rightOpen, doorRight_->getPositionY()))));
 }
 
-void PlayScreen::lockClose() {
-    if (doorsOpening) {
-        closePending = true;
+void PlayEffects::lockClose() {
+    if (doorsOpening_) {
+        closePending_ = true;
         return;
     }
-    if (!doorLeft->isVisible() || !doorRight->isVisible() || !doorsOpen || doorsMoving) return;
-    doorsMoving = true;
-    const DoorPlaces places = doorPlaces(board, doorLeft);
-    doorLeft->runAction(engine::Spawn::create(
+    if (!doorLeft_->isVisible() || !doorRight_->isVisible() || !doorsOpen_ || doorsMoving_) return;
+    doorsMoving_ = true;
+    const DoorPlaces places = doorPlaces(board_, doorLeft_);
+    doorLeft_->runAction(engine::Spawn::create(
         engine::Sequence::create(
             engine::EaseElasticOut::create(
-                engine::MoveTo::create(0.3f, Vec2(places.leftClosed, doorLeft->getPositionY())), 0.1f),
+                engine::MoveTo::create(0.3f, Vec2(places.leftClosed, doorLeft_->getPositionY())), 0.1f),
             engine::CallFunc::create([this] {
                 hud_->riseCounterLabel()->setVisible(true);
                 hud_->stopSign()->setVisible(true);
-                lockIcon->setVisible(true);
-                doorsOpen = false;
-                doorsMoving = false;
+                lockIcon_->setVisible(true);
+                doorsOpen_ = false;
+                doorsMoving_ = false;
             })),
         engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                 engine::CallFunc::create([this] { board->effSmoke(); }))));
-    doorRight->runAction(engine::EaseElasticOut::create(
-        engine::MoveTo::create(0.3f, Vec2(places.rightClosed, doorRight->getPositionY())), 0.1f));
+                                 engine::CallFunc::create([this] { board_->effSmoke(); }))));
+    doorRight_->runAction(engine::EaseElasticOut::create(
+        engine::MoveTo::create(0.3f, Vec2(places.rightClosed, doorRight_->getPositionY())), 0.1f));
 }
 
 // ---------------------------------------------------------------- spring and markers
 
-float PlayScreen::springUp() {
-    for (std::size_t i = 0; i < springParts.size(); ++i) {
+float PlayEffects::springUp() {
+    for (std::size_t i = 0; i < springParts_.size(); ++i) {
         const float k = float(i + 1);
-        springParts[i]->runAction(engine::Sequence::create(
+        springParts_[i]->runAction(engine::Sequence::create(
             engine::EaseBackOut::create(engine::MoveBy::create(0.3f, Vec2(0, -20 * k))),
             engine::DelayTime::create(0.3f),
             engine::EaseElasticOut::create(engine::MoveBy::create(0.1f, Vec2(0, 20 * k)), 0.1f)));
@@ -268,12 +352,12 @@ float PlayScreen::springUp() {
     return 0.7f;
 }
 
-void PlayScreen::enableRowClone(int col) {
+void PlayEffects::enableRowClone(int col) {
     if (col < 0 || col >= int(hud_->riseMarkers().size())) return;
     engine::Sprite* marker = hud_->riseMarkers()[col];
     if (marker->isVisible()) return;
-    const float bx = board->getPositionX(), by = board->getPositionY();
-    const float bw = board->getContentSize().width, bh = board->getContentSize().height;
+    const float bx = board_->getPositionX(), by = board_->getPositionY();
+    const float bw = board_->getContentSize().width, bh = board_->getContentSize().height;
     const float x = bx - bw / 2 + (col + 0.5f) * GameConfig::BLOCK_WIDTH;
     marker->stopAllActions();
     marker->setOpacity(0);
@@ -287,7 +371,7 @@ void PlayScreen::enableRowClone(int col) {
             engine::FadeIn::create(0.1f))));
 }
 
-void PlayScreen::disableRowClone() {
+void PlayEffects::disableRowClone() {
     for (engine::Sprite* marker : hud_->riseMarkers()) {
         if (!marker->isVisible()) continue;
         marker->stopAllActions();
@@ -298,8 +382,8 @@ void PlayScreen::disableRowClone() {
 
 // ---------------------------------------------------------------- mascot and bonus life
 
-void PlayScreen::jellyEff() {
-    runAction(engine::Repeat::create(
+void PlayEffects::jellyEff() {
+    layer_->runAction(engine::Repeat::create(
         engine::Sequence::create(engine::DelayTime::create(0.2f), engine::CallFunc::create([this] {
                                      hud_->jelly()->setAnimation(0, "dungyen", false);
                                      hud_->jelly()->addAnimation(0, PlayHud::JELLY_IDLE, true);
@@ -308,24 +392,24 @@ void PlayScreen::jellyEff() {
 }
 
 // The life is granted (and stored) at once; the animation only shows it.
-void PlayScreen::addLifeEffect() {
+void PlayEffects::addLifeEffect() {
     LivesClock::addBoardClearedLife();
-    const engine::Size size = getContentSize();
+    const engine::Size size = layer_->getContentSize();
     const Vec2 at(size.width / 2, size.height / 2 + 300);
 
     engine::Sprite* light = play::sprite("textures/light.png");
     light->setScale(0);
     light->setPosition(at);
-    addChild(light, 45);
+    layer_->addChild(light, 45);
     engine::Label* title =
         play::label("MAP CLEAR!", play::FONT_HEADLINE, 55, engine::Color4B::WHITE, {0, 171, 64, 255}, 8);
     title->setVisible(false);
     title->setPosition(at + Vec2(0, 100));
-    addChild(title, 46);
+    layer_->addChild(title, 46);
     engine::Sprite* lifeHeart = play::sprite("textures/new ui/heart2.png");
     lifeHeart->setScale(0);
     lifeHeart->setPosition(at - Vec2(0, 50));
-    addChild(lifeHeart, 46);
+    layer_->addChild(lifeHeart, 46);
 
     light->runAction(
         engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.25f), engine::CallFunc::create([title] {
@@ -339,6 +423,6 @@ void PlayScreen::addLifeEffect() {
         engine::DelayTime::create(0.5f),
         play::MoveToward::create(0.2f, [this] { return hud_->livesLabel()->getPosition(); }),
         engine::CallFunc::create(
-            [this] { play::burst(this, PARTICLE_HOLD_ROW, hud_->livesLabel()->getPosition()); }),
+            [this] { play::burst(layer_, PARTICLE_HOLD_ROW, hud_->livesLabel()->getPosition()); }),
         engine::RemoveSelf::create()));
 }

@@ -15,7 +15,6 @@
 #include "engine/actions/actions.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
-#include "engine/core/layer_color.h"
 #include "engine/core/scene.h"
 #include "engine/menu/menu.h"
 #include "engine/render/sprite.h"
@@ -25,8 +24,11 @@
 #include "host/game_sharing.h"
 #include "model/game_config.h"
 #include "model/row_up.h"
+#include "play/ad_pacing.h"
+#include "play/game_over_panel.h"
 #include "play/menu_node.h"
 #include "play/play_controls.h"
+#include "play/play_effects.h"
 #include "play/play_guide.h"
 #include "play/play_hud.h"
 #include "play/play_nodes.h"
@@ -42,36 +44,12 @@
 
 using engine::Vec2;
 
-TimeHelper* PlayScreen::adStopwatch = nullptr;
-int PlayScreen::gameOversSinceAd = 0;
 std::function<engine::Node*()> PlayScreen::noLifePopUp;
 
 namespace {
 
 constexpr int ROWS = 20;
 constexpr int COLS = 10;
-constexpr float AD_PACE_MS = 60000;  // a full-screen ad at the first game over after this long
-
-// The spring under the board, centred at x: a base, three coils and a top.
-void addSpring(engine::Node* layer, float bx, std::vector<engine::Node*>& parts) {
-    engine::Sprite* base = play::sprite("textures/new ui/loxo3.png");
-    base->setPosition(bx, base->getContentSize().height / 2 - 130);
-    layer->addChild(base);
-    parts.push_back(base);
-    engine::Node* lastCoil = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        engine::Sprite* coil = play::sprite("textures/new ui/loxo2.png");
-        const float ch = coil->getContentSize().height;
-        coil->setPosition(bx, base->getPositionY() + base->getContentSize().height / 2 + 50 + i * (ch + 10));
-        layer->addChild(coil);
-        parts.push_back(coil);
-        lastCoil = coil;
-    }
-    engine::Sprite* top = play::sprite("textures/new ui/loxo1_2.png");
-    top->setPosition(bx, lastCoil->getPositionY() + lastCoil->getContentSize().height + 50);
-    layer->addChild(top);
-    parts.push_back(top);
-}
 
 }  // namespace
 
@@ -113,11 +91,7 @@ PlayScreen::~PlayScreen() {
 
 bool PlayScreen::initPlay() {
     AdsManager::showAds(false);
-    if (!adStopwatch) {
-        adStopwatch = TimeHelper::create();
-        adStopwatch->retain();
-        adStopwatch->reset();
-    }
+    AdPacing::instance().sceneStarted();
     if (!engine::Layer::init()) return false;
 
     timeHelper = TimeHelper::create();
@@ -131,14 +105,15 @@ bool PlayScreen::initPlay() {
     buildPanels();
     // Decoded on the cache's worker now, not in the frame the game ends.
     panelPictures = std::make_unique<PicturePrefetch>();
-    panelPictures->fetch(gameOverPictures());
+    panelPictures->fetch(GameOverPanel::pictures());
     hud_->placeScoreColumn(targetBoard);
     wireBoard();
     board->generateRowUp();
     scheduleUpdateWithPriority(1);  // after the board view's own update
     setKeyboardEnabled(true);
     buildFirstPiece();
-    hud_->measureAndFit(targetBoard, *tray, {doorLeft, doorRight, lockIcon});
+    hud_->measureAndFit(targetBoard, *tray,
+                        {effectsPart->doorLeft(), effectsPart->doorRight(), effectsPart->lockIcon()});
     AudioManager::getInstance()->playMusic(MusicName::MUSIC_PLAY, true);
     return true;
 }
@@ -149,39 +124,18 @@ void PlayScreen::buildDisplay() {
     const float bw = COLS * GameConfig::BLOCK_WIDTH, bh = ROWS * GameConfig::BLOCK_HEIGHT;
     const float bx = W / 2, by = H - 20 - bh / 2;
 
-    // The HUD is built in steps among the other parts' nodes: the order of
-    // the children decides what is drawn over what.
+    // The HUD and the effects are built in steps among the other parts'
+    // nodes: the order of the children decides what is drawn over what.
     createHud(Vec2(bx, by), engine::Size(bw, bh));
+    effectsPart = std::make_unique<PlayEffects>(this);
     hud_->buildBackground();
 
     guide = std::make_unique<PlayGuide>(this);
 
     hud_->buildRiseMarkers();
-
-    addSpring(this, bx, springParts);
-
-    doorLeft = play::sprite("textures/new ui/canh1.png");
-    doorLeft->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-    const engine::Size dl = doorLeft->getContentSize();
-    doorLeft->setPosition(bx - 2 * dl.width / 3 - 20, by - bh / 2 - dl.height - 3);
-    addChild(doorLeft);
-    doorRight = play::sprite("textures/new ui/canh2.png");
-    doorRight->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-    doorRight->setPosition(doorLeft->getPositionX() + dl.width / 2, doorLeft->getPositionY());
-    addChild(doorRight);
-
-    hud_->buildStopSign(doorLeft);
-    const engine::Sprite* stopSign = hud_->stopSign();
-    const engine::Size ss = stopSign->getContentSize();
-    lockIcon = play::sprite("textures/new ui/lock.png");
-    lockIcon->setPosition(stopSign->getPositionX() - ss.width / 2 + lockIcon->getContentSize().width / 2,
-                          stopSign->getPositionY());
-    addChild(lockIcon);
-    notice = play::sprite("textures/new ui/notice.png");
-    notice->setVisible(false);
-    notice->setPosition(stopSign->getPositionX() / 2,
-                        stopSign->getPositionY() + ss.height + 2 * notice->getContentSize().height);
-    addChild(notice, 10);
+    effectsPart->buildUnderBoard(bx, by - bh / 2);
+    hud_->buildStopSign(effectsPart->doorLeft());
+    effectsPart->buildLock(hud_->stopSign());
 
     hud_->buildNextFrame();
     buildBoard();
@@ -195,12 +149,7 @@ void PlayScreen::buildDisplay() {
 
     hud_->buildScoreBoard();
 
-    effectLayer = engine::Node::create();
-    effectLayer->setAnchorPoint(board->getAnchorPoint());
-    effectLayer->setContentSize(board->getContentSize());
-    effectLayer->setPosition(board->getPosition());
-    addChild(effectLayer, 20);
-    board->setEffectLayer(effectLayer);
+    effectsPart->buildEffectLayer(board);
 
     engine::Sprite* menuImage = play::sprite("textures/new ui/menu.png");
     menuButton = MyButton::create(
@@ -230,14 +179,14 @@ void PlayScreen::createHud(const Vec2& boardCentre, const engine::Size& boardSiz
     PlayHud::Hooks hooks;
     hooks.playing = [this] { return !halted && !ended && !(board && board->gameOver); };
     hooks.keepsPlace = [this](const engine::Node* child) {
-        return child == menuNode || child == guide->hand() || child == veil;
+        return child == menuNode || child == guide->hand() || (gameOverPanel && gameOverPanel->isVeil(child));
     };
     hooks.shifted = [this](const Vec2& by) {
         tray->shiftHome(by);
         stopActionByTag(SHAKE_TAG);  // it would carry its offset into the new place
     };
     hooks.placeEdges = [this] {
-        placeVeil();
+        if (gameOverPanel) gameOverPanel->fitVeil();
         // The guide's hand keeps pointing at the button it points at.
         const MyButton* rotate = controls ? controls->button(PlayControls::ROTATE) : nullptr;
         const Vec2 before = rotate ? rotate->getPosition() : Vec2::ZERO;
@@ -267,27 +216,16 @@ void PlayScreen::buildBoard() {
 
 void PlayScreen::buildPanels() {
     const engine::Size size = getContentSize();
-    popup = play::sprite("textures/popup.png");
-    popup->setVisible(false);
-    popup->setScale(1, 0);
-    addChild(popup);
-
     menuNode = MenuNode::create();
     menuNode->setPosition(size.width / 2, -menuNode->getContentSize().height / 2);
     menuNode->onResume = [this] { resumeGame(); };
     addChild(menuNode, 50);
 
-    comboAnim = play::skeleton("Combo_Quick");
-    comboAnim->setTimeScale(1);
-    comboAnim->setVisible(false);
-    addChild(comboAnim, 25);
-    quickAnim = play::skeleton("Combo_Quick");
-    quickAnim->setTimeScale(1);
-    quickAnim->setVisible(false);
-    addChild(quickAnim, 25);
+    effectsPart->buildBanners();
 }
 
 void PlayScreen::wireBoard() {
+    effectsPart->attach(board, hud_.get());
     board->setScoreCallback(
         [this](int points, Vec2 at, TypeScore kind) { effectAddScore(points, at, kind); });
     board->setEffectCallback([this] { effectCallback(); });
@@ -369,6 +307,21 @@ void PlayScreen::dealShowerRow() {
     }
 }
 
+// ---------------------------------------------------------------- effects
+
+void PlayScreen::effectAddScore(int points, const Vec2& position, TypeScore kind) {
+    effectsPart->effectAddScore(points, position, kind);
+}
+void PlayScreen::effQuickDown(int col, int row) { effectsPart->effQuickDown(col, row); }
+void PlayScreen::effectAddRow(int rows, const Vec2& position) { effectsPart->effectAddRow(rows, position); }
+void PlayScreen::lockOpen() { effectsPart->lockOpen(); }
+void PlayScreen::lockClose() { effectsPart->lockClose(); }
+float PlayScreen::springUp() { return effectsPart->springUp(); }
+void PlayScreen::enableRowClone(int col) { effectsPart->enableRowClone(col); }
+void PlayScreen::disableRowClone() { effectsPart->disableRowClone(); }
+void PlayScreen::jellyEff() { effectsPart->jellyEff(); }
+void PlayScreen::addLifeEffect() { effectsPart->addLifeEffect(); }
+
 bool PlayScreen::guiding() const { return GameConfig::IS_FIRST && board->guideState != Board::GUIDE_DONE; }
 
 // ---------------------------------------------------------------- game flow
@@ -432,12 +385,7 @@ void PlayScreen::drive(float dt) {
 void PlayScreen::endOfGame() {
     if (ended) return;
     ended = true;
-    gameOversSinceAd += 1;
-    if ((gameOversSinceAd == 1 && adStopwatch->getSpanTime() >= AD_PACE_MS) || gameOversSinceAd > 1) {
-        AdsManager::showFullAds();
-        gameOversSinceAd = 0;
-        adStopwatch->reset();
-    }
+    if (AdPacing::instance().adDueAtGameOver()) AdsManager::showFullAds();
     AdsManager::showAds(true);
     AudioManager::getInstance()->playSound(SoundName::GAME_OVER, false);
     halted = true;
@@ -449,7 +397,15 @@ void PlayScreen::endOfGame() {
     board->flushPendingScore();
     hud_->showScore(board->getScore());
     GameSharing::SubmitScore(hud_->shownScore(), 0);
-    buildGameOverPanel();
+    GameOverPanel::Hooks hooks;
+    hooks.noLife = [this] { openNoLifePopUp(this); };
+    hooks.replay = [this] {  // the mode just played
+        leaveScene(timeHelper, [m = mode] { return createScene(m); });
+    };
+    hooks.mainMenu = [this] { leaveScene(timeHelper, SceneFlow::createMainMenuScene); };
+    gameOverPanel = std::make_unique<GameOverPanel>(this, board->getScore(), std::move(hooks));
+    // The panel shows what the game cost: this game's life is spent now.
+    LivesClock::spendLifeAtGameOver(timeHelper);
 }
 
 // ---------------------------------------------------------------- leaving

@@ -1,15 +1,17 @@
 #pragma once
-// The layer on which one game is played: the 20 × 10 board view, the play
-// effects, the unlock presentation and the pause and game-over panels, over
-// its parts: the heads-up display and the layer's layout (PlayHud), the
-// controls (PlayControls: keys and buttons become actions), the next-piece
-// tray and machine (PlayTray) and the first-game guide (PlayGuide). It is the
-// rules model's ControlTracking and PointMaker.
+// The layer on which one game is played: the 20 × 10 board view, the unlock
+// presentation and the pause panel, over its parts: the heads-up display and
+// the layer's layout (PlayHud), the controls (PlayControls: keys and buttons
+// become actions), the effects (PlayEffects: the board's events on the
+// display), the next-piece tray and machine (PlayTray), the first-game guide
+// (PlayGuide) and the game-over panel (GameOverPanel). It is the rules
+// model's ControlTracking and PointMaker, and passes the board's events on to
+// the effects.
 //
 // Ownership: the scene owns the layer; the layer owns (as children) the board
-// view, the goals panel, the panels, the controls and every HUD node, and
-// owns the HUD, tray and guide objects; it retains its lives stopwatch. Main
-// thread only.
+// view, the goals panel, the pause panel, the controls and every HUD node,
+// and owns the HUD, effects, tray, guide and game-over panel objects; it
+// retains its lives stopwatch. Main thread only.
 //
 // Frame order inside the engine's step: the board view's update (steps the
 // model, spawns, puts the piece on its cell), the controls' hold repeats,
@@ -21,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/color.h"
 #include "engine/core/geometry.h"
 #include "engine/core/layer.h"
 #include "model/board.h"
@@ -31,7 +32,6 @@
 
 namespace engine {
 class Label;
-class LayerColor;
 class Menu;
 class Node;
 class Scene;
@@ -42,9 +42,11 @@ class Sprite;
 class BlockBoard;
 class BlockElement;
 class GameCustomButton;
+class GameOverPanel;
 class MenuNode;
 class MyButton;
 class PlayControls;
+class PlayEffects;
 class PicturePrefetch;
 class PlayGuide;
 class PlayHud;
@@ -65,9 +67,6 @@ public:
     static constexpr int TIME_MODE_MS = 120000;
     // The hard drop's shake of the whole layer.
     static constexpr int SHAKE_TAG = 0x7102;
-    // A four-row clear's rumble on a game controller.
-    static constexpr float RUMBLE_STRENGTH = 0.8f;
-    static constexpr int RUMBLE_MS = 350;
 
     // A new scene holding a new play layer named LAYER_NAME.
     static engine::Scene* createScene(Mode mode);
@@ -119,7 +118,7 @@ public:
     // The window lost focus or was minimised: a running game pauses.
     void onBackground();
 
-    // ---- effects
+    // ---- effects (handed to PlayEffects)
     void effectAddScore(int points, const engine::Vec2& position, TypeScore kind);
     void effQuickDown(int col, int row);
     void effectAddRow(int rows, const engine::Vec2& position);
@@ -147,35 +146,17 @@ public:
     MenuNode* getMenuNode() const { return menuNode; }
     bool isHalted() const { return halted; }
     bool isGameOverShown() const { return gameOverPanel != nullptr; }
-    engine::Node* getGameOverPanel() const { return gameOverPanel; }
+    // The game-over panel, once the game has ended (else null).
+    GameOverPanel* gameOver() const { return gameOverPanel.get(); }
     int getTimeLeftMs() const { return timeLeftMs; }
     // The HUD: its labels, pictures and layout.
     PlayHud* hud() const { return hud_.get(); }
-    engine::Sprite* getDoorLeft() const { return doorLeft; }
+    // The effects: the doors' state and the nodes they animate.
+    PlayEffects* effects() const { return effectsPart.get(); }
     PlayControls* getControls() const { return controls; }
     MyButton* getMenuButton() const { return menuButton; }
     PlayGuide* getGuide() const { return guide.get(); }
     PlayTray* getTray() const { return tray.get(); }
-    bool isDoorsOpen() const { return doorsOpen; }
-    bool isDoorsMoving() const { return doorsMoving; }
-    engine::Node* getReplayButton() const { return replayButton; }
-    engine::Node* getOverMenuButton() const { return overMenuButton; }
-    engine::Node* getLeaderboardButton() const { return leaderboardButton; }
-    engine::Node* getInviteButton() const { return inviteButton; }
-    const std::vector<engine::Node*>& getGoalIcons() const { return goalIcons; }
-
-    // How the game-over panel lays out n goal icons: rows of perRow (the
-    // last one shorter, each centred), step units apart, drawn at scale.
-    struct GoalIconLayout {
-        int perRow = 5;
-        float step = 80;
-        float scale = 1;
-    };
-    static GoalIconLayout goalIconLayout(int icons);
-
-    // Process-wide ad pacing (shared by every play scene).
-    static TimeHelper* adStopwatch;
-    static int gameOversSinceAd;
 
 protected:
     explicit PlayScreen(Mode mode);
@@ -193,7 +174,6 @@ private:
     void createHud(const engine::Vec2& boardCentre, const engine::Size& boardSize);
 
     // Laid out to the screen's edges, also after a resize (the HUD lays out the rest).
-    void placeVeil();
     void placeControls();
 
     void startLivesTick();
@@ -204,19 +184,10 @@ private:
     void openNoLifePopUp(engine::Node* parent);
     std::string lifecycleKey() const;
     void endOfGame();
-    void buildGameOverPanel();
-    // The files the game-over panel shows besides the goals' own pictures.
-    static std::vector<std::string> gameOverPictures();
     void setControlsEnabled(bool on);
     // The stored keys, repeat timing and pace (again after a pause: the
     // pause panel opens the controls panel).
     void applyDesktopSettings();
-
-    // Effects helpers.
-    void scorePulse(int points);
-    void showBanner(engine::SkeletonAnimation* anim, const std::string& animation, int points, float fontSize,
-                    const engine::Color4B& outline, int outlineWidth, float y);
-    void openDoors(bool withHint);
 
     int reachedGoalIndex() const;
 
@@ -230,25 +201,9 @@ private:
     bool ended = false;  // the end of the game has run
     int timeLeftMs = 0;
     double timeLeftExact = 0;  // milliseconds, unrounded
-    bool doorsOpen = false;
-    bool doorsMoving = false;
-    bool lockHintShown = false;
-    bool doorsOpening = false;  // an accepted lockOpen has not finished yet
-    bool closePending = false;  // a lockClose arrived while the doors were opening
-
-    // Effect nodes (children of the layer).
-    engine::SkeletonAnimation* comboAnim = nullptr;
-    engine::SkeletonAnimation* quickAnim = nullptr;
-    engine::Sprite* lockIcon = nullptr;
-    engine::Sprite* notice = nullptr;
-    engine::Sprite* doorLeft = nullptr;
-    engine::Sprite* doorRight = nullptr;
-    engine::Sprite* popup = nullptr;
-    engine::Node* effectLayer = nullptr;
-    std::vector<engine::Node*> springParts;
-    std::vector<engine::Node*> goalIcons;
 
     std::unique_ptr<PlayHud> hud_;
+    std::unique_ptr<PlayEffects> effectsPart;
     std::unique_ptr<PlayTray> tray;
     std::unique_ptr<PlayGuide> guide;
 
@@ -261,13 +216,5 @@ private:
 
     // Game-over panel.
     std::unique_ptr<PicturePrefetch> panelPictures;  // its pictures, decoded while the game runs
-    engine::Node* gameOverPanel = nullptr;
-    engine::LayerColor* veil = nullptr;  // over the screen behind the game-over panel
-    engine::Node* replayButton = nullptr;
-    engine::Node* overMenuButton = nullptr;
-    engine::Node* leaderboardButton = nullptr;
-    engine::Node* inviteButton = nullptr;
-    engine::SkeletonAnimation* heartAnim = nullptr;
-    engine::SkeletonAnimation* heartIdle = nullptr;
-    engine::Label* heartLabel = nullptr;
+    std::unique_ptr<GameOverPanel> gameOverPanel;    // made when the game ends
 };

@@ -16,6 +16,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/label.h"
 #include "model/game_config.h"
+#include "play/play_effects.h"
 #include "play/play_nodes.h"
 #include "play/play_screen.h"
 #include "progress/name.h"
@@ -173,7 +174,8 @@ void PlayScreen::actionUnlockItem() {
     addChild(headline, 47);
 
     engine::Sprite* light = play::sprite("textures/light.png");
-    light->setPosition(headline->getPosition() + Vec2(0, popup->getContentSize().height / 2 - 290));
+    light->setPosition(headline->getPosition() +
+                       Vec2(0, effectsPart->popup()->getContentSize().height / 2 - 290));
     light->setTag(UNLOCK_LIGHT_TAG);
     if (!GameConfig::REDUCED_MOTION)
         light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3, 360)));

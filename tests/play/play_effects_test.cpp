@@ -21,19 +21,19 @@ TEST_F(PlayEffects, DoorsOpenOnceAndACloseDuringTheOpeningRunsWhenItEnds) {
     board()->lockOpenCallback();
     board()->lockOpenCallback();  // ignored: opening already
     run(0.5f);
-    EXPECT_TRUE(play->isDoorsOpen());
+    EXPECT_TRUE(play->effects()->isDoorsOpen());
     board()->lockOpenCallback();  // ignored: open
     board()->lockCloseCallback();
     run(0.5f);
-    EXPECT_FALSE(play->isDoorsOpen());
-    EXPECT_FALSE(play->isDoorsMoving());
+    EXPECT_FALSE(play->effects()->isDoorsOpen());
+    EXPECT_FALSE(play->effects()->isDoorsMoving());
 
     board()->lockOpenCallback();
     step(3);                       // still opening
     board()->lockCloseCallback();  // rows cleared meanwhile
     run(1.0f);
-    EXPECT_FALSE(play->isDoorsOpen());
-    EXPECT_FALSE(play->isDoorsMoving());
+    EXPECT_FALSE(play->effects()->isDoorsOpen());
+    EXPECT_FALSE(play->effects()->isDoorsMoving());
     EXPECT_FLOAT_EQ(board()->springCallback(), 0.7f);
 }
 
@@ -45,16 +45,16 @@ TEST_F(PlayEffects, FirstGameFirstOpeningShowsTheLockHint) {
     step();
     board()->lockOpenCallback();
     run(2.0f);
-    EXPECT_FALSE(play->isDoorsOpen());  // still wiggling
+    EXPECT_FALSE(play->effects()->isDoorsOpen());  // still wiggling
     run(0.6f);
-    EXPECT_TRUE(play->isDoorsOpen());
+    EXPECT_TRUE(play->effects()->isDoorsOpen());
     EXPECT_TRUE(Toast::getInstance()->isShowing());
     EXPECT_EQ(Toast::getInstance()->getText()->getString(), "Jelly UP !");
     board()->lockCloseCallback();
     run(0.5f);
     board()->lockOpenCallback();  // later openings are plain
     run(0.5f);
-    EXPECT_TRUE(play->isDoorsOpen());
+    EXPECT_TRUE(play->effects()->isDoorsOpen());
 }
 
 // Clearing the whole board gives a life at once; leaving during the
@@ -171,11 +171,11 @@ TEST_F(PlayEffects, GameOverMenuAndInviteButtons) {
     run(1.0f);
     ASSERT_TRUE(play->isGameOverShown());
     EXPECT_TRUE(services->ads().bannerVisible());
-    tap(play->getInviteButton());
+    tap(play->gameOver()->inviteButton());
     ASSERT_EQ(inviteParents.size(), 1u);
     EXPECT_EQ(inviteParents[0], play);
     EXPECT_FALSE(services->ads().bannerVisible());
-    tap(play->getOverMenuButton());
+    tap(play->gameOver()->menuButton());
     step(2);
     EXPECT_EQ(PlayScreen::findRunning(), nullptr);
     EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);  // paid once, at the game over
@@ -236,9 +236,9 @@ TEST_F(PlayEffects, ReducedMotionLockHintOpensTheDoorsOnTime) {
     step();
     board()->lockOpenCallback();
     run(2.0f);
-    EXPECT_FALSE(play->isDoorsOpen());
+    EXPECT_FALSE(play->effects()->isDoorsOpen());
     run(0.6f);
-    EXPECT_TRUE(play->isDoorsOpen());
+    EXPECT_TRUE(play->effects()->isDoorsOpen());
     GameConfig::REDUCED_MOTION = false;
 }
 

@@ -26,8 +26,10 @@
 #include "host/desktop/desktop_services.h"
 #include "host/host_call.h"
 #include "model/game_config.h"
+#include "play/game_over_panel.h"
 #include "play/menu_node.h"
 #include "play/play_controls.h"
+#include "play/play_effects.h"
 #include "play/play_guide.h"
 #include "play/play_hud.h"
 #include "play/play_screen.h"
@@ -63,8 +65,6 @@ public:
         nowMs = startMs;
         clockMs = 0;
         TimeHelper::setClock([this] { return nowMs; });
-        if (PlayScreen::adStopwatch) PlayScreen::adStopwatch->reset();
-        PlayScreen::gameOversSinceAd = 0;
         glimmora::sharedRandom().setSeed(11);
         AudioManager::getInstance()->setPlayback(&sounds);
         dataDir = std::filesystem::temp_directory_path() /

@@ -149,7 +149,7 @@ TEST_F(PlayGame, OneLifePerGameWhateverWayItEnds) {
              ASSERT_TRUE(t.playToGameOver(bot));
              EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
              t.step(60);
-             t.tap(t.play->getReplayButton());
+             t.tap(t.play->gameOver()->replayButton());
              t.step(2);
              EXPECT_EQ(GameConfig::CURRENT_LIFE, 4);
              ASSERT_NE(PlayScreen::findRunning(), nullptr);
@@ -195,9 +195,9 @@ TEST_F(PlayGame, TheGameOverPanelLaysOutItsGoalsForAnyScore) {
         board()->gameOver = true;
         run(6);  // the panel is in and the icons have pulsed
         ASSERT_TRUE(play->isGameOverShown());
-        const engine::Node* panel = play->getGameOverPanel();
+        const engine::Node* panel = play->gameOver()->board();
         const float pw = panel->getContentSize().width;
-        const std::vector<engine::Node*>& icons = play->getGoalIcons();
+        const std::vector<engine::Node*>& icons = play->gameOver()->goalIcons();
         ASSERT_EQ(int(icons.size()), c.icons);
         std::map<float, std::vector<const engine::Node*>, std::greater<float>> rows;
         for (const engine::Node* icon : icons) rows[icon->getPositionY()].push_back(icon);
@@ -235,7 +235,7 @@ TEST_F(PlayGame, TheGameOverPanelLaysOutItsGoalsForAnyScore) {
 TEST(GameOverGoalIcons, AnyCountFitsInTwoRows) {
     for (int n = 0; n <= 40; ++n) {
         SCOPED_TRACE(n);
-        const PlayScreen::GoalIconLayout layout = PlayScreen::goalIconLayout(n);
+        const GameOverPanel::IconLayout layout = GameOverPanel::iconLayout(n);
         EXPECT_LE((n + layout.perRow - 1) / layout.perRow, 2);
         EXPECT_LE(float(layout.perRow) * layout.step, 560.5f);
         EXPECT_FLOAT_EQ(layout.scale * 80, layout.step);

@@ -145,7 +145,7 @@ TEST_F(PlayLabels, GameOverScoresStayOnThePanel) {
         board()->gameOver = true;
         run(2.5f);
         ASSERT_TRUE(play->isGameOverShown());
-        engine::Node* panel = play->getGameOverPanel();
+        engine::Node* panel = play->gameOver()->board();
         int labels = 0;
         for (engine::Node* child : panel->getChildren()) {
             auto* label = dynamic_cast<engine::Label*>(child);

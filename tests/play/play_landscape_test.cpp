@@ -162,7 +162,7 @@ TEST_F(PlayLandscape, AGameOverBringsTheUsualLayoutBack) {
     ASSERT_TRUE(play->isGameOverShown());
     EXPECT_FALSE(play->hud()->isFillingHeight());
     EXPECT_NEAR(boardShare(), touchShare, 0.01f);
-    expectOnScreen(play->getGameOverPanel(), "game-over panel");
+    expectOnScreen(play->gameOver()->board(), "game-over panel");
     keyTap(engine::KeyCode::KEY_RIGHT_ARROW);
     run(0.5f);
     EXPECT_FALSE(play->hud()->isFillingHeight()) << "keys after the end";

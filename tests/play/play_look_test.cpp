@@ -107,9 +107,9 @@ void PlayLook::effectsAndPanels(Screen s, const std::string& suffix) {
     run(2.5f);
     shot("game_over_panel" + suffix);
     ASSERT_TRUE(play->isGameOverShown());
-    expectOnScreen(play->getGameOverPanel(), "game-over panel");
-    for (engine::Node* b : {play->getReplayButton(), play->getOverMenuButton(), play->getLeaderboardButton(),
-                            play->getInviteButton()}) {
+    expectOnScreen(play->gameOver()->board(), "game-over panel");
+    for (engine::Node* b : {play->gameOver()->replayButton(), play->gameOver()->menuButton(),
+                            play->gameOver()->leaderboardButton(), play->gameOver()->inviteButton()}) {
         expectOnScreen(b, "game-over button");
     }
 }

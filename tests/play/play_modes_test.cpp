@@ -6,6 +6,7 @@
 
 #include "engine/text/label.h"
 #include "model/row_up.h"
+#include "play/ad_pacing.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -155,8 +156,7 @@ TEST_F(PlayModes, FullScreenAdsArePacedByTimeAndGameOvers) {
     for (const AdCase& c : cases) {
         SCOPED_TRACE(c.name);
         director()->reset();
-        PlayScreen::gameOversSinceAd = 0;
-        if (PlayScreen::adStopwatch) PlayScreen::adStopwatch->reset();
+        AdPacing::instance().reset();
         const int before = interstitials();
         for (std::size_t g = 0; g < c.gameSeconds.size(); ++g) {
             director()->reset();

@@ -53,11 +53,11 @@ protected:
 
     // The doors are where they rest, open or closed, beside the board.
     void expectDoorsInPlace() const {
-        if (play->isDoorsMoving()) return;
+        if (play->effects()->isDoorsMoving()) return;
         const float bx = board()->getPositionX(), bw = board()->getContentSize().width;
-        const float dw = play->getDoorLeft()->getContentSize().width;
-        const float want = play->isDoorsOpen() ? bx - bw / 2 - dw : bx - 2 * dw / 3 - 20;
-        EXPECT_NEAR(play->getDoorLeft()->getPositionX(), want, 0.5f) << "left door";
+        const float dw = play->effects()->doorLeft()->getContentSize().width;
+        const float want = play->effects()->isDoorsOpen() ? bx - bw / 2 - dw : bx - 2 * dw / 3 - 20;
+        EXPECT_NEAR(play->effects()->doorLeft()->getPositionX(), want, 0.5f) << "left door";
     }
 
     static void expectSamePlaces(const std::map<std::string, engine::Vec2>& got,
@@ -197,9 +197,9 @@ TEST_F(PlayResize, PanelsFollowTheNewWidth) {
         run(2.0f);
         ASSERT_TRUE(play->isGameOverShown());
         const engine::Size screen = director()->getVisibleSize();
-        EXPECT_NEAR(centreOf(play->getGameOverPanel()).x, screen.width / 2, 1);
-        for (engine::Node* b : {play->getReplayButton(), play->getOverMenuButton(),
-                                play->getLeaderboardButton(), play->getInviteButton()}) {
+        EXPECT_NEAR(centreOf(play->gameOver()->board()).x, screen.width / 2, 1);
+        for (engine::Node* b : {play->gameOver()->replayButton(), play->gameOver()->menuButton(),
+                                play->gameOver()->leaderboardButton(), play->gameOver()->inviteButton()}) {
             expectOnScreen(b, "game-over button");
         }
         // The veil covers the screen.
@@ -225,7 +225,7 @@ TEST_F(PlayResize, NoLifePopUpCoversANarrowScreen) {
     board()->gameOver = true;
     run(2.0f);
     ASSERT_TRUE(play->isGameOverShown());
-    tap(play->getReplayButton());
+    tap(play->gameOver()->replayButton());
     step(2);
     EXPECT_EQ(PlayScreen::findRunning(), play);
     engine::Node* popUp = nullptr;

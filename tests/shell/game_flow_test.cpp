@@ -65,7 +65,7 @@ TEST_F(GameFlowTest, MenuPlayGameOverReplayMenu) {
     EXPECT_EQ(stored(Name::LIFE), 4);
 
     PlayScreen* first = play();
-    tap(play()->getReplayButton());
+    tap(play()->gameOver()->replayButton());
     step();
     ASSERT_NE(play(), nullptr);
     EXPECT_NE(play(), first) << "a new play scene";
@@ -76,7 +76,7 @@ TEST_F(GameFlowTest, MenuPlayGameOverReplayMenu) {
     live(60);
     loseTheGame();
     EXPECT_EQ(stored(Name::LIFE), 3);
-    tap(play()->getOverMenuButton());
+    tap(play()->gameOver()->menuButton());
     step();
     // The countdown started with the first lost life and ran at most through the second game.
     const int left = GameConfig::TIME_LEFT;
@@ -139,7 +139,7 @@ TEST_F(GameFlowTest, LeavingAGameKeepsTheLivesCountdownWhereItWas) {
             MenuNode* pause = game->getMenuNode();
             tap(w.toMenu ? pause->getMenuButton() : pause->getNewGameButton());
         } else {
-            tap(w.toMenu ? game->getOverMenuButton() : game->getReplayButton());
+            tap(w.toMenu ? game->gameOver()->menuButton() : game->gameOver()->replayButton());
         }
         EXPECT_EQ(stored(Name::LAST_TIME), stampNow());
         EXPECT_EQ(stored(Name::TIME_LEFT), left);
@@ -184,7 +184,7 @@ TEST_F(GameFlowTest, ReplayAndNewGameKeepTheModeJustPlayed) {
                     tap(play()->getMenuNode()->getNewGameButton());
                 } else {
                     loseTheGame();
-                    tap(play()->getReplayButton());
+                    tap(play()->gameOver()->replayButton());
                 }
                 step();
                 ASSERT_NE(play(), before) << "a new game after game " << game;
@@ -205,7 +205,7 @@ TEST_F(GameFlowTest, ReplayWithNoLifeLeftOpensThePopUpOverTheGame) {
     loseTheGame();
     EXPECT_EQ(stored(Name::LIFE), 0);
     PlayScreen* game = play();
-    tap(play()->getReplayButton());
+    tap(play()->gameOver()->replayButton());
     step();
     EXPECT_EQ(play(), game) << "no new game";
     EXPECT_EQ(stored(Name::GLIMMORA_PLAYS), 6);
@@ -257,7 +257,7 @@ TEST_F(GameFlowTest, MusicAndSoundSwitchesPersistAndAreObeyed) {
     EXPECT_TRUE(audio.only("playMusic").empty());
 
     // And on again.
-    tap(play()->getOverMenuButton());
+    tap(play()->gameOver()->menuButton());
     step();
     tap(menu()->getSettingButton());
     run(MenuSetting::SLIDE_TIME + 0.1f);

@@ -3,6 +3,7 @@
 // screen and losing the game being played.
 
 #include "board_view/block_board.h"
+#include "play/game_over_panel.h"
 #include "play/play_screen.h"
 #include "shell/mode_screen.h"
 #include "shell/shell_fixture.h"

@@ -14,6 +14,7 @@
 #include "host/host_call.h"
 #include "host/picture_workers.h"
 #include "host/social/social_manager.h"
+#include "play/ad_pacing.h"
 #include "progress/fresh_mirrors.h"
 #include "progress/time_helper.h"
 #include "shell/sound_notice.h"
@@ -40,6 +41,7 @@ void resetProcess() {
     DynamicSprite::skipNextRelease = false;
     SocialManager::refresh();  // forgets the next page (no host to tell)
     SoundNotice::forget();
+    AdPacing::instance().reset();
 
     engine::MainThreadQueue::getInstance().drain();
     engine::AutoreleasePool::drainCurrent();

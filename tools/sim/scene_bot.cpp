@@ -4,6 +4,7 @@
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/input/event_dispatcher.h"
+#include "play/game_over_panel.h"
 #include "play/play_controls.h"
 #include "play/play_screen.h"
 #include "widgets/my_button.h"
@@ -55,7 +56,7 @@ void SceneBot::beforeFrame(PlayScreen* play, bool replayWhenOver) {
             overFor = play;
             overFrames = 0;
         }
-        if (++overFrames == OVER_WAIT_FRAMES && replayWhenOver) tap(play->getReplayButton());
+        if (++overFrames == OVER_WAIT_FRAMES && replayWhenOver) tap(play->gameOver()->replayButton());
         return;
     }
     BlockBoard* board = play->getBoard();
