@@ -60,6 +60,8 @@ public:
     engine::Node* leaderboardButton() const { return leaderboard_; }
     engine::Node* inviteButton() const { return invite_; }
     const std::vector<engine::Node*>& goalIcons() const { return goalIcons_; }
+    // The lives count on the resting heart (shown once the heart has played).
+    engine::Label* livesCount() const { return heartLabel_; }
 
 private:
     void buildButtons();

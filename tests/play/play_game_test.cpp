@@ -230,6 +230,26 @@ TEST_F(PlayGame, TheGameOverPanelLaysOutItsGoalsForAnyScore) {
     }
 }
 
+// The heart on the game-over panel counts the lives left once this game's
+// life is spent, and follows a life that comes back while the panel is up.
+TEST_F(PlayGame, TheGameOverHeartCountsTheLivesLeft) {
+    start(PlayScreen::CLASSIC);
+    step();
+    GameConfig::CURRENT_LIFE = 3;  // after the start's catch-up
+    board()->gameOver = true;
+    step();
+    ASSERT_TRUE(play->isGameOverShown());
+    const engine::Label* count = play->gameOver()->livesCount();
+    for (int i = 0; i < 60 * 10 && !count->isVisible(); ++i) step();
+    ASSERT_TRUE(count->isVisible()) << "the resting heart shows the count";
+    EXPECT_EQ(count->getString(), "2");
+
+    clockMs += GameConfig::MAX_TIME_REVIVE * 1000.0;  // a life comes back
+    step();
+    EXPECT_EQ(GameConfig::CURRENT_LIFE, 3);
+    EXPECT_EQ(count->getString(), "3");
+}
+
 // However many goals a table held, the icons take two rows at most, each
 // within the panel's room.
 TEST(GameOverGoalIcons, AnyCountFitsInTwoRows) {

@@ -139,10 +139,29 @@ TEST_F(PlayModes, SpeedItemKeepsItsFastFallForTenSeconds) {
     EXPECT_FLOAT_EQ(board()->stepInterval, PlayScreen::BASE_STEP);
 }
 
+// A game over counted in one test (no ad yet) is gone in the next, as in a
+// new process: its first quick game over shows no ad.
+TEST_F(PlayModes, AdPacingStartsAfreshForEachTest) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        start(PlayScreen::CLASSIC);
+        run(20);
+        board()->gameOver = true;
+        step();
+        ASSERT_TRUE(play->isGameOverShown());
+        EXPECT_EQ(interstitials(), 0);
+        if (round == 0) {
+            TearDown();  // what the next test starts from
+            SetUp();
+        }
+    }
+}
+
 struct AdCase {
     const char* name;
     std::vector<float> gameSeconds;  // length of each game, one after another
     std::vector<int> adsAfter;       // interstitials shown after each game over
+    float idleBefore = 0;            // seconds of the process before its first play scene
 };
 
 TEST_F(PlayModes, FullScreenAdsArePacedByTimeAndGameOvers) {
@@ -152,11 +171,14 @@ TEST_F(PlayModes, FullScreenAdsArePacedByTimeAndGameOvers) {
         {"the count starts again after an ad", {61, 10, 10}, {1, 1, 2}},
         {"a minute counts from the last ad", {20, 50, 30, 40}, {0, 1, 1, 2}},
         {"a long game after an ad", {61, 65}, {1, 2}},
+        {"the minute starts with the first play scene", {20, 5}, {0, 1}, 120},
     };
     for (const AdCase& c : cases) {
         SCOPED_TRACE(c.name);
         director()->reset();
         AdPacing::instance().reset();
+        clockMs += double(c.idleBefore) * 1000.0;
+        nowMs = startMs + static_cast<std::int64_t>(clockMs);
         const int before = interstitials();
         for (std::size_t g = 0; g < c.gameSeconds.size(); ++g) {
             director()->reset();
