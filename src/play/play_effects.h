@@ -8,8 +8,9 @@
 //
 // Ownership: its nodes (spring, doors, lock icon, notice, effect layer,
 // popup, banners) and the short-lived popups are children of the layer given
-// at creation; the board and the HUD whose nodes it animates are not owned. The play layer owns this object
-// and outlives its nodes' callbacks into it. Main thread only.
+// at creation; the board and the HUD whose nodes it animates are not owned.
+// The play layer owns this object and outlives its nodes' callbacks into it.
+// Main thread only.
 
 #include <string>
 #include <vector>
