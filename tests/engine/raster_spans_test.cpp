@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "base/random.h"
+#include "engine/render/software_rasterizer_rows.h"
 #include "engine/render/software_rasterizer_spans.h"
 #include "engine/render/sprite.h"
 #include "engine_fixture.h"
@@ -112,6 +114,99 @@ TEST(RasterSpans, WideNearestSamplesAreTheScalarSamples) {
                 a.resize(std::size_t(n));
                 EXPECT_EQ(a, b) << w.name << ", " << n << " steps, view from " << v.x0;
             }
+}
+
+TEST(RasterSpans, WideBilinearSamplesAreTheScalarSamples) {
+    // Random texels, so that every channel of every weight shows.
+    glimmora::Random rng(5);
+    std::vector<Pixel> tex(40 * 30);
+    for (Pixel& p : tex) p = Pixel(rng.randInt(0, 0x7fffffff)) * 2654435761u;
+    const TexelView views[] = {{tex.data(), 40, 30, 0, 0, 40, 30}, {tex.data(), 40, 30, 7, 3, 30, 25}};
+    struct Walk {
+        const char* name;
+        std::int32_t s, t, ds, dt;
+    } walks[] = {
+        {"upright, magnified", 0x10000, 0x58000, 0x3456, 0},
+        {"upright, shrunk", 0x8000, 0x80000, 0x1c000, 0},
+        {"turned", 0x20000, 0x18000, 0xb505, 0x7fff},
+        {"turned backwards", 0x260000, 0x1a0000, -0xd123, -0x4567},
+        {"down a column", 0x90000, 0x10000, 0, 0x9abc},
+        {"still", 0x98765, 0x87654, 0, 0},
+    };
+    for (const TexelView& v : views)
+        for (const Walk& w : walks)
+            for (int n : {1, 4, 7, 16, 61}) {
+                // Only the steps whose reads are inside, as the rasteriser uses them.
+                int first = 0, end = 0;
+                stepsInside<true>(v, w.s, w.t, w.ds, w.dt, n, first, end);
+                if (first >= end) continue;
+                const std::int32_t s = w.s + w.ds * first, t = w.t + w.dt * first;
+                std::vector<Pixel> a(std::size_t(end - first)), b(a.size());
+                sampleBilinearRunSse2(a.data(), end - first, v, s, t, w.ds, w.dt);
+                sampleBilinearRunScalar(b.data(), end - first, v, s, t, w.ds, w.dt);
+                EXPECT_EQ(a, b) << w.name << ", " << n << " steps, view from " << v.x0;
+            }
+}
+
+// The rows of a shape: where a turned, flipped or upright parallelogram
+// starts and ends on each row, and its first texel, as the scalar reference.
+TEST(RasterSpans, WideRowsAreTheScalarRows) {
+    struct Shape {
+        const char* name;
+        double ox, oy, ux, uy, vx, vy;
+        bool named = true;  // drawn on some row
+    };
+    std::vector<Shape> shapes = {
+        {"upright", 10, 20, 32, 0, 0, 24},
+        {"upright, edges through pixel centres", 10.5, 20.5, 31, 0, 0, 23},
+        {"quarter turn", 50, 10, 0, 30, -20, 0},
+        {"mirrored", 60, 10, -30, 0, 0, 20},
+        {"turned 37", 30, 5, 31.9, 24.1, -18.1, 23.9},
+        {"turned, corners on pixel centres", 20.5, 0.5, 16, 16, -16, 16},
+        {"a sliver", 5, 5.3, 80, 1e-3, 0, 0.4},
+        {"huge", -1e7, -1e7, 2e7, 3e6, -3e6, 2e7},
+    };
+    glimmora::Random rng(9);
+    for (int i = 0; i < 200; ++i)
+        shapes.push_back({"random", rng.randReal(-20, 100), rng.randReal(-20, 100), rng.randReal(-60, 60),
+                          rng.randReal(-60, 60), rng.randReal(-60, 60), rng.randReal(-60, 60), false});
+    for (const Shape& p : shapes) {
+        const double det = p.ux * p.vy - p.uy * p.vx;
+        if (std::fabs(det) < 1e-9) continue;
+        const double dadx = p.vy / det, dady = -p.vx / det, dbdx = -p.uy / det, dbdy = p.ux / det;
+        const QuadRows q{(0.5 - p.ox) * dadx + (0.5 - p.oy) * dady,
+                         dadx,
+                         dady,
+                         (0.5 - p.ox) * dbdx + (0.5 - p.oy) * dbdy,
+                         dbdx,
+                         dbdy,
+                         dadx != 0 ? 1 / dadx : 0,
+                         dbdx != 0 ? 1 / dbdx : 0,
+                         3,
+                         32,
+                         0,
+                         5,
+                         0,
+                         -24,
+                         0,
+                         96};
+        const RowWalkSse2 wide(q);
+        int drawn = 0;
+        for (int y = -2; y < 100; ++y) {
+            RowSpan a, b;
+            const bool inWide = wide.row(y, a), inScalar = rowSpanScalar(q, y, b);
+            ASSERT_EQ(inWide, inScalar) << p.name << ", row " << y;
+            if (!inScalar) continue;
+            ++drawn;
+            EXPECT_EQ(a.lo, b.lo) << p.name << ", row " << y;
+            EXPECT_EQ(a.hi, b.hi) << p.name << ", row " << y;
+            EXPECT_EQ(a.s, b.s) << p.name << ", row " << y;
+            EXPECT_EQ(a.t, b.t) << p.name << ", row " << y;
+        }
+        if (p.named) {
+            EXPECT_GT(drawn, 0) << p.name;
+        }
+    }
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/software_rasterizer_rows.h"
 #include "engine/render/software_rasterizer_spans.h"
 
 namespace engine {
@@ -13,41 +14,7 @@ using namespace raster;
 
 namespace {
 
-// std::ceil and std::floor can be library calls on baseline x86-64; these
-// run once or twice per row of every shape.
-ENGINE_RASTER_INLINE int ceilIndex(double v) {
-    v = std::clamp(v, -1.0e9, 1.0e9);
-    const int i = int(v);
-    return i + (double(i) < v);
-}
-ENGINE_RASTER_INLINE int floorIndex(double v) {
-    v = std::clamp(v, -1.0e9, 1.0e9);
-    const int i = int(v);
-    return i - (double(i) > v);
-}
-
-// 16.16 fixed point, saturated so that steps of tiny shapes cannot wrap.
-std::int32_t toFixed(double v) { return std::int32_t(std::clamp(v * 65536.0, -1.0e9, 1.0e9)); }
-
 bool finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// Narrows [lo, hi) to the integers i with 0 <= v + dv·i < 1 (inv = 1 / dv).
-ENGINE_RASTER_INLINE void narrowToUnit(double v, double dv, double inv, int& lo, int& hi) {
-    if (dv == 0) {
-        if (!(v >= 0 && v < 1)) hi = lo;
-        return;
-    }
-    int first, end;
-    if (dv > 0) {
-        first = ceilIndex(-v * inv);
-        end = ceilIndex((1 - v) * inv);
-    } else {
-        first = floorIndex((1 - v) * inv) + 1;
-        end = floorIndex(-v * inv) + 1;
-    }
-    lo = std::max(lo, first);
-    hi = std::min(hi, end);
-}
 
 // Opaque samples (an opaque texture, not faded) land the same copied as
 // blended, and copying a run costs a tenth as much.
@@ -93,7 +60,8 @@ ENGINE_RASTER_INLINE void sampleLoop(Pixel* out, int n, const TexelView& tv, Qua
 }
 
 template <BlendMode M, bool Bilinear, bool Modulate>
-void quadSpan(Pixel* dst, int n, const TexelView& view, QuadSpan q, const Modulation& mod) {
+ENGINE_RASTER_INLINE void quadSpan(Pixel* dst, int n, const TexelView& view, QuadSpan q,
+                                   const Modulation& mod) {
     // Views and colours go by value: stores to dst could otherwise alias them.
     const TexelView tv = view;
     const Modulation m = mod;
@@ -114,7 +82,13 @@ void quadSpan(Pixel* dst, int n, const TexelView& view, QuadSpan q, const Modula
                 sampleLoop<true, true>(buf, k, tv, q);
             } else {
                 sampleLoop<true, true>(buf, first, tv, q);
+#ifdef GLIMMORA_RASTER_SSE2
+                sampleBilinearRunSse2(buf + first, end - first, tv, q.s, q.t, q.ds, q.dt);
+                q.s = std::int32_t(std::uint32_t(q.s) + std::uint32_t(q.ds) * std::uint32_t(end - first));
+                q.t = std::int32_t(std::uint32_t(q.t) + std::uint32_t(q.dt) * std::uint32_t(end - first));
+#else
                 sampleLoop<true, false>(buf + first, end - first, tv, q);
+#endif
                 sampleLoop<true, true>(buf + end, k - end, tv, q);
             }
         }
@@ -138,29 +112,59 @@ void rowSpan(Pixel* dst, const Pixel* src, int n, const Modulation& mod) {
     }
 }
 
-using QuadSpanFn = void (*)(Pixel*, int, const TexelView&, QuadSpan, const Modulation&);
+// Rows of pixels, from the top, as the target surface holds them.
+struct RowTarget {
+    std::uint8_t* pixels;
+    std::ptrdiff_t pitch;  // bytes
+    Pixel* row(int y) const { return reinterpret_cast<Pixel*>(pixels + std::ptrdiff_t(y) * pitch); }
+};
+
+// The rows [y0, y1) of a quad, each span drawn in place (no call per row).
+template <BlendMode M, bool Bilinear, bool Modulate>
+void quadRows(const RowTarget& target, const QuadRows& rows, int y0, int y1, const TexelView& view,
+              std::int32_t ds, std::int32_t dt, const Modulation& mod) {
+    const RowWalk walk(rows);
+    const TexelView tv = view;
+    const Modulation m = mod;
+    for (int y = y0; y < y1; ++y) {
+        RowSpan r;
+        if (!walk.row(y, r)) continue;
+        Pixel* dst = target.row(y) + r.lo;
+#if defined(__GNUC__) || defined(__clang__)
+        // The next row's pixels are read next: ask for them while this row is worked on.
+        if (y + 1 < y1) {
+            __builtin_prefetch(dst + target.pitch / 4);
+            __builtin_prefetch(dst + target.pitch / 4 + 16);
+        }
+#endif
+        quadSpan<M, Bilinear, Modulate>(dst, r.hi - r.lo, tv, QuadSpan{r.s, r.t, ds, dt}, m);
+    }
+}
+
+using QuadRowsFn = void (*)(const RowTarget&, const QuadRows&, int, int, const TexelView&, std::int32_t,
+                            std::int32_t, const Modulation&);
 using RowSpanFn = void (*)(Pixel*, const Pixel*, int, const Modulation&);
 
 template <BlendMode M>
-QuadSpanFn pickQuadSpan(bool bilinear, bool modulate) {
-    if (bilinear) return modulate ? quadSpan<M, true, true> : quadSpan<M, true, false>;
-    return modulate ? quadSpan<M, false, true> : quadSpan<M, false, false>;
+QuadRowsFn pickQuadRows(bool bilinear, bool modulate) {
+    if (bilinear) return modulate ? quadRows<M, true, true> : quadRows<M, true, false>;
+    return modulate ? quadRows<M, false, true> : quadRows<M, false, false>;
 }
 
-QuadSpanFn quadSpanFor(BlendMode m, bool bilinear, bool modulate) {
+QuadRowsFn quadRowsFor(BlendMode m, bool bilinear, bool modulate) {
     switch (m) {
         case BlendMode::COPY:
-            return pickQuadSpan<BlendMode::COPY>(bilinear, modulate);
+            return pickQuadRows<BlendMode::COPY>(bilinear, modulate);
         case BlendMode::ADD:
-            return pickQuadSpan<BlendMode::ADD>(bilinear, modulate);
+            return pickQuadRows<BlendMode::ADD>(bilinear, modulate);
         case BlendMode::PREMULTIPLIED:
-            return pickQuadSpan<BlendMode::PREMULTIPLIED>(bilinear, modulate);
+            return pickQuadRows<BlendMode::PREMULTIPLIED>(bilinear, modulate);
         case BlendMode::ADD_UNWEIGHTED:
-            return pickQuadSpan<BlendMode::ADD_UNWEIGHTED>(bilinear, modulate);
+            return pickQuadRows<BlendMode::ADD_UNWEIGHTED>(bilinear, modulate);
         case BlendMode::BLEND:
             break;
     }
-    return pickQuadSpan<BlendMode::BLEND>(bilinear, modulate);
+    return pickQuadRows<BlendMode::BLEND>(bilinear, modulate);
 }
 
 template <BlendMode M>
@@ -438,26 +442,11 @@ void SoftwareRasterizer::fill(const Parallelogram& p) {
     const double perX = squared(dadx * p.su + dbdx * p.sv, dadx * p.tu + dbdx * p.tv);
     const double perY = squared(dady * p.su + dbdy * p.sv, dady * p.tu + dbdy * p.tv);
     const bool bilinear = p.bilinear && !(perX >= 4 && perY >= 4);
-    const QuadSpanFn span = quadSpanFor(p.mode, bilinear, !p.mod.isIdentity());
     const std::int32_t ds = toFixed(dadx * p.su + dbdx * p.sv), dt = toFixed(dadx * p.tu + dbdx * p.tv);
-    for (int y = by0; y < by1; ++y) {
-        const double aRow = a00 + dady * y, bRow = b00 + dbdy * y;
-        int lo = bx0, hi = bx1;
-        narrowToUnit(aRow, dadx, invA, lo, hi);
-        narrowToUnit(bRow, dbdx, invB, lo, hi);
-        if (lo >= hi) continue;
-        const double a = aRow + dadx * lo, b = bRow + dbdx * lo;
-        const QuadSpan q{toFixed(p.s0 + a * p.su + b * p.sv), toFixed(p.t0 + a * p.tu + b * p.tv), ds, dt};
-        Pixel* target = row(y) + lo;
-#if defined(__GNUC__) || defined(__clang__)
-        // The next row's pixels are read next: ask for them while this row is worked on.
-        if (y + 1 < by1) {
-            __builtin_prefetch(target + target_->pitch / 4);
-            __builtin_prefetch(target + target_->pitch / 4 + 16);
-        }
-#endif
-        span(target, hi - lo, p.view, q, p.mod);
-    }
+    const QuadRows rows{a00,  dadx, dady, b00,  dbdx, dbdy, invA, invB,
+                        p.s0, p.su, p.sv, p.t0, p.tu, p.tv, bx0,  bx1};
+    const RowTarget target{static_cast<std::uint8_t*>(target_->pixels), target_->pitch};
+    quadRowsFor(p.mode, bilinear, !p.mod.isIdentity())(target, rows, by0, by1, p.view, ds, dt, p.mod);
 }
 
 bool SoftwareRasterizer::drawAsQuad(const RasterTexture* tex, const Vertex& a, const Vertex& b,

@@ -41,6 +41,16 @@ inline void sampleNearestRunScalar(Pixel* out, int n, const TexelView& tv, std::
     }
 }
 
+// Bilinear samples of n steps, every texel read inside the view.
+inline void sampleBilinearRunScalar(Pixel* out, int n, const TexelView& tv, std::int32_t s, std::int32_t t,
+                                    std::int32_t ds, std::int32_t dt) {
+    for (int i = 0; i < n; ++i) {
+        out[i] = sampleBilinear<false>(tv, s, t);
+        s = std::int32_t(std::uint32_t(s) + std::uint32_t(ds));
+        t = std::int32_t(std::uint32_t(t) + std::uint32_t(dt));
+    }
+}
+
 // dst[i] = src[i] landed on dst[i]; Solid: src[0] for every i.
 template <BlendMode M, bool Solid = false>
 void blendSpanScalar(Pixel* dst, const Pixel* src, int n) {
@@ -105,44 +115,181 @@ inline void modulateSpanSse2(Pixel* dst, const Pixel* src, int n, const Modulati
     modulateSpanScalar(dst + i, src + i, n - i, m);
 }
 
-// Four steps at a time: texel columns and rows in 16-bit lanes (a value
-// past the int16 range saturates and is then clamped like any other),
-// clamped to the view, and x + y·width in one multiply-add. Writes n
-// rounded up to four samples (out must have room): the extra ones are
-// clamped reads like the rest.
+namespace sse2 {
+
+// Nearest samples four steps at a time: texel columns and rows in 16-bit
+// lanes (a value past the int16 range saturates and is then clamped like
+// any other), clamped to the view, and x + y·width in one multiply-add.
+// Only for views that fit 16-bit lanes (fits).
+class NearestWalk {
+public:
+    static bool fits(const TexelView& tv) { return tv.width <= 32767 && tv.x1 <= 32767 && tv.y1 <= 32767; }
+
+    ENGINE_RASTER_INLINE NearestWalk(const TexelView& tv, std::int32_t s, std::int32_t t, std::int32_t ds,
+                                     std::int32_t dt)
+        : px_(tv.pixels) {
+        auto step = [](std::int32_t v, std::int32_t d, int k) {
+            return std::int32_t(std::uint32_t(v) + std::uint32_t(d) * std::uint32_t(k));
+        };
+        s4_ = _mm_set_epi32(step(s, ds, 3), step(s, ds, 2), step(s, ds, 1), s);
+        t4_ = _mm_set_epi32(step(t, dt, 3), step(t, dt, 2), step(t, dt, 1), t);
+        ds4_ = _mm_set1_epi32(step(0, ds, 4));
+        dt4_ = _mm_set1_epi32(step(0, dt, 4));
+        const short x0 = short(tv.x0), y0 = short(tv.y0), xm = short(tv.x1 - 1), ym = short(tv.y1 - 1);
+        lo_ = _mm_set_epi16(y0, y0, y0, y0, x0, x0, x0, x0);
+        hi_ = _mm_set_epi16(ym, ym, ym, ym, xm, xm, xm, xm);
+        const short w = short(tv.width);
+        perRow_ = _mm_set_epi16(w, 1, w, 1, w, 1, w, 1);
+    }
+
+    // The next four samples.
+    ENGINE_RASTER_INLINE __m128i next() {
+        __m128i xy = _mm_packs_epi32(_mm_srai_epi32(s4_, 16), _mm_srai_epi32(t4_, 16));
+        xy = _mm_min_epi16(_mm_max_epi16(xy, lo_), hi_);
+        const __m128i index = _mm_madd_epi16(_mm_unpacklo_epi16(xy, _mm_srli_si128(xy, 8)), perRow_);
+        const Pixel p0 = px_[_mm_cvtsi128_si32(index)];
+        const Pixel p1 = px_[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(1, 1, 1, 1)))];
+        const Pixel p2 = px_[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(2, 2, 2, 2)))];
+        const Pixel p3 = px_[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, 3)))];
+        s4_ = _mm_add_epi32(s4_, ds4_);
+        t4_ = _mm_add_epi32(t4_, dt4_);
+        return _mm_set_epi32(int(p3), int(p2), int(p1), int(p0));
+    }
+
+private:
+    const Pixel* px_;
+    __m128i s4_, t4_, ds4_, dt4_, lo_, hi_, perRow_;
+};
+
+// Bilinear samples four steps at a time, every texel read inside the view
+// (stepsInside<true>): the same per-channel sums as lerp, in 16-bit lanes
+// (a·(256 − f) + b·f is at most 255·256), two pixels to a register.
+// Upright: the walk stays on one row (dt = 0), so the two texel rows and
+// their weight are worked out once.
+template <bool Upright>
+class BilinearWalk {
+public:
+    static bool fits(const TexelView& tv) { return NearestWalk::fits(tv); }
+
+    ENGINE_RASTER_INLINE BilinearWalk(const TexelView& tv, std::int32_t s, std::int32_t t, std::int32_t ds,
+                                      std::int32_t dt)
+        : px_(tv.pixels), width_(std::size_t(tv.width)) {
+        auto step = [](std::int32_t v, std::int32_t d, int k) {
+            return std::int32_t(std::uint32_t(v) + std::uint32_t(d) * std::uint32_t(k));
+        };
+        s -= 0x8000;
+        t -= 0x8000;
+        s4_ = _mm_set_epi32(step(s, ds, 3), step(s, ds, 2), step(s, ds, 1), s);
+        t4_ = _mm_set_epi32(step(t, dt, 3), step(t, dt, 2), step(t, dt, 1), t);
+        ds4_ = _mm_set1_epi32(step(0, ds, 4));
+        dt4_ = _mm_set1_epi32(step(0, dt, 4));
+        const short w = short(tv.width);
+        perRow_ = _mm_set_epi16(w, 1, w, 1, w, 1, w, 1);
+        if constexpr (Upright) {
+            px_ += std::size_t(t >> 16) * width_;
+            const short fy = short((unsigned(t) >> 8) & 0xff);
+            fy_ = _mm_set1_epi16(fy);
+            gy_ = _mm_set1_epi16(short(256 - fy));
+        }
+    }
+
+    ENGINE_RASTER_INLINE __m128i next() {
+        const __m128i byte = _mm_set1_epi32(0xff);
+        __m128i index, fx, fy = fy_;
+        if constexpr (Upright) {
+            index = _mm_srai_epi32(s4_, 16);
+            const __m128i f = _mm_and_si128(_mm_srli_epi32(s4_, 8), byte);
+            fx = _mm_unpacklo_epi16(_mm_packs_epi32(f, f), _mm_packs_epi32(f, f));
+        } else {
+            const __m128i xy = _mm_packs_epi32(_mm_srai_epi32(s4_, 16), _mm_srai_epi32(t4_, 16));
+            index = _mm_madd_epi16(_mm_unpacklo_epi16(xy, _mm_srli_si128(xy, 8)), perRow_);
+            // fx0..fx3, fy0..fy3 in 16-bit lanes.
+            const __m128i f = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s4_, 8), byte),
+                                              _mm_and_si128(_mm_srli_epi32(t4_, 8), byte));
+            fx = _mm_unpacklo_epi16(f, f);
+            fy = _mm_unpackhi_epi16(f, f);
+            t4_ = _mm_add_epi32(t4_, dt4_);
+        }
+        auto at = [&](__m128i lane) { return px_ + std::size_t(std::uint32_t(_mm_cvtsi128_si32(lane))); };
+        const Pixel* a0 = at(index);
+        const Pixel* a1 = at(_mm_shuffle_epi32(index, _MM_SHUFFLE(1, 1, 1, 1)));
+        const Pixel* a2 = at(_mm_shuffle_epi32(index, _MM_SHUFFLE(2, 2, 2, 2)));
+        const Pixel* a3 = at(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, 3)));
+        __m128i lo, hi;
+        if constexpr (Upright) {
+            lo = pair(a0, a1, _mm_unpacklo_epi32(fx, fx), fy_, gy_);
+            hi = pair(a2, a3, _mm_unpackhi_epi32(fx, fx), fy_, gy_);
+        } else {
+            const __m128i full = _mm_set1_epi16(256);
+            const __m128i fy01 = _mm_unpacklo_epi32(fy, fy), fy23 = _mm_unpackhi_epi32(fy, fy);
+            lo = pair(a0, a1, _mm_unpacklo_epi32(fx, fx), fy01, _mm_sub_epi16(full, fy01));
+            hi = pair(a2, a3, _mm_unpackhi_epi32(fx, fx), fy23, _mm_sub_epi16(full, fy23));
+        }
+        s4_ = _mm_add_epi32(s4_, ds4_);
+        return _mm_packus_epi16(lo, hi);
+    }
+
+private:
+    // Two samples from their top-left texels p and q, with weights fx, fy
+    // and gy = 256 − fy in the four lanes of each pixel.
+    ENGINE_RASTER_INLINE __m128i pair(const Pixel* p, const Pixel* q, __m128i fx, __m128i fy,
+                                      __m128i gy) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i top = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+        const __m128i bottom =
+            _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + width_)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + width_)));
+        const __m128i gx = _mm_sub_epi16(_mm_set1_epi16(256), fx);
+        // Left texels of both pixels in the low lanes' unpack, right ones in the high.
+        const __m128i t = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), gx),
+                                                       _mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), fx)),
+                                         8);
+        const __m128i b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), gx),
+                                                       _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), fx)),
+                                         8);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, gy), _mm_mullo_epi16(b, fy)), 8);
+    }
+
+    const Pixel* px_;
+    std::size_t width_;
+    __m128i s4_, t4_, ds4_, dt4_, perRow_;
+    __m128i fy_ = _mm_setzero_si128(), gy_ = _mm_setzero_si128();
+};
+
+}  // namespace sse2
+
+// Writes n rounded up to four samples (out must have room): the extra ones
+// are clamped reads like the rest.
 inline void sampleNearestRunSse2(Pixel* out, int n, const TexelView& tv, std::int32_t s, std::int32_t t,
                                  std::int32_t ds, std::int32_t dt) {
-    if (tv.width > 32767 || tv.x1 > 32767 || tv.y1 > 32767) {
+    if (!sse2::NearestWalk::fits(tv)) {
         sampleNearestRunScalar(out, n, tv, s, t, ds, dt);
         return;
     }
-    auto step = [](std::int32_t v, std::int32_t d, int k) {
-        return std::int32_t(std::uint32_t(v) + std::uint32_t(d) * std::uint32_t(k));
-    };
-    __m128i s4 = _mm_set_epi32(step(s, ds, 3), step(s, ds, 2), step(s, ds, 1), s);
-    __m128i t4 = _mm_set_epi32(step(t, dt, 3), step(t, dt, 2), step(t, dt, 1), t);
-    const __m128i ds4 = _mm_set1_epi32(step(0, ds, 4)), dt4 = _mm_set1_epi32(step(0, dt, 4));
-    const short x0 = short(tv.x0), y0 = short(tv.y0), xm = short(tv.x1 - 1), ym = short(tv.y1 - 1);
-    const __m128i lo = _mm_set_epi16(y0, y0, y0, y0, x0, x0, x0, x0);
-    const __m128i hi = _mm_set_epi16(ym, ym, ym, ym, xm, xm, xm, xm);
-    const short w = short(tv.width);
-    const __m128i perRow = _mm_set_epi16(w, 1, w, 1, w, 1, w, 1);
-    const Pixel* px = tv.pixels;
-    for (int i = 0; i < n; i += 4) {
-        __m128i xy = _mm_packs_epi32(_mm_srai_epi32(s4, 16), _mm_srai_epi32(t4, 16));
-        xy = _mm_min_epi16(_mm_max_epi16(xy, lo), hi);
-        const __m128i index = _mm_madd_epi16(_mm_unpacklo_epi16(xy, _mm_srli_si128(xy, 8)), perRow);
-        // One wide store: the run is read back four pixels at a time, and
-        // a wide load of narrow stores waits for them to reach the cache.
-        const Pixel p0 = px[_mm_cvtsi128_si32(index)];
-        const Pixel p1 = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(1, 1, 1, 1)))];
-        const Pixel p2 = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(2, 2, 2, 2)))];
-        const Pixel p3 = px[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, 3)))];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_set_epi32(int(p3), int(p2), int(p1), int(p0)));
-        s4 = _mm_add_epi32(s4, ds4);
-        t4 = _mm_add_epi32(t4, dt4);
+    sse2::NearestWalk walk(tv, s, t, ds, dt);
+    // One wide store: the run is read back four pixels at a time, and a
+    // wide load of narrow stores waits for them to reach the cache.
+    for (int i = 0; i < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), walk.next());
+}
+
+// n bilinear samples whose reads all lie inside the view.
+inline void sampleBilinearRunSse2(Pixel* out, int n, const TexelView& tv, std::int32_t s, std::int32_t t,
+                                  std::int32_t ds, std::int32_t dt) {
+    int i = 0;
+    if (sse2::NearestWalk::fits(tv)) {
+        auto run = [&](auto walk) {
+            for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), walk.next());
+        };
+        if (dt == 0) {
+            run(sse2::BilinearWalk<true>(tv, s, t, ds, dt));
+        } else {
+            run(sse2::BilinearWalk<false>(tv, s, t, ds, dt));
+        }
     }
+    sampleBilinearRunScalar(out + i, n - i, tv,
+                            std::int32_t(std::uint32_t(s) + std::uint32_t(ds) * std::uint32_t(i)),
+                            std::int32_t(std::uint32_t(t) + std::uint32_t(dt) * std::uint32_t(i)), ds, dt);
 }
 
 namespace sse2 {
@@ -169,7 +316,9 @@ ENGINE_RASTER_INLINE void storePartial(Pixel* p, __m128i v, int k) {
 }  // namespace sse2
 
 // BLEND only. The last one to three pixels are worked on in part of a
-// register, so nothing is read or written past either run.
+// register, so nothing is read or written past either run. Every group is
+// blended, transparent and opaque ones too: testing for them costs more on
+// mixed pictures than it saves (a wholly opaque picture is copied anyway).
 template <bool Solid = false>
 ENGINE_RASTER_INLINE void blendSpanSse2(Pixel* dst, const Pixel* src, int n) {
     __m128i solid = _mm_setzero_si128();
