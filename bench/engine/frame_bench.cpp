@@ -7,6 +7,9 @@
 //   BM_Update300         300 sprites running action sequences: update only
 //   BM_UpdateAndDraw300  the same, drawn
 //   BM_FullScreenPicture a 1000 x 1800 picture scaled over the whole 480 x 640 frame
+//   BM_TurningLight      a 512 x 512 picture of translucent rays turned a little each
+//                        frame on a 720 x 1280 frame (the game-over panel's light)
+//   BM_GrowingPicture    the same picture upright, a new size each frame
 // A scene that does not change is neither drawn nor presented: the still
 // scenes are marked for a redraw every frame, so each frame draws in full
 // ("presented" counts the frames drawn per step, 1 when every one is).
@@ -226,5 +229,76 @@ void BM_FullScreenPicture(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullScreenPicture)->Unit(benchmark::kMillisecond);
+
+// A 512 × 512 picture of light rays: half its texels transparent (between
+// the rays), the rest translucent, fading out from the centre.
+Texture2D* raysTexture() {
+    constexpr int kSide = 512;
+    std::vector<std::uint8_t> px(std::size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &px[std::size_t((y * kSide + x) * 4)];
+            const float dx = x - kSide / 2.0f, dy = y - kSide / 2.0f;
+            const float r = std::hypot(dx, dy) / (kSide / 2.0f);
+            const float ray = std::sin(12 * std::atan2(dy, dx));
+            const float a = ray > 0 && r < 1 ? 230 * ray * (1 - r) : 0;
+            p[0] = 255;
+            p[1] = 240;
+            p[2] = std::uint8_t(120 + 100 * r);
+            p[3] = std::uint8_t(a);
+        }
+    Image* img = Image::create();
+    img->initWithRawData(px.data(), kSide, kSide);
+    return TextureCache::getInstance()->addImage(img, "bench:rays");
+}
+
+// A phone-sized frame (720 × 1280 pixels for a 1000 × 1800 design) with one
+// sprite that changes every frame: only its box is redrawn.
+Director* phoneFrame() {
+    Director* d = Director::getInstance();
+    d->reset();
+    d->setRenderer(Renderer::createOffscreen(720, 1280));
+    d->setDesignResolutionSize(1000, 1800, ResolutionPolicy::FIXED_HEIGHT);
+    return d;
+}
+
+// The game-over panel's light: the rays turned a little every frame (drawn
+// sampled nearest, about 360 pixels across).
+void BM_TurningLight(benchmark::State& state) {
+    Director* d = phoneFrame();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    Sprite* light = Sprite::createWithTexture(raysTexture());
+    light->setPosition(500, 1000);
+    scene->addChild(light);
+    d->step(0);
+    float angle = 0;
+    for (auto _ : state) {
+        angle += 2;
+        light->setRotation(angle);
+        d->step(1.0f / 60);
+    }
+    d->reset();
+}
+BENCHMARK(BM_TurningLight)->Unit(benchmark::kMillisecond);
+
+// A picture growing as a panel enters: upright, a new size every frame, so
+// each frame resamples it (bilinear) from 0.5 to 1.5 times its size.
+void BM_GrowingPicture(benchmark::State& state) {
+    Director* d = phoneFrame();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    Sprite* picture = Sprite::createWithTexture(raysTexture());
+    picture->setPosition(500, 1000);
+    scene->addChild(picture);
+    d->step(0);
+    int frame = 0;
+    for (auto _ : state) {
+        picture->setScale(0.5f + float(frame++ % 60) / 60);
+        d->step(1.0f / 60);
+    }
+    d->reset();
+}
+BENCHMARK(BM_GrowingPicture)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
