@@ -1,7 +1,7 @@
 #pragma once
-// Whole runs of pixels for the software rasteriser (internal): a run of
-// source pixels scaled by a colour, or landed on the target with a blend
-// mode. Each has a portable scalar form (the per-pixel equations of
+// Whole runs of pixels for the software rasteriser (internal): texels
+// sampled along a run, a run of source pixels scaled by a colour, or landed
+// on the target with a blend mode. Each has a portable scalar form (the per-pixel equations of
 // software_rasterizer_pixels.h) and, where the compiler offers SSE2 (always
 // on x86-64; the browser build has none), a form that works on four pixels
 // at once in 16-bit lanes with the same integer rounding, so both give the
@@ -169,8 +169,6 @@ private:
 template <bool Upright>
 class BilinearWalk {
 public:
-    static bool fits(const TexelView& tv) { return NearestWalk::fits(tv); }
-
     ENGINE_RASTER_INLINE BilinearWalk(const TexelView& tv, std::int32_t s, std::int32_t t, std::int32_t ds,
                                       std::int32_t dt)
         : px_(tv.pixels), width_(std::size_t(tv.width)) {
@@ -273,7 +271,8 @@ inline void sampleNearestRunSse2(Pixel* out, int n, const TexelView& tv, std::in
     for (int i = 0; i < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), walk.next());
 }
 
-// n bilinear samples whose reads all lie inside the view.
+// n bilinear samples whose reads all lie inside the view (in 16-bit lanes
+// where the view fits them, as the nearest walk).
 inline void sampleBilinearRunSse2(Pixel* out, int n, const TexelView& tv, std::int32_t s, std::int32_t t,
                                   std::int32_t ds, std::int32_t dt) {
     int i = 0;
