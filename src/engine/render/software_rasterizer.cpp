@@ -65,6 +65,13 @@ ENGINE_RASTER_INLINE void quadSpan(Pixel* dst, int n, const TexelView& view, Qua
     // Views and colours go by value: stores to dst could otherwise alias them.
     const TexelView tv = view;
     const Modulation m = mod;
+    // Bilinear: clamped reads only where a sample could fall outside the
+    // view (the ends of a span), found once for the span. That costs two
+    // divisions: not worth it for short spans.
+    int inFirst = 0, inEnd = 0;
+    if constexpr (Bilinear) {
+        if (n >= 8) stepsInside<true>(tv, q.s, q.t, q.ds, q.dt, n, inFirst, inEnd);
+    }
     Pixel buf[kChunk + 3];
     for (int done = 0; done < n; done += kChunk) {
         const int k = std::min(n - done, kChunk);
@@ -73,11 +80,7 @@ ENGINE_RASTER_INLINE void quadSpan(Pixel* dst, int n, const TexelView& view, Qua
             q.s = std::int32_t(std::uint32_t(q.s) + std::uint32_t(q.ds) * std::uint32_t(k));
             q.t = std::int32_t(std::uint32_t(q.t) + std::uint32_t(q.dt) * std::uint32_t(k));
         } else {
-            // Clamped reads only where a sample could fall outside the view
-            // (the ends of a span). Finding the inner steps costs two
-            // divisions: not worth it for short spans.
-            int first = 0, end = 0;
-            if (k >= 8) stepsInside<true>(tv, q.s, q.t, q.ds, q.dt, k, first, end);
+            const int first = std::clamp(inFirst - done, 0, k), end = std::clamp(inEnd - done, 0, k);
             if (first >= end) {
                 sampleLoop<true, true>(buf, k, tv, q);
             } else {
