@@ -27,8 +27,11 @@ median() { sort -g | sed -n 2p; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null; }
 hwm_mib() { awk '/^VmHWM:/ {printf "%.1f\n", $2 / 1024}' "/proc/$1/status" 2> /dev/null; }
 
-# A classic game of this one, left to itself, as a script (the same frames every run).
-printf 'glimmora-script 1\nversion 0.1.0\nseed 7\nwindow 480x640\nstart play classic\nclock 1766580000000\nstore life 5\nstore Glimmora_Plays 4\nend 1200\n' \
+# A classic game of this one, left to itself, as a script (the same frames
+# every run). It lasts two minutes at 60 frames a second, far past the
+# measure (window, 2 + 2 + 10 s), which ends it: a script that ran out first
+# (20 s once, and less than that after a slow window) printed "-".
+printf 'glimmora-script 1\nversion 0.1.0\nseed 7\nwindow 480x640\nstart play classic\nclock 1766580000000\nstore life 5\nstore Glimmora_Plays 4\nend 7200\n' \
     > "$TMP/play.script"
 
 # Into play, once the window is up: WINDOW is its id.

@@ -70,8 +70,10 @@
 #include "app/start_scene.h"
 #include "app/web_runner.h"
 #include "engine/sound/audio_engine.h"
+#include "engine/system/heap_policy.h"
 
 int main(int argc, char** argv) {
+    engine::keepHeapSmall();
     app::Options options;
     std::string error;
     if (!app::parseCommandLine(argc, argv, options, error)) {

@@ -37,7 +37,8 @@ void MenuPicturePrefetch::collect() {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     // A failed decode is left to the ordinary load, which reports it.
     if (decoded_ && !cache->getTextureForKey(kBackground)) {
-        if (engine::Texture2D* tex = cache->addImage(image_, kBackground)) tex->setSourceFile(kBackground);
+        if (engine::Texture2D* tex = cache->addImage(image_, kBackground, true))
+            tex->setSourceFile(kBackground);
     }
     image_->release();
     image_ = nullptr;

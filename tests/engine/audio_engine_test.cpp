@@ -69,6 +69,31 @@ TEST_F(AudioEngineTest, PitchMakesAResampledCopy) {
     EXPECT_EQ(a->loadedEffectCount(), 0u);
 }
 
+// Decoded effects are held within a budget; the rest stay as their files'
+// bytes and are decoded again when played, and a playing effect is never freed.
+TEST_F(AudioEngineTest, DecodedEffectsStayWithinTheBudget) {
+    AudioEngine* a = AudioEngine::getInstance();
+    const int kEffects = 6;  // 1 s each: about 176 KB decoded at 44.1 kHz stereo, 1 MB in all
+    auto name = [](int i) { return "audio/sound_mp3/tone" + std::to_string(i) + ".wav"; };
+    for (int i = 0; i < kEffects; ++i) audiotest::writeWav((root_ / name(i)).string(), 1.0);
+    for (int i = 0; i < kEffects; ++i) a->preloadEffect(name(i));
+    EXPECT_LE(a->decodedEffectBytes(), AudioEngine::kDecodedBudget);
+    EXPECT_LT(a->loadedEffectCount(), std::size_t(kEffects));
+    EXPECT_GT(a->loadedEffectCount(), 0u);
+    // The files go: what was preloaded still plays, from the bytes kept.
+    for (int i = 0; i < kEffects; ++i) std::filesystem::remove(root_ / name(i));
+    const unsigned looping = a->playEffect(name(0), true);  // the first was given up for the later ones
+    ASSERT_NE(looping, 0u);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 1; i < kEffects; ++i) EXPECT_NE(a->playEffect(name(i)), 0u) << name(i);
+    EXPECT_TRUE(a->isEffectPlaying(looping));  // playing: never the one freed
+    a->stopAllEffects();
+    EXPECT_NE(a->playEffect(name(kEffects - 1)), 0u);
+    EXPECT_LE(a->decodedEffectBytes(), AudioEngine::kDecodedBudget);
+    a->unloadEffect(name(0));
+    EXPECT_EQ(a->playEffect(name(0)), 0u);  // unloaded: its bytes went too, and the file is gone
+}
+
 TEST_F(AudioEngineTest, MissingOrBrokenFilesPlayNothing) {
     std::ofstream((root_ / "audio/sound_mp3/broken.wav").string()) << "not a sound";
     AudioEngine* a = AudioEngine::getInstance();

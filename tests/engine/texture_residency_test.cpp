@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -84,6 +85,31 @@ TEST_F(TextureResidencyTest, APictureMadeInMemoryKeepsItsCpuCopy) {
     frames(1);
     EXPECT_TRUE(t->hasCpuCopy());  // nothing to read it back from
     EXPECT_EQ(pixelAt(60, 60).r, 255);
+}
+
+// A picture is never held twice: an image given up to the cache hands its
+// pixels over; one the caller keeps is copied and stays whole.
+TEST_F(TextureResidencyTest, AnImageGivenUpIsTakenAndOneKeptIsCopied) {
+    Image* kept = Image::create();
+    ASSERT_TRUE(kept->initWithImageFile(path));
+    Image* givenUp = Image::create();
+    ASSERT_TRUE(givenUp->initWithImageFile(path));
+    Texture2D* copied = TextureCache::getInstance()->addImage(kept, "residency-kept");
+    Texture2D* taken = TextureCache::getInstance()->addImage(givenUp, "residency-taken", true);
+    ASSERT_TRUE(copied && taken);
+    EXPECT_FALSE(kept->isEmpty());
+    EXPECT_TRUE(givenUp->isEmpty());
+    for (Texture2D* t : {copied, taken}) {
+        EXPECT_EQ(t->getPixelsWide(), 16);
+        EXPECT_TRUE(t->isOpaque());
+        ASSERT_NE(t->getCpuPixels(), nullptr);
+        const auto* px = reinterpret_cast<const std::uint8_t*>(t->getCpuPixels());
+        EXPECT_EQ(px[0], 0);
+        EXPECT_EQ(px[1], 255);  // green, as saved
+        EXPECT_EQ(px[3], 255);
+        EXPECT_EQ(px[16 * 16 * 4 - 3], 255);
+    }
+    EXPECT_EQ(std::memcmp(copied->getCpuPixels(), kept->getData(), 16 * 16 * 4), 0);
 }
 
 TEST_F(TextureResidencyTest, ReleasedGpuCopiesStayReleasedUntilInitialisedAgain) {

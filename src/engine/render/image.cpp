@@ -132,11 +132,11 @@ bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size) {
     }
     width_ = rgba->w;
     height_ = rgba->h;
-    pixels_.resize(std::size_t(width_) * std::size_t(height_) * 4);
+    pixels_.resize(std::size_t(width_) * std::size_t(height_));
     SDL_LockSurface(rgba);
     for (int y = 0; y < height_; ++y) {
         std::memcpy(
-            pixels_.data() + std::size_t(y) * std::size_t(width_) * 4,
+            getData() + std::size_t(y) * std::size_t(width_) * 4,
             static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
             std::size_t(width_) * 4);
     }
@@ -152,16 +152,24 @@ bool Image::initWithRawData(const std::uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) return fail("no pixels");
     width_ = width;
     height_ = height;
-    pixels_.assign(rgba, rgba + std::size_t(width) * std::size_t(height) * 4);
+    pixels_.resize(std::size_t(width) * std::size_t(height));
+    std::memcpy(pixels_.data(), rgba, pixels_.size() * 4);
     return true;
+}
+
+std::vector<std::uint32_t> Image::takePixels() {
+    std::vector<std::uint32_t> out = std::move(pixels_);
+    pixels_.clear();
+    width_ = height_ = 0;
+    return out;
 }
 
 bool Image::saveToFile(const std::string& path, bool asRGB) const {
     if (pixels_.empty()) return false;
     const SdlImageApi* img = sdlImageApi();
     if (!img) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
-                                                        height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(getData()), width_, height_,
+                                                        32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
     std::transform(ext.begin(), ext.end(), ext.begin(),

@@ -36,16 +36,18 @@ public:
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     bool isEmpty() const { return pixels_.empty(); }
-    const std::uint8_t* getData() const { return pixels_.data(); }
-    std::uint8_t* getData() { return pixels_.data(); }
-    std::size_t getDataLen() const { return pixels_.size(); }
+    const std::uint8_t* getData() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
+    std::uint8_t* getData() { return reinterpret_cast<std::uint8_t*>(pixels_.data()); }
+    std::size_t getDataLen() const { return pixels_.size() * 4; }
+    // Hands the pixels over without a copy (one RGBA8888 pixel each) and leaves the image empty.
+    std::vector<std::uint32_t> takePixels();
     bool hasAlpha() const { return true; }
 
 private:
     bool fail(const std::string& why);
     bool decodeJpeg(const std::uint8_t* data, std::size_t size);
 
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint32_t> pixels_;  // one RGBA8888 pixel each, bytes R, G, B, A
     std::string error_;
     int width_ = 0;
     int height_ = 0;

@@ -62,7 +62,7 @@ bool decodePng(const std::uint8_t* data, std::size_t size, std::uint32_t maxSide
     if (rawBytes / kMaxInflateRatio > size)
         return fail(out, error, "PNG too short for its declared size (cut short?)");
 
-    out.rgba.resize(len);
+    out.rgba.resize(len / 4);
     if (int rc = spng_decode_image(ctx.get(), out.rgba.data(), len, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
         rc != 0)
         return fail(out, error, damaged(rc));

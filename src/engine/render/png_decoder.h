@@ -13,7 +13,8 @@
 namespace engine {
 
 struct DecodedPixels {
-    std::vector<std::uint8_t> rgba;  // straight alpha, rows from the top
+    std::vector<std::uint32_t>
+        rgba;  // one RGBA8888 pixel each (bytes R, G, B, A), straight alpha, rows from the top
     int width = 0;
     int height = 0;
 };

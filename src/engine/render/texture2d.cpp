@@ -36,11 +36,27 @@ bool Texture2D::isLive(const Texture2D* t) { return registry().count(const_cast<
 
 bool Texture2D::initWithImage(Image* image) {
     if (!image || image->isEmpty()) return false;
-    width_ = image->getWidth();
-    height_ = image->getHeight();
-    scaled_.clear();
-    pixels_.resize(std::size_t(width_) * std::size_t(height_));
+    const std::size_t n = std::size_t(image->getWidth()) * std::size_t(image->getHeight());
+    if (n != pixels_.size()) {
+        pixels_.clear();  // the old pixels go before the new ones are made, not copied into them
+        pixels_.shrink_to_fit();
+        pixels_.resize(n);
+    }
     std::memcpy(pixels_.data(), image->getData(), pixels_.size() * 4);
+    return pixelsGiven(image->getWidth(), image->getHeight());
+}
+
+bool Texture2D::adoptImage(Image* image) {
+    if (!image || image->isEmpty()) return false;
+    const int w = image->getWidth(), h = image->getHeight();
+    pixels_ = image->takePixels();
+    return pixelsGiven(w, h);
+}
+
+bool Texture2D::pixelsGiven(int width, int height) {
+    width_ = width;
+    height_ = height;
+    scaled_.clear();
     opaque_ = allOpaque(pixels_.data(), pixels_.size());
     uploaded_ = false;  // the GPU copy is refreshed at its next use
     cpuDropped_ = false;
@@ -54,8 +70,7 @@ bool Texture2D::reloadFromFile() const {
     const bool ok =
         img->initWithImageFile(sourceFile_) && img->getWidth() == width_ && img->getHeight() == height_;
     if (ok) {
-        pixels_.resize(std::size_t(width_) * std::size_t(height_));
-        std::memcpy(pixels_.data(), img->getData(), pixels_.size() * 4);
+        pixels_ = img->takePixels();
     } else {
         cpuDropped_ = false;  // said once; the texture is now without pixels, as if released
         std::fprintf(stderr,

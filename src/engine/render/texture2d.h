@@ -30,6 +30,9 @@ public:
     // Copies the pixels (again); the GPU copy follows at its next use.
     // False for an empty image. Forgets the source file.
     bool initWithImage(Image* image);
+    // As initWithImage, but takes the image's pixels instead of copying them
+    // (the image is left empty): a large picture is never held twice.
+    bool adoptImage(Image* image);
     // The file the current pixels were decoded from (relative names under the
     // content root); "" when they came from memory.
     void setSourceFile(const std::string& path) { sourceFile_ = path; }
@@ -86,6 +89,8 @@ private:
     void destroyDeviceCopy();
     void bumpVersion();
     bool reloadFromFile() const;
+    // Takes pixels_ (width × height) as the texture's new pixels.
+    bool pixelsGiven(int width, int height);
 
     void* device_ = nullptr;  // the GPU copy, a handle of owner_
     RenderBackend* owner_ = nullptr;

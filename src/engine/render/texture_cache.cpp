@@ -27,7 +27,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Image* img = new Image();
     Texture2D* tex = nullptr;
     if (img->initWithImageFile(path))
-        tex = addImage(img, path);
+        tex = addImage(img, path, true);
     else
         reportFailure(FileUtils::getInstance().fullPathForFilename(path), img->getError());
     if (tex) tex->setSourceFile(path);  // a GPU-resident texture may then drop its CPU copy
@@ -59,11 +59,15 @@ void TextureCache::reportFailure(const std::string& fullPath, const std::string&
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    return addImage(image, key, false);
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key, bool adopt) {
     assertMainThread("TextureCache::addImage");
     if (!image || image->isEmpty()) return nullptr;
     if (Texture2D* t = getTextureForKey(key)) return t;
     auto* tex = new Texture2D();
-    if (!tex->initWithImage(image)) {
+    if (!(adopt ? tex->adoptImage(image) : tex->initWithImage(image))) {
         tex->release();
         return nullptr;
     }
@@ -126,7 +130,7 @@ void TextureCache::decodeJob(const AsyncJob& job) {
     const bool ok = img->initWithImageFile(job.fullPath);
     MainThreadQueue::getInstance().post([this, key = job.key, full = job.fullPath, img, ok] {
         Texture2D* tex = getTextureForKey(key);
-        if (!tex && ok && (tex = addImage(img, key))) tex->setSourceFile(key);
+        if (!tex && ok && (tex = addImage(img, key, true))) tex->setSourceFile(key);
         if (!tex && !ok) reportFailure(full, img->getError());
         img->release();
         auto it = waiting_.find(key);

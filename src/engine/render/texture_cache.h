@@ -30,6 +30,9 @@ public:
     Texture2D* addImage(const std::string& path);
     // A texture from image under key; an existing key's texture is returned unchanged.
     Texture2D* addImage(Image* image, const std::string& key);
+    // adopt: the caller gives the image up, and its pixels are taken instead
+    // of copied (the image is left empty), so a large picture is never held twice.
+    Texture2D* addImage(Image* image, const std::string& key, bool adopt);
     // Decodes on a worker; callback(texture or null) runs on the main thread
     // in a later frame step (at once, from the queue, when already cached).
     // A failure is reported as addImage reports it.

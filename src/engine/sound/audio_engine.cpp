@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 
 #include "engine/files/file_utils.h"
 #include "engine/sound/mixer_api.h"
@@ -118,6 +119,7 @@ bool AudioEngine::open() {
     mix().AllocateChannels(kChannels);
     channelIds_.assign(kChannels, 0);
     channelGains_.assign(kChannels, 1.0f);
+    channelChunks_.assign(kChannels, nullptr);
     mix().VolumeMusic(mixerVolume(musicVolume_));
     int freq = 0, channels = 0;
     Uint16 format = 0;
@@ -138,9 +140,13 @@ void AudioEngine::close() {
     for (auto& [key, c] : chunks_) mix().FreeChunk(c);
     music_.clear();
     chunks_.clear();
+    chunkUse_.clear();
+    files_.clear();
+    decodedBytes_ = 0;
     failed_.clear();
     channelIds_.clear();
     channelGains_.clear();
+    channelChunks_.clear();
     mix().CloseAudio();
     mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -165,30 +171,95 @@ Mix_Music* AudioEngine::loadMusic(const std::string& path) {
     return m;
 }
 
+Mix_Chunk* AudioEngine::decodeEffect(const std::string& path) {
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    auto bytes = files_.find(path);
+    if (bytes == files_.end()) {
+        std::vector<std::uint8_t> data;
+        if (!FileUtils::getInstance().getDataFromFile(full, data) || data.empty()) {
+            if (!failed_[path])
+                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load sound: cannot read the file",
+                             full.c_str());
+            failed_[path] = true;
+            return nullptr;
+        }
+        bytes = files_.emplace(path, std::move(data)).first;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->second.data(), int(bytes->second.size()));
+    // The bytes are closed here: SDL_mixer, told to close them, leaves them
+    // open when they are no sound it knows.
+    Mix_Chunk* chunk = rw ? mix().LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!chunk) {
+        if (!failed_[path])
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load sound: %s", full.c_str(),
+                         Mix_GetError());
+        failed_[path] = true;
+        files_.erase(bytes);  // nothing to decode again
+    }
+    return chunk;
+}
+
+void AudioEngine::keepChunk(const std::string& key, Mix_Chunk* chunk) {
+    chunks_[key] = chunk;
+    chunkUse_[key] = ++useClock_;
+    decodedBytes_ += chunk->alen;
+    trimDecoded(chunk);
+}
+
+bool AudioEngine::chunkPlaying(const Mix_Chunk* chunk) const {
+    for (std::size_t ch = 0; ch < channelChunks_.size(); ++ch)
+        if (channelChunks_[ch] == chunk && mix().Playing(static_cast<int>(ch))) return true;
+    return false;
+}
+
+void AudioEngine::freeChunk(std::map<std::string, Mix_Chunk*>::iterator it) {
+    Mix_Chunk* chunk = it->second;
+    for (std::size_t ch = 0; ch < channelChunks_.size(); ++ch)
+        if (channelChunks_[ch] == chunk) {
+            channelChunks_[ch] = nullptr;
+            channelIds_[ch] = 0;
+        }
+    decodedBytes_ -= std::min<std::size_t>(decodedBytes_, chunk->alen);
+    chunkUse_.erase(it->first);
+    chunks_.erase(it);
+    mix().FreeChunk(chunk);  // halts the channels playing it
+}
+
+void AudioEngine::trimDecoded(const Mix_Chunk* keep) {
+    while (decodedBytes_ > kDecodedBudget) {
+        auto oldest = chunks_.end();
+        std::uint64_t oldestUse = 0;
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+            if (it->second == keep || chunkPlaying(it->second)) continue;
+            const std::uint64_t use = chunkUse_[it->first];
+            if (oldest == chunks_.end() || use < oldestUse) {
+                oldest = it;
+                oldestUse = use;
+            }
+        }
+        if (oldest == chunks_.end()) return;  // all playing: over the budget until they end
+        freeChunk(oldest);
+    }
+}
+
 Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
     if (!open()) return nullptr;
     std::string key = pitchKey(path, pitch);
     auto it = chunks_.find(key);
-    if (it != chunks_.end()) return it->second;
+    if (it != chunks_.end()) {
+        chunkUse_[key] = ++useClock_;
+        return it->second;
+    }
     Mix_Chunk* base = nullptr;
     auto b = chunks_.find(path);
     if (b != chunks_.end()) {
         base = b->second;
+        chunkUse_[path] = ++useClock_;
     } else {
-        std::string full = FileUtils::getInstance().fullPathForFilename(path);
-        // The file is closed here: SDL_mixer, told to close it, leaves it
-        // open when the bytes are no sound it knows.
-        SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
-        base = file ? mix().LoadWAV_RW(file, 0) : nullptr;
-        if (file) SDL_RWclose(file);
-        if (!base) {
-            if (!failed_[path])
-                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: cannot load sound: %s", full.c_str(),
-                             Mix_GetError());
-            failed_[path] = true;
-            return nullptr;
-        }
-        chunks_[path] = base;
+        base = decodeEffect(path);
+        if (!base) return nullptr;
+        keepChunk(path, base);
     }
     if (key == path) return base;
     int freq = 0, channels = 0;
@@ -197,7 +268,7 @@ Mix_Chunk* AudioEngine::loadChunk(const std::string& path, float pitch) {
         return base;
     Mix_Chunk* pitched = resample(base, pitch, channels);
     if (!pitched) return base;
-    chunks_[key] = pitched;
+    keepChunk(key, pitched);
     return pitched;
 }
 
@@ -254,6 +325,8 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     channelIds_[channel] = id;
+    channelChunks_[channel] = chunk;
+    trimDecoded(chunk);  // effects that ended since may now give way
     return id;
 }
 
@@ -312,13 +385,11 @@ bool AudioEngine::isEffectPlaying(unsigned id) const {
 
 void AudioEngine::unloadEffect(const std::string& path) {
     for (auto it = chunks_.begin(); it != chunks_.end();) {
-        if (it->first == path || it->first.rfind(path + "@", 0) == 0) {
-            mix().FreeChunk(it->second);  // halts the channels playing it
-            it = chunks_.erase(it);
-        } else {
-            ++it;
-        }
+        auto next = std::next(it);
+        if (it->first == path || it->first.rfind(path + "@", 0) == 0) freeChunk(it);
+        it = next;
     }
+    files_.erase(path);
     failed_.erase(path);
 }
 

@@ -6,6 +6,11 @@
 // Paths are content-relative (FileUtils::fullPathForFilename).
 // Main thread only. With SDL's dummy audio driver every file is still
 // loaded and decoded.
+//
+// Effects are kept as their files' bytes (an MP3 is a tenth of its samples)
+// and decoded when preloaded or played; decoded samples are kept up to
+// kDecodedBudget bytes, the least recently played that is not playing giving
+// way first, and decoded again from the bytes when played next.
 
 #include <cstdint>
 #include <map>
@@ -67,7 +72,10 @@ public:
     // A level 0..1 as SDL_mixer's volume 0..MIX_MAX_VOLUME.
     static int mixerVolume(float level);
 
+    // Decoded effects held now (the resampled copies count as effects of their own).
     std::size_t loadedEffectCount() const { return chunks_.size(); }
+    std::size_t decodedEffectBytes() const { return decodedBytes_; }
+    static constexpr std::size_t kDecodedBudget = 768 * 1024;
     bool isMusicLoaded(const std::string& path) const { return music_.count(path) != 0; }
 
 private:
@@ -75,16 +83,29 @@ private:
     Mix_Chunk* loadChunk(const std::string& path, float pitch);
     Mix_Music* loadMusic(const std::string& path);
     void holdSilentMusic();
+    // Decodes the effect's file bytes (read once, then kept); null if unreadable.
+    Mix_Chunk* decodeEffect(const std::string& path);
+    void keepChunk(const std::string& key, Mix_Chunk* chunk);
+    void freeChunk(std::map<std::string, Mix_Chunk*>::iterator it);
+    // Frees the least recently used decoded effects that are not playing
+    // until the decoded bytes fit the budget (keep is never freed).
+    void trimDecoded(const Mix_Chunk* keep);
+    bool chunkPlaying(const Mix_Chunk* chunk) const;
 
     bool open_ = false;
     bool triedOpen_ = false;
     Failure failure_ = Failure::None;
     int outputRate_ = 44100;
     std::map<std::string, Mix_Music*> music_;
-    std::map<std::string, Mix_Chunk*> chunks_;  // key: path, or path + "@pitch"
-    std::map<std::string, bool> failed_;        // files reported once as unreadable
-    std::vector<unsigned> channelIds_;          // id playing on each channel, 0 = none
-    std::vector<float> channelGains_;           // gain each channel's effect was started with
+    std::map<std::string, Mix_Chunk*> chunks_;                // key: path, or path + "@pitch"
+    std::map<std::string, std::uint64_t> chunkUse_;           // key: when last loaded or played
+    std::map<std::string, std::vector<std::uint8_t>> files_;  // effect path: its file's bytes
+    std::vector<Mix_Chunk*> channelChunks_;                   // chunk last started on each channel
+    std::size_t decodedBytes_ = 0;
+    std::uint64_t useClock_ = 0;
+    std::map<std::string, bool> failed_;  // files reported once as unreadable
+    std::vector<unsigned> channelIds_;    // id playing on each channel, 0 = none
+    std::vector<float> channelGains_;     // gain each channel's effect was started with
     float musicVolume_ = 1.0f;
     float effectVolume_ = 1.0f;
     unsigned nextId_ = 1;

@@ -1,0 +1,18 @@
+#include "engine/system/heap_policy.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace engine {
+
+void keepHeapSmall() {
+#if defined(__GLIBC__)
+    // Blocks from 128 KiB (a 180 × 180 picture) on are mapped one by one.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+}  // namespace engine
