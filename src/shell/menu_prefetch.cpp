@@ -2,6 +2,7 @@
 
 #include "engine/files/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_scale.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
 
@@ -37,6 +38,8 @@ void MenuPicturePrefetch::collect() {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     // A failed decode is left to the ordinary load, which reports it.
     if (decoded_ && !cache->getTextureForKey(kBackground)) {
+        // Decoded before the window's size was known: held at the drawn size as any large picture.
+        engine::PictureScale::reduce(*image_);
         if (engine::Texture2D* tex = cache->addImage(image_, kBackground, true))
             tex->setSourceFile(kBackground);
     }

@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/render/picture_scale.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 
@@ -96,6 +97,7 @@ void Director::updateViewport() {
     }
     visibleOrigin_ = Vec2::ZERO;
     if (renderer_) renderer_->setViewport(scale_, Vec2::ZERO);
+    PictureScale::setDrawScale(scale_);  // large pictures are held at about this size
 }
 
 Vec2 Director::convertToGL(const Vec2& pixel) const {

@@ -8,6 +8,7 @@
 
 #include "engine/files/file_utils.h"
 #include "engine/render/png_decoder.h"
+#include "engine/render/scaled_picture.h"
 #include "engine/render/sdl_image_api.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ Image* Image::create() {
 
 bool Image::fail(const std::string& why) {
     pixels_.clear();
-    width_ = height_ = 0;
+    width_ = height_ = fullWidth_ = fullHeight_ = 0;
     error_ = why;
     return false;
 }
@@ -93,7 +94,7 @@ Image::Format Image::detectFormat(const std::uint8_t* data, std::size_t size, st
 
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     pixels_.clear();
-    width_ = height_ = 0;
+    width_ = height_ = fullWidth_ = fullHeight_ = 0;
     error_.clear();
     if (!data || size == 0) return fail("no bytes");
     if (size > std::size_t(INT32_MAX)) return fail("too large");
@@ -111,8 +112,8 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size) {
     std::string why;
     if (!decodePng(data, size, kMaxSide, decoded, why)) return fail(why);
     pixels_ = std::move(decoded.rgba);
-    width_ = decoded.width;
-    height_ = decoded.height;
+    width_ = fullWidth_ = decoded.width;
+    height_ = fullHeight_ = decoded.height;
     return true;
 }
 
@@ -130,8 +131,8 @@ bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size) {
         SDL_FreeSurface(rgba);
         return fail("damaged JPEG");
     }
-    width_ = rgba->w;
-    height_ = rgba->h;
+    width_ = fullWidth_ = rgba->w;
+    height_ = fullHeight_ = rgba->h;
     pixels_.resize(std::size_t(width_) * std::size_t(height_));
     SDL_LockSurface(rgba);
     for (int y = 0; y < height_; ++y) {
@@ -147,11 +148,11 @@ bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size) {
 
 bool Image::initWithRawData(const std::uint8_t* rgba, int width, int height) {
     pixels_.clear();
-    width_ = height_ = 0;
+    width_ = height_ = fullWidth_ = fullHeight_ = 0;
     error_.clear();
     if (!rgba || width <= 0 || height <= 0) return fail("no pixels");
-    width_ = width;
-    height_ = height;
+    width_ = fullWidth_ = width;
+    height_ = fullHeight_ = height;
     pixels_.resize(std::size_t(width) * std::size_t(height));
     std::memcpy(pixels_.data(), rgba, pixels_.size() * 4);
     return true;
@@ -160,8 +161,19 @@ bool Image::initWithRawData(const std::uint8_t* rgba, int width, int height) {
 std::vector<std::uint32_t> Image::takePixels() {
     std::vector<std::uint32_t> out = std::move(pixels_);
     pixels_.clear();
-    width_ = height_ = 0;
+    width_ = height_ = fullWidth_ = fullHeight_ = 0;
     return out;
+}
+
+void Image::reduceTo(int width, int height) {
+    if (pixels_.empty() || width <= 0 || height <= 0 || width > width_ || height > height_ ||
+        (width == width_ && height == height_))
+        return;
+    std::vector<std::uint32_t> out;
+    resamplePicture(pixels_.data(), width_, 0, 0, width_, height_, width, height, out);
+    pixels_ = std::move(out);
+    width_ = width;
+    height_ = height;
 }
 
 bool Image::saveToFile(const std::string& path, bool asRGB) const {

@@ -35,6 +35,12 @@ public:
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
+    // The size the pixels stand for: the file's size, also after reduceTo.
+    int getFullWidth() const { return fullWidth_; }
+    int getFullHeight() const { return fullHeight_; }
+    // Resamples the pixels down to width × height (an area average); the
+    // full size stays. Nothing for an empty image or a size that is not smaller.
+    void reduceTo(int width, int height);
     bool isEmpty() const { return pixels_.empty(); }
     const std::uint8_t* getData() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
     std::uint8_t* getData() { return reinterpret_cast<std::uint8_t*>(pixels_.data()); }
@@ -51,6 +57,8 @@ private:
     std::string error_;
     int width_ = 0;
     int height_ = 0;
+    int fullWidth_ = 0;
+    int fullHeight_ = 0;
 };
 
 }  // namespace engine

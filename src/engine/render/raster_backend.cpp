@@ -122,11 +122,28 @@ void RasterBackend::present(const std::vector<Rect>* areas) {
     if (!sdlRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
 }
 
+namespace {
+// A texture rectangle (in the picture's texels) in the texels held: the same
+// rectangle for a picture held at its size; edges rounded one by one for a
+// reduced one, so rectangles that meet (a nine-slice's pieces) still meet.
+TexelRect storedTexels(const Rect& src, const Texture2D& t) {
+    if (t.getStoredWide() == t.getPixelsWide() && t.getStoredHigh() == t.getPixelsHigh())
+        return {int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
+                int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    const double fx = double(t.getStoredWide()) / t.getPixelsWide();
+    const double fy = double(t.getStoredHigh()) / t.getPixelsHigh();
+    const int x0 = int(std::lround(src.origin.x * fx)), y0 = int(std::lround(src.origin.y * fy));
+    const int x1 = int(std::lround((src.origin.x + src.size.width) * fx));
+    const int y1 = int(std::lround((src.origin.y + src.size.height) * fy));
+    return {x0, y0, src.size.width > 0 ? std::max(1, x1 - x0) : 0,
+            src.size.height > 0 ? std::max(1, y1 - y0) : 0};
+}
+}  // namespace
+
 bool RasterBackend::drawTexture(const TextureQuad& q, const PixelMapping& map) {
     Texture2D* texture = q.texture;
-    const int texW = texture->getPixelsWide(), texH = texture->getPixelsHigh();
-    const TexelRect texels{int(std::lround(q.src.origin.x)), int(std::lround(q.src.origin.y)),
-                           int(std::lround(q.src.size.width)), int(std::lround(q.src.size.height))};
+    const int texW = texture->getStoredWide(), texH = texture->getStoredHigh();
+    const TexelRect texels = storedTexels(q.src, *texture);
     const Transform& world = q.world;
     // Where the corners of the texel rectangle land (v = 0 is the top row, node y points up).
     const float left = q.flipX ? q.size.width : 0, right = q.flipX ? 0 : q.size.width;
@@ -179,7 +196,7 @@ bool RasterBackend::drawTriangles(Texture2D* texture, const Vertex* vertices, in
                                   const PixelMapping& map) {
     RasterTexture tex;
     if (texture) {
-        tex = {texture->getCpuPixels(), texture->getPixelsWide(), texture->getPixelsHigh(),
+        tex = {texture->getCpuPixels(), texture->getStoredWide(), texture->getStoredHigh(),
                !texture->isAliased(), texture->isOpaque()};
         if (!tex.pixels) return false;
         texture->noteDirectDraw(drawnFrames_);

@@ -166,8 +166,12 @@ bool SdlRendererBackend::drawTexture(const TextureQuad& q, const PixelMapping& m
     int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) ^ (q.flipY ? SDL_FLIP_VERTICAL : 0);
     if (ux * vy - uy * vx > 0) flip ^= SDL_FLIP_VERTICAL;
 
-    const SDL_Rect s{int(std::lround(q.src.origin.x)), int(std::lround(q.src.origin.y)),
-                     int(std::lround(q.src.size.width)), int(std::lround(q.src.size.height))};
+    // In the texels held (fewer than the picture's for one held reduced).
+    const double fx = double(texture->getStoredWide()) / std::max(1, texture->getPixelsWide());
+    const double fy = double(texture->getStoredHigh()) / std::max(1, texture->getPixelsHigh());
+    const int sx0 = int(std::lround(q.src.origin.x * fx)), sy0 = int(std::lround(q.src.origin.y * fy));
+    const SDL_Rect s{sx0, sy0, int(std::lround((q.src.origin.x + q.src.size.width) * fx)) - sx0,
+                     int(std::lround((q.src.origin.y + q.src.size.height) * fy)) - sy0};
     const SDL_FRect d{centre.x - lu * 0.5f, centre.y - lv * 0.5f, lu, lv};
     SDL_SetTextureColorMod(t, q.color.r, q.color.g, q.color.b);
     SDL_SetTextureAlphaMod(t, q.color.a);

@@ -1,10 +1,13 @@
 #include "engine/render/texture2d.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
 #include "engine/render/image.h"
+#include "engine/render/picture_scale.h"
 #include "engine/render/render_backend.h"
 
 namespace engine {
@@ -43,17 +46,20 @@ bool Texture2D::initWithImage(Image* image) {
         pixels_.resize(n);
     }
     std::memcpy(pixels_.data(), image->getData(), pixels_.size() * 4);
-    return pixelsGiven(image->getWidth(), image->getHeight());
+    return pixelsGiven(image->getWidth(), image->getHeight(), image->getFullWidth(), image->getFullHeight());
 }
 
 bool Texture2D::adoptImage(Image* image) {
     if (!image || image->isEmpty()) return false;
     const int w = image->getWidth(), h = image->getHeight();
+    const int fullW = image->getFullWidth(), fullH = image->getFullHeight();
     pixels_ = image->takePixels();
-    return pixelsGiven(w, h);
+    return pixelsGiven(w, h, fullW, fullH);
 }
 
-bool Texture2D::pixelsGiven(int width, int height) {
+bool Texture2D::pixelsGiven(int storedW, int storedH, int width, int height) {
+    storedW_ = storedW;
+    storedH_ = storedH;
     width_ = width;
     height_ = height;
     scaled_.clear();
@@ -67,8 +73,11 @@ bool Texture2D::pixelsGiven(int width, int height) {
 
 bool Texture2D::reloadFromFile() const {
     Image* img = new Image();
-    const bool ok =
-        img->initWithImageFile(sourceFile_) && img->getWidth() == width_ && img->getHeight() == height_;
+    bool ok = img->initWithImageFile(sourceFile_) && img->getWidth() == width_ && img->getHeight() == height_;
+    if (ok) {
+        img->reduceTo(storedW_, storedH_);  // held reduced: read back at the same size
+        ok = img->getWidth() == storedW_ && img->getHeight() == storedH_;
+    }
     if (ok) {
         pixels_ = img->takePixels();
     } else {
@@ -88,14 +97,14 @@ const std::uint32_t* Texture2D::getCpuPixels() const {
 
 bool Texture2D::upload(RenderBackend* b) {
     if (!b || !getCpuPixels()) return false;
-    if (device_ && (owner_ != b || width_ != texW_ || height_ != texH_)) destroyDeviceCopy();
+    if (device_ && (owner_ != b || storedW_ != texW_ || storedH_ != texH_)) destroyDeviceCopy();
     if (!device_) {
-        device_ = b->createTexture(pixels_.data(), width_, height_, nearest_);
+        device_ = b->createTexture(pixels_.data(), storedW_, storedH_, nearest_);
         if (!device_) return false;
         owner_ = b;
-        texW_ = width_;
-        texH_ = height_;
-    } else if (!b->updateTexture(device_, pixels_.data(), width_)) {
+        texW_ = storedW_;
+        texH_ = storedH_;
+    } else if (!b->updateTexture(device_, pixels_.data(), storedW_)) {
         destroyDeviceCopy();
         return false;
     }
@@ -156,6 +165,31 @@ void* Texture2D::deviceCopy(RenderBackend* b) {
 
 void Texture2D::forgetScaledCopies() {
     for (Texture2D* t : registry()) t->scaled_.clear();
+}
+
+void Texture2D::refitHeldPictures() {
+    for (Texture2D* t : registry()) {
+        if (t->sourceFile_.empty() || t->width_ <= 0 || (t->pixels_.empty() && !t->cpuDropped_)) continue;
+        int w = 0, h = 0;
+        PictureScale::heldSize(t->width_, t->height_, w, h);
+        // Some slack both ways, so a window dragged a few pixels at a time
+        // does not read its pictures again at every step.
+        if (w > t->storedW_) {
+            w = std::min(t->width_, int(std::ceil(w * 1.25)));
+            h = std::min(t->height_, int(std::ceil(h * 1.25)));
+        } else if (w * 3 >= t->storedW_ * 2) {
+            continue;
+        }
+        if (w == t->storedW_ && h == t->storedH_) continue;
+        t->destroyDeviceCopy();
+        t->scaled_.clear();
+        t->pixels_.clear();
+        t->pixels_.shrink_to_fit();
+        t->cpuDropped_ = true;  // read again at the new size when needed
+        t->storedW_ = w;
+        t->storedH_ = h;
+        t->bumpVersion();
+    }
 }
 
 void Texture2D::forgetBackend(const RenderBackend* b) {

@@ -45,8 +45,13 @@ public:
     // Pixels to draw with exist (CPU or GPU copy).
     bool hasGpuCopy() const;
 
+    // The picture's size in texels (its file's size): what texture rectangles are in.
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
+    // The size of the pixels held (getCpuPixels, the GPU copy): smaller than
+    // the size for a large file picture held reduced (picture_scale.h).
+    int getStoredWide() const { return storedW_; }
+    int getStoredHigh() const { return storedH_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     // Nearest-neighbour sampling instead of linear.
     void setAliasTexParameters();
@@ -55,7 +60,7 @@ public:
     // Every pixel has alpha 255 (found when the pixels are given).
     bool isOpaque() const { return opaque_; }
 
-    // Straight-alpha RGBA32 pixels, width × height, rows from the top (read
+    // Straight-alpha RGBA32 pixels, stored width × height, rows from the top (read
     // again from the source file when the CPU copy was dropped); null once
     // released. Valid until the next initWithImage, releaseGpuCopy or upload.
     const std::uint32_t* getCpuPixels() const;
@@ -81,6 +86,10 @@ public:
     static std::size_t liveTextures();
     // Every live texture forgets its scaled copies (the output was resized).
     static void forgetScaledCopies();
+    // The draw scale changed: every file picture whose held size no longer
+    // fits it (too small to draw sharply, or much larger than needed) gives
+    // up its pixels and reads its file again, at the new size, when drawn.
+    static void refitHeldPictures();
     // t is a texture not yet destroyed (t itself is not dereferenced).
     static bool isLive(const Texture2D* t);
 
@@ -89,8 +98,8 @@ private:
     void destroyDeviceCopy();
     void bumpVersion();
     bool reloadFromFile() const;
-    // Takes pixels_ (width × height) as the texture's new pixels.
-    bool pixelsGiven(int width, int height);
+    // Takes pixels_ (storedW × storedH) as the new pixels of a width × height picture.
+    bool pixelsGiven(int storedW, int storedH, int width, int height);
 
     void* device_ = nullptr;  // the GPU copy, a handle of owner_
     RenderBackend* owner_ = nullptr;
@@ -101,7 +110,8 @@ private:
     std::uint64_t version_ = 0;
     int width_ = 0;
     int height_ = 0;
-    int texW_ = 0, texH_ = 0;  // size of the GPU copy
+    int storedW_ = 0, storedH_ = 0;  // size of pixels_ (and of the pixels read back)
+    int texW_ = 0, texH_ = 0;        // size of the GPU copy
     bool nearest_ = false;
     bool opaque_ = false;
     std::uint64_t lastDirectDraw_ = 0;

@@ -6,6 +6,7 @@
 #include "engine/base/main_thread_queue.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_scale.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -26,9 +27,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (!refused_.empty() && stillRefused(FileUtils::getInstance().fullPathForFilename(path))) return nullptr;
     Image* img = new Image();
     Texture2D* tex = nullptr;
-    if (img->initWithImageFile(path))
+    if (img->initWithImageFile(path)) {
+        PictureScale::reduce(*img);
         tex = addImage(img, path, true);
-    else
+    } else
         reportFailure(FileUtils::getInstance().fullPathForFilename(path), img->getError());
     if (tex) tex->setSourceFile(path);  // a GPU-resident texture may then drop its CPU copy
     img->release();
@@ -128,6 +130,7 @@ void TextureCache::decodeJob(const AsyncJob& job) {
     // Decoding only; the image's count is touched on the main thread after this.
     Image* img = new Image();
     const bool ok = img->initWithImageFile(job.fullPath);
+    if (ok) PictureScale::reduce(*img);
     MainThreadQueue::getInstance().post([this, key = job.key, full = job.fullPath, img, ok] {
         Texture2D* tex = getTextureForKey(key);
         if (!tex && ok && (tex = addImage(img, key, true))) tex->setSourceFile(key);
