@@ -29,7 +29,7 @@ TEST(PictureScaleSize, OnlyLargePicturesDrawnWellBelowTheirSizeAreReduced) {
         {0.25f, 800, 1200, 300, 450},
         {0.5f, 1000, 800, 1000, 800},   // 0.75 of the size: not worth it
         {1.0f, 1000, 800, 1000, 800},   // drawn at its size
-        {0.25f, 600, 600, 600, 600},    // small enough to keep whole
+        {0.25f, 400, 600, 400, 600},    // small enough to keep whole
         {0.25f, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ namespace engine {
 class Image;
 
 struct PictureScale {
-    static constexpr int kMinPixels = 400 * 1000;
+    static constexpr int kMinPixels = 250 * 1000;
     static constexpr float kHeadroom = 1.5f;
     static constexpr float kMaxFactor = 0.67f;  // reduced only below this fraction of the file's size
 
