@@ -3,13 +3,14 @@
 // rectangle of one still draws its own texels, and a larger output reads
 // the file again at the larger size.
 
+#include "engine/render/picture_scale.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/render/picture_scale.h"
 #include "engine/render/sprite.h"
 #include "engine/temp_dir.h"
 #include "engine_fixture.h"
@@ -24,12 +25,11 @@ TEST(PictureScaleSize, OnlyLargePicturesDrawnWellBelowTheirSizeAreReduced) {
         int w, h;
         int heldW, heldH;
     } cases[] = {
-        {0.25f, 1000, 800, 375, 300},   // 0.25 × 1.5 headroom
-        {0.375f, 1000, 800, 563, 450},  // rounded up
-        {0.25f, 800, 1200, 300, 450},
-        {0.5f, 1000, 800, 1000, 800},   // 0.75 of the size: not worth it
-        {1.0f, 1000, 800, 1000, 800},   // drawn at its size
-        {0.25f, 400, 600, 400, 600},    // small enough to keep whole
+        {0.25f, 1000, 800, 375, 300},                                 // 0.25 × 1.5 headroom
+        {0.375f, 1000, 800, 563, 450},                                // rounded up
+        {0.25f, 800, 1200, 300, 450},  {0.5f, 1000, 800, 1000, 800},  // 0.75 of the size: not worth it
+        {1.0f, 1000, 800, 1000, 800},                                 // drawn at its size
+        {0.25f, 400, 600, 400, 600},                                  // small enough to keep whole
         {0.25f, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include "engine/render/picture_scale.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/system/heap_policy.h"
 
 namespace engine {
 
@@ -39,6 +40,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     running_ = scene;
+    trimAtFrame_ = frames_ + kTrimDelayFrames;  // what building it left free goes back then
     scene->onEnter();
 }
 
@@ -127,6 +129,13 @@ void Director::step(float dt) {
         // are held by nobody but the cache now.
         sceneGone_ = false;
         TextureCache::getInstance()->removeUnusedTextures();
+        // What they held goes back to the system now, and once more when the
+        // new scene's later pictures (decoded on the worker) are in.
+        trimHeap();
+        trimAtFrame_ = frames_ + kTrimDelayFrames;
+    } else if (trimAtFrame_ != 0 && frames_ == trimAtFrame_) {
+        trimAtFrame_ = 0;
+        trimHeap();
     }
     ++frames_;
 }
@@ -182,6 +191,7 @@ void Director::reset() {
     pollers_.clear();
     ended_ = false;
     sceneGone_ = false;
+    trimAtFrame_ = 0;
     animating_ = true;
     frames_ = 0;
     presented_ = 0;

@@ -112,6 +112,8 @@ private:
 
     Scene* running_ = nullptr;
     bool sceneGone_ = false;  // a scene was replaced: its pictures go when it does
+    static constexpr unsigned long kTrimDelayFrames = 120;  // the second heap trim after a scene change
+    unsigned long trimAtFrame_ = 0;                         // 0: none due
     bool ended_ = false;
     bool animating_ = true;
     double interval_ = 1.0 / 60;

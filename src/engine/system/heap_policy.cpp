@@ -1,5 +1,7 @@
 #include "engine/system/heap_policy.h"
 
+#include <cstdlib>  // defines __GLIBC__ on glibc
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -12,6 +14,12 @@ void keepHeapSmall() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024);
     mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+void trimHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -12,5 +12,9 @@
 namespace engine {
 
 void keepHeapSmall();
+// Gives the free pages inside the heap back to the system (a scene's
+// pictures freed amid blocks still in use stay with the process otherwise).
+// A few hundred microseconds on the game's heap: for scene changes, not frames.
+void trimHeap();
 
 }  // namespace engine
