@@ -19,9 +19,16 @@ FontCache& FontCache::getInstance() {
 
 TTF_Font* FontCache::get(const std::string& path, int size, int outline) {
     if (size <= 0 || size > kMaxFontSize || outline < 0 || outline > kMaxOutline) return nullptr;
-    auto key = std::make_tuple(path, size, outline);
+    auto key = std::make_tuple(path, outline);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    if (it != fonts_.end()) {
+        Face& face = it->second;
+        if (face.size != size) {
+            if (TTF_SetFontSize(face.font, size) != 0) return nullptr;
+            face.size = size;
+        }
+        return face.font;
+    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "fonts: SDL_ttf does not start: %s", TTF_GetError());
         return nullptr;
@@ -37,7 +44,7 @@ TTF_Font* FontCache::get(const std::string& path, int size, int outline) {
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(font, outline);
-    fonts_[key] = font;
+    fonts_[key] = Face{font, size};
     return font;
 }
 
@@ -48,7 +55,7 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, face] : fonts_) TTF_CloseFont(face.font);
     fonts_.clear();
     reported_.clear();
 }
