@@ -4,11 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/engine_fixture.h"
+#include "engine/text/font_cache.h"
 #include "engine/text/label.h"
 #include "engine/text/text_rasterizer.h"
 #include "engine/ui/text.h"
@@ -47,6 +49,34 @@ TextStyle style(float size = 40) {
     s.fontFile = kFont;
     s.fontSize = size;
     return s;
+}
+
+// One face per file and outline serves every size: a text measured at
+// one size, then another, then the first again, measures the same each
+// time, with and without an outline, and the faces open stay two.
+TEST(TextRasterizer, SizesShareOneFaceAndEachMeasuresAsItsOwn) {
+    FontCache::getInstance().clear();
+    const float sizes[] = {20, 60, 33, 20, 60, 33};
+    std::vector<Size> first;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 3; ++i) {
+            TextStyle s = style(sizes[pass * 3 + i]);
+            Size plain, outlined;
+            ASSERT_TRUE(measureText("Glimmora 42", s, plain));
+            s.outlineWidth = 3;
+            ASSERT_TRUE(measureText("Glimmora 42", s, outlined));
+            EXPECT_EQ(outlined.width, plain.width + 6) << sizes[i];
+            if (pass == 0) {
+                if (i > 0) {
+                    EXPECT_GT(std::fabs(plain.width - first.back().width), 5.0f);
+                }
+                first.push_back(plain);
+            } else {
+                EXPECT_EQ(plain.width, first[std::size_t(i)].width) << sizes[i];
+                EXPECT_EQ(plain.height, first[std::size_t(i)].height) << sizes[i];
+            }
+        }
+    EXPECT_EQ(FontCache::getInstance().size(), 2u);  // the plain face and the outlined one
 }
 
 TEST(TextRasterizer, OutlineSurroundsTheGlyphsInItsColour) {
