@@ -105,7 +105,9 @@ bool PlayScreen::initPlay() {
     buildPanels();
     // Decoded on the cache's worker now, not in the frame the game ends.
     panelPictures = std::make_unique<PicturePrefetch>();
-    panelPictures->fetch(GameOverPanel::pictures());
+    // Their scaled copies too: the panel draws them at the layer's scale.
+    panelPictures->fetch(GameOverPanel::pictures(),
+                         engine::Director::getInstance()->getContentScale() * getScale());
     hud_->placeScoreColumn(targetBoard);
     wireBoard();
     board->generateRowUp();

@@ -9,15 +9,18 @@ PicturePrefetch::~PicturePrefetch() {
     held_->textures.clear();
 }
 
-void PicturePrefetch::fetch(const std::vector<std::string>& files) {
+void PicturePrefetch::fetch(const std::vector<std::string>& files, float drawnScale) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     for (const std::string& file : files) {
         // The callback runs on the main thread in a later frame step, maybe
         // after this prefetch went: it holds only while the holder lives.
-        cache->addImageAsync(file, [held = held_](engine::Texture2D* texture) {
+        cache->addImageAsync(file, [held = held_, drawnScale](engine::Texture2D* texture) {
             if (!texture || !held->alive) return;
             texture->retain();
             held->textures.push_back(texture);
+            if (drawnScale > 0)
+                texture->prepareScaledCopies(float(texture->getPixelsWide()) * drawnScale,
+                                             float(texture->getPixelsHigh()) * drawnScale);
         });
     }
 }

@@ -20,8 +20,10 @@ public:
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;
 
     // Queues the files (cache keys as given); each is held from the frame step
-    // after its decode (the next one for a picture already cached).
-    void fetch(const std::vector<std::string>& files);
+    // after its decode (the next one for a picture already cached). With a
+    // drawn scale (output pixels per texel where the pictures will show),
+    // their scaled copies are made on the cache's worker too.
+    void fetch(const std::vector<std::string>& files, float drawnScale = 0);
     // Textures decoded and held so far.
     std::size_t heldCount() const;
 

@@ -6,6 +6,7 @@
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/main_thread_queue.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/input/event_dispatcher.h"
@@ -42,6 +43,7 @@ void Director::runWithScene(Scene* scene) {
     running_ = scene;
     trimAtFrame_ = frames_ + kTrimDelayFrames;  // what building it left free goes back then
     scene->onEnter();
+    if (renderer_) renderer_->prepareNextFrame();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -53,6 +55,7 @@ void Director::replaceScene(Scene* scene) {
     Scene* old = running_;
     scene->retain();
     running_ = scene;
+    if (renderer_) renderer_->prepareNextFrame();
     old->onExit();
     old->cleanup();
     // Our reference goes to the pool: the old scene dies when the frame ends,
@@ -111,16 +114,35 @@ Vec2 Director::convertToUI(const Vec2& p) const { return {p.x * scale_, frameSiz
 void Director::step(float dt) {
     assertMainThread("Director::step");
     lastDt_ = dt;
+    FrameProfile* const profile = profile_;
+    std::uint64_t mark = 0;
+    // Time of the phase just ended into field (only while profiling).
+    auto phase = [&](std::uint64_t FrameProfile::*field) {
+        const std::uint64_t t = FrameProfile::now();
+        profile->*field = t - mark;
+        mark = t;
+    };
+    if (profile) {
+        profile->clear();
+        mark = FrameProfile::now();
+    }
     MainThreadQueue::getInstance().drain();
     const auto pollers = pollers_;
     for (const auto& p : pollers) p.second();
+    if (profile) phase(&FrameProfile::queueNs);
     scheduler_->update(dt);
+    if (profile) phase(&FrameProfile::updateNs);
     actions_->update(dt);
+    if (profile) phase(&FrameProfile::actionsNs);
     lastPresented_ = false;
     if (renderer_) {
+        renderer_->setProfile(profile);
         renderer_->beginRecording();
         if (running_) running_->visit(*renderer_, Transform::IDENTITY);
+        if (profile) phase(&FrameProfile::recordNs);
         lastPresented_ = renderer_->finishRecording(clear_);
+        if (profile) phase(&FrameProfile::rasterNs);
+        renderer_->setProfile(nullptr);
         if (lastPresented_) ++presented_;
     }
     AutoreleasePool::drainCurrent();
@@ -136,6 +158,10 @@ void Director::step(float dt) {
     } else if (trimAtFrame_ != 0 && frames_ == trimAtFrame_) {
         trimAtFrame_ = 0;
         trimHeap();
+    }
+    if (profile) {
+        phase(&FrameProfile::poolNs);
+        profile->presented = lastPresented_;
     }
     ++frames_;
 }

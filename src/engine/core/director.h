@@ -25,6 +25,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+struct FrameProfile;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -81,6 +82,9 @@ public:
     // The next step draws and presents even if nothing changed (window exposed).
     void setNeedsRedraw();
     float getDeltaTime() const { return lastDt_; }
+    // While set, each step writes where its time went into profile (the
+    // caller's; null: no profiling).
+    void setFrameProfile(FrameProfile* profile) { profile_ = profile; }
 
     // Runs every frame after the main-thread queue (the HTTP client polls here).
     void addFramePoller(const std::string& key, std::function<void()> fn);
@@ -121,6 +125,7 @@ private:
     unsigned long presented_ = 0;
     bool lastPresented_ = false;
     float lastDt_ = 0;
+    FrameProfile* profile_ = nullptr;
     Size frameSize_{480, 640};
     Size designSize_{1000, 1800};
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;

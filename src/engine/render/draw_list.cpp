@@ -17,6 +17,15 @@ bool sameVertex(const Vertex& x, const Vertex& y) {
     return x.position == y.position && x.color == y.color && x.uv == y.uv;
 }
 
+struct Change {
+    std::size_t index;
+    float area;  // output pixels of its box, before and now
+};
+// Scratch of damageSince (main thread only, as drawing).
+std::vector<Change> changes;
+// A change counts as large from this share of the largest one.
+constexpr float kLeadShare = 8;
+
 }  // namespace
 
 bool DrawCommand::operator==(const DrawCommand& o) const {
@@ -152,11 +161,44 @@ void DrawList::callBounds(const Renderer& r, std::vector<PixelBox>& out) const {
     for (const DrawCommand& c : commands_) out.push_back(bounds(c, r));
 }
 
-bool DrawList::damageSince(const DrawList& older, const Renderer& r, std::vector<PixelBox>& boxes) const {
+std::size_t DrawList::clipFreeAtOrBefore(std::size_t i) const {
+    std::size_t last = 0;
+    int depth = 0;
+    for (std::size_t k = 0; k < commands_.size() && k <= i; ++k) {
+        if (depth == 0) last = k;
+        if (commands_[k].kind == DrawCommand::Kind::PUSH_CLIP) ++depth;
+        if (commands_[k].kind == DrawCommand::Kind::POP_CLIP && depth > 0) --depth;
+    }
+    if (i >= commands_.size() && depth == 0) last = commands_.size();
+    return last;
+}
+
+bool DrawList::damageSince(const DrawList& older, const Renderer& r, std::vector<PixelBox>& boxes,
+                           DamageDetail* detail) const {
     boxes.clear();
-    auto add = [&](const PixelBox& b) {
-        if (!b.empty()) boxes.push_back(b);
+    const float outW = float(r.getOutputWidth()), outH = float(r.getOutputHeight());
+    if (detail) {
+        detail->belowBoxes.clear();
+        detail->lead = SIZE_MAX;
+    }
+    // A changed call of this list at index i, its box now and before.
+    auto changed = [&](std::size_t i, const PixelBox& now, const PixelBox& then) {
+        if (!now.empty()) boxes.push_back(now);
+        if (!then.empty()) boxes.push_back(then);
+        if (!detail) return;
+        if (i < detail->below) {
+            if (!now.empty()) detail->belowBoxes.push_back(now);
+            if (!then.empty()) detail->belowBoxes.push_back(then);
+        }
+        PixelBox both = now;
+        both.add(then);
+        // What it covers of the output (a label grown far past the screen covers it once).
+        const float w = std::clamp(both.x1, 0.0f, outW) - std::clamp(both.x0, 0.0f, outW);
+        const float h = std::clamp(both.y1, 0.0f, outH) - std::clamp(both.y0, 0.0f, outH);
+        const float area = both.empty() ? 0 : std::max(0.0f, w) * std::max(0.0f, h);
+        if (i < commands_.size() && area > 0) changes.push_back({i, area});
     };
+    changes.clear();
     auto isClip = [](const DrawCommand& c) {
         return c.kind == DrawCommand::Kind::PUSH_CLIP || c.kind == DrawCommand::Kind::POP_CLIP;
     };
@@ -171,16 +213,26 @@ bool DrawList::damageSince(const DrawList& older, const Renderer& r, std::vector
             if (now.kind != DrawCommand::Kind::PUSH_CLIP || then.kind != DrawCommand::Kind::PUSH_CLIP)
                 return false;
         }
-        add(bounds(now, r));
-        add(older.bounds(then, r));
+        changed(i, bounds(now, r), older.bounds(then, r));
     }
     for (std::size_t i = common; i < commands_.size(); ++i) {
         if (isClip(commands_[i])) return false;
-        add(bounds(commands_[i], r));
+        changed(i, bounds(commands_[i], r), PixelBox{});
     }
     for (std::size_t i = common; i < older.commands_.size(); ++i) {
         if (isClip(older.commands_[i])) return false;
-        add(older.bounds(older.commands_[i], r));
+        changed(i, PixelBox{}, older.bounds(older.commands_[i], r));
+    }
+    if (detail && !changes.empty()) {
+        // The lowest of the large changes (a turning light under a growing
+        // score): what lies under it holds still the longest.
+        float largest = 0;
+        for (const Change& c : changes) largest = std::max(largest, c.area);
+        for (const Change& c : changes)
+            if (c.area * kLeadShare >= largest) {
+                detail->lead = c.index;
+                break;
+            }
     }
     return true;
 }

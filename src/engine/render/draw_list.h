@@ -8,6 +8,7 @@
 // a texture freed and another made at the same address compare different.
 // The addresses of a list already shown are compared, never dereferenced.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,13 +71,25 @@ public:
     // placed by r: calls compared in order, and for each that differs its
     // old and new bounds. False when the clip structure changed: anything
     // may differ then.
-    bool damageSince(const DrawList& older, const Renderer& r, std::vector<PixelBox>& boxes) const;
+    // With detail: also the boxes of the calls below detail->below that
+    // differ, and the index of the call whose change is largest.
+    struct DamageDetail {
+        std::size_t below = 0;
+        std::vector<PixelBox> belowBoxes;
+        std::size_t lead = SIZE_MAX;  // SIZE_MAX: no call of this list changed
+    };
+    bool damageSince(const DrawList& older, const Renderer& r, std::vector<PixelBox>& boxes,
+                     DamageDetail* detail = nullptr) const;
+    // The last index at or before i where no clip is open (calls before it
+    // push and pop as many clips).
+    std::size_t clipFreeAtOrBefore(std::size_t i) const;
     // The bounds of every call as placed by r (empty for a clip's end).
     void callBounds(const Renderer& r, std::vector<PixelBox>& out) const;
+    // The bounds of one call of this list as placed by r.
+    PixelBox bounds(const DrawCommand& c, const Renderer& r) const;
 
 private:
     bool sameCall(std::size_t i, const DrawList& o) const;
-    PixelBox bounds(const DrawCommand& c, const Renderer& r) const;
 
     std::vector<DrawCommand> commands_;
     std::vector<Vertex> vertices_;

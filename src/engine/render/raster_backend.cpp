@@ -66,6 +66,7 @@ bool RasterBackend::resize(int widthPx, int heightPx) {
     SDL_FreeSurface(surface_);
     surface_ = s;
     raster_ = std::make_unique<SoftwareRasterizer>(surface_);
+    dropUnderlay();
     Texture2D::forgetScaledCopies();  // made for sizes the new output no longer draws
     return true;
 }
@@ -91,6 +92,44 @@ void RasterBackend::setClip(const Rect* r) {
 }
 
 void RasterBackend::endFrame() { raster_->clearClip(); }
+
+namespace {
+
+// Copies the pixel rectangle area between the surface and a buffer of its
+// size (rows w pixels apart), one way or the other.
+template <bool ToSurface>
+void copyArea(SDL_Surface* surface, std::uint32_t* buffer, const Rect& area) {
+    const int x0 = std::max(0, int(area.origin.x)), y0 = std::max(0, int(area.origin.y));
+    const int x1 = std::min(surface->w, int(area.getMaxX())), y1 = std::min(surface->h, int(area.getMaxY()));
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::size_t bytes = std::size_t(x1 - x0) * 4;
+    for (int y = y0; y < y1; ++y) {
+        auto* frame = static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t(y) * surface->pitch + x0 * 4;
+        std::uint32_t* kept = buffer + std::size_t(y) * std::size_t(surface->w) + std::size_t(x0);
+        if (ToSurface)
+            std::memcpy(frame, kept, bytes);
+        else
+            std::memcpy(kept, frame, bytes);
+    }
+}
+
+}  // namespace
+
+void RasterBackend::keepUnderlay(const Rect& area) {
+    underlay_.resize(std::size_t(surface_->w) * std::size_t(surface_->h));
+    copyArea<false>(surface_, underlay_.data(), area);
+}
+
+void RasterBackend::restoreUnderlay(const Rect& area) {
+    setClip(&area);
+    if (underlay_.size() == std::size_t(surface_->w) * std::size_t(surface_->h))
+        copyArea<true>(surface_, underlay_.data(), area);
+}
+
+void RasterBackend::dropUnderlay() {
+    underlay_.clear();
+    underlay_.shrink_to_fit();
+}
 
 void RasterBackend::present(const std::vector<Rect>* areas) {
     if (!window_) return;
@@ -189,6 +228,22 @@ bool RasterBackend::drawTexture(const TextureQuad& q, const PixelMapping& map) {
         sampled.bilinear = false;
     raster_->drawQuad(sampled, texels, topLeft, topRight, bottomLeft, q.color, mode);
     return true;
+}
+
+void RasterBackend::prepareTexture(const TextureQuad& q, const PixelMapping& map) {
+    // As drawTexture finds an upright picture drawn at another size.
+    const float left = q.flipX ? q.size.width : 0, right = q.flipX ? 0 : q.size.width;
+    const float top = q.flipY ? 0 : q.size.height, bottom = q.flipY ? q.size.height : 0;
+    const Vec2 topLeft = map.toPixels(q.world.apply({left, top}));
+    const Vec2 topRight = map.toPixels(q.world.apply({right, top}));
+    const Vec2 bottomLeft = map.toPixels(q.world.apply({left, bottom}));
+    if (std::fabs(topRight.y - topLeft.y) > kSkewTolerance ||
+        std::fabs(bottomLeft.x - topLeft.x) > kSkewTolerance || topRight.x <= topLeft.x ||
+        bottomLeft.y <= topLeft.y)
+        return;
+    const TexelRect texels = storedTexels(q.src, *q.texture);
+    q.texture->prepareScaledCopies(texels.x, texels.y, texels.w, texels.h, topRight.x - topLeft.x,
+                                   bottomLeft.y - topLeft.y);
 }
 
 bool RasterBackend::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,

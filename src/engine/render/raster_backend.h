@@ -6,6 +6,7 @@
 //
 // Lifetime: owns its surface, never the window.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
                        int indexCount, const BlendFunc& blend, const PixelMapping& map) override;
     bool fillRect(const Vec2& p0, const Vec2& p1, const Color4B& color, const BlendFunc& blend) override;
     void endFrame() override;
+    void prepareTexture(const TextureQuad& quad, const PixelMapping& map) override;
+    bool keepsUnderlay() const override { return true; }
+    void keepUnderlay(const Rect& area) override;
+    void restoreUnderlay(const Rect& area) override;
+    void dropUnderlay() override;
     void present(const std::vector<Rect>* areas) override;
 
     Color4B readPixel(int x, int y) const override;
@@ -60,6 +66,7 @@ private:
     std::uint64_t drawnFrames_ = 0;      // frames drawn so far (for the scaled-picture copies)
     std::vector<Vertex> pixelVertices_;  // triangles in pixels
     std::vector<SDL_Rect> sdlRects_;
+    std::vector<std::uint32_t> underlay_;  // the surface's size once kept; empty otherwise
 };
 
 }  // namespace engine

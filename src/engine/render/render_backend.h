@@ -94,6 +94,17 @@ public:
     virtual bool fillRect(const Vec2& p0, const Vec2& p1, const Color4B& color, const BlendFunc& blend) = 0;
     // Drawing of this frame is done (the clip is reset).
     virtual void endFrame() = 0;
+    // Gets ready (off the frame where it can) what drawing quad will need
+    // the first time: the scaled copy of a large picture.
+    virtual void prepareTexture(const TextureQuad& /*quad*/, const PixelMapping& /*map*/) {}
+    // A copy of pixels beside the frame (the renderer's underlay, see
+    // underlay_cache.h): keepUnderlay copies area of the frame into it,
+    // restoreUnderlay copies it back into the frame and clips later draws to
+    // area; dropUnderlay frees it. Areas are whole pixels within the output.
+    virtual bool keepsUnderlay() const { return false; }
+    virtual void keepUnderlay(const Rect& /*area*/) {}
+    virtual void restoreUnderlay(const Rect& /*area*/) {}
+    virtual void dropUnderlay() {}
     // Shows the frame in the window: whole, or only the given boxes (whole
     // pixels) of a frame kept by the back end. Nothing offscreen.
     virtual void present(const std::vector<Rect>* areas) = 0;

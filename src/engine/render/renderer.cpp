@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/frame_profile.h"
 #include "engine/render/image.h"
 #include "engine/render/raster_backend.h"
+#include "engine/render/scaled_picture.h"
 #include "engine/render/sdl_renderer_backend.h"
 #include "engine/render/texture2d.h"
 
@@ -159,6 +161,14 @@ void Renderer::beginRecording() {
 
 bool Renderer::finishRecording(const Color4B& clear) {
     recording_ = false;
+    if (prepareNext_) {
+        prepareNext_ = false;
+        for (const DrawCommand& c : recorded_.commands())
+            if (c.kind == DrawCommand::Kind::TEXTURE && c.texture)
+                backend_->prepareTexture(
+                    TextureQuad{c.texture, c.rect, c.size, c.world, c.color, c.blend, c.flipX, c.flipY},
+                    mapping());
+    }
     const int w = getOutputWidth(), h = getOutputHeight();
     const bool sameView = !forceNext_ && shownValid_ && clear == shownClear_ && scale_ == shownScale_ &&
                           offset_ == shownOffset_ && w == shownW_ && h == shownH_;
@@ -166,9 +176,19 @@ bool Renderer::finishRecording(const Color4B& clear) {
         recorded_.clear();
         return false;
     }
+    const bool underlays = backend_->keepsUnderlay() && backend_->drawsAreas();
+    if (underlays) {
+        if (!sameView) underlay_.reset(w, h);
+        // A picture drawn from a scaled copy now (or no longer) gives other
+        // pixels than the underlay holds.
+        if (ScaledPicture::generation() != underlayGeneration_) underlay_.markAllStale();
+        underlayGeneration_ = ScaledPicture::generation();
+        damageDetail_.below = underlay_.depth();
+    }
     // Our own surface keeps the last frame: only the boxes where the calls
     // differ are drawn again (and shown).
-    const bool partial = sameView && backend_->drawsAreas() && recorded_.damageSince(shown_, *this, damage_);
+    const bool partial = sameView && backend_->drawsAreas() &&
+                         recorded_.damageSince(shown_, *this, damage_, underlays ? &damageDetail_ : nullptr);
     areas_.clear();
     if (partial) {
         for (const PixelBox& b : damage_) {
@@ -176,6 +196,16 @@ bool Renderer::finishRecording(const Color4B& clear) {
             if (a.size.width > 0 && a.size.height > 0) areas_.push_back(a);
         }
         mergeAreas(areas_);
+    }
+    if (underlays) {
+        if (!partial) {
+            underlay_.markAllStale();  // anything may differ
+        } else {
+            for (const PixelBox& b : damageDetail_.belowBoxes) underlay_.markStale(outputArea(b));
+            if (damageDetail_.lead != SIZE_MAX)
+                underlay_.noteLead(recorded_.clipFreeAtOrBefore(damageDetail_.lead));
+        }
+        if (underlay_.depth() > recorded_.size()) underlay_.drop();
     }
     std::swap(recorded_, shown_);
     recorded_.clear();
@@ -190,22 +220,66 @@ bool Renderer::finishRecording(const Color4B& clear) {
     shownOffset_ = offset_;
     shownW_ = w;
     shownH_ = h;
+    if (profile_) profile_->drawnPixels = whole ? float(w) * float(h) : covered;
     if (whole) {
         areas_.assign(1, Rect(0, 0, float(w), float(h)));
         lastArea_ = areas_.front();
+        if (underlays && underlay_.depth() > 0) {
+            backend_->beginPartialFrame();
+            drawUnderlaid(areas_.front(), clear);
+            clips_.clear();
+            backend_->endFrame();
+            backend_->present(nullptr);
+            return true;
+        }
         drawList(shown_, clear, false);
         endFrame();
         return true;
     }
-    lastArea_ = areas_.front();
-    for (const Rect& a : areas_) lastArea_ = lastArea_.unionWithRect(a);
     shown_.callBounds(*this, callBounds_);
     backend_->beginPartialFrame();
-    for (const Rect& a : areas_) drawList(shown_, clear, false, &a, &callBounds_);
+    for (Rect& a : areas_) {
+        if (underlays && underlay_.depth() > 0)
+            a = drawUnderlaid(a, clear);
+        else
+            drawList(shown_, clear, false, &a, &callBounds_);
+    }
+    lastArea_ = areas_.front();
+    for (const Rect& a : areas_) lastArea_ = lastArea_.unionWithRect(a);
     clips_.clear();
     backend_->endFrame();
     backend_->present(&areas_);
     return true;
+}
+
+Rect Renderer::drawUnderlaid(const Rect& area, const Color4B& clear) {
+    const std::size_t depth = underlay_.depth();
+    const Rect full = underlay_.snap(area);
+    if (full.size.width >= float(getOutputWidth()) && full.size.height >= float(getOutputHeight()))
+        shown_.callBounds(*this, callBounds_);
+    outH_ = getOutputHeight();
+    drawCalls_ = 0;
+    hasFrameArea_ = true;
+    // Stale tiles first: the calls below the depth drawn there, and kept.
+    underlay_.staleRects(full, staleRects_);
+    float stalePixels = 0;
+    for (const Rect& s : staleRects_) {
+        clips_.clear();
+        frameArea_ = s;
+        backend_->beginArea(s, clear);
+        drawCalls(shown_, 0, depth, false, &s, &callBounds_);
+        backend_->keepUnderlay(s);
+        underlay_.markFresh(s);
+        stalePixels += s.size.width * s.size.height;
+    }
+    // Then the whole box from the underlay, and the calls above it.
+    if (profile_) profile_->underlaidPixels += full.size.width * full.size.height - stalePixels;
+    clips_.clear();
+    frameArea_ = full;
+    backend_->restoreUnderlay(full);
+    drawCalls(shown_, depth, shown_.size(), false, &full, &callBounds_);
+    hasFrameArea_ = false;
+    return full;
 }
 
 void Renderer::redrawLastFrame() {
@@ -230,8 +304,14 @@ void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGon
     } else {
         beginFrame(clear);
     }
+    drawCalls(list, 0, list.size(), skipGoneTextures, area, bounds);
+    hasFrameArea_ = false;
+}
+
+void Renderer::drawCalls(const DrawList& list, std::size_t from, std::size_t to, bool skipGoneTextures,
+                         const Rect* area, const std::vector<PixelBox>* bounds) {
     const std::vector<DrawCommand>& commands = list.commands();
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+    for (std::size_t i = from; i < to && i < commands.size(); ++i) {
         const DrawCommand& c = commands[i];
         if (bounds && area && c.kind != DrawCommand::Kind::PUSH_CLIP &&
             c.kind != DrawCommand::Kind::POP_CLIP) {
@@ -243,26 +323,52 @@ void Renderer::drawList(const DrawList& list, const Color4B& clear, bool skipGon
         if (skipGoneTextures && c.texture &&
             (!Texture2D::isLive(c.texture) || c.texture->getVersion() != c.textureVersion))
             continue;
-        switch (c.kind) {
-            case DrawCommand::Kind::TEXTURE:
-                drawTexture(c.texture, c.rect, c.size, c.world, c.color, c.blend, c.flipX, c.flipY);
-                break;
-            case DrawCommand::Kind::TRIANGLES:
-                drawTriangles(c.texture, list.vertices(c), c.vertexCount, list.indices(c), c.indexCount,
-                              c.blend);
-                break;
-            case DrawCommand::Kind::SOLID_RECT:
-                drawSolidRect(c.size, c.world, c.color, c.blend);
-                break;
-            case DrawCommand::Kind::PUSH_CLIP:
-                pushClip(c.rect);
-                break;
-            case DrawCommand::Kind::POP_CLIP:
-                popClip();
-                break;
-        }
+        if (profile_ && profile_->recordDraws)
+            drawCommandProfiled(list, c, area ? *area : Rect(0, 0, float(getOutputWidth()), float(outH_)));
+        else
+            drawCommand(list, c);
     }
-    hasFrameArea_ = false;
+}
+
+void Renderer::drawCommand(const DrawList& list, const DrawCommand& c) {
+    switch (c.kind) {
+        case DrawCommand::Kind::TEXTURE:
+            drawTexture(c.texture, c.rect, c.size, c.world, c.color, c.blend, c.flipX, c.flipY);
+            break;
+        case DrawCommand::Kind::TRIANGLES:
+            drawTriangles(c.texture, list.vertices(c), c.vertexCount, list.indices(c), c.indexCount, c.blend);
+            break;
+        case DrawCommand::Kind::SOLID_RECT:
+            drawSolidRect(c.size, c.world, c.color, c.blend);
+            break;
+        case DrawCommand::Kind::PUSH_CLIP:
+            pushClip(c.rect);
+            break;
+        case DrawCommand::Kind::POP_CLIP:
+            popClip();
+            break;
+    }
+}
+
+void Renderer::drawCommandProfiled(const DrawList& list, const DrawCommand& c, const Rect& area) {
+    if (c.kind == DrawCommand::Kind::PUSH_CLIP || c.kind == DrawCommand::Kind::POP_CLIP) {
+        drawCommand(list, c);
+        return;
+    }
+    FrameProfile::Draw d;
+    d.texture = c.texture;
+    d.textureVersion = c.textureVersion;
+    d.kind = c.kind == DrawCommand::Kind::TEXTURE     ? FrameProfile::DrawKind::TEXTURE
+             : c.kind == DrawCommand::Kind::TRIANGLES ? FrameProfile::DrawKind::TRIANGLES
+                                                      : FrameProfile::DrawKind::SOLID_RECT;
+    const PixelBox box = list.bounds(c, *this);
+    Rect r = outputArea(box).intersection(area);
+    if (!clips_.empty()) r = r.intersection(clips_.back());
+    d.pixels = std::max(0.0f, r.size.width) * std::max(0.0f, r.size.height);
+    const std::uint64_t t0 = FrameProfile::now();
+    drawCommand(list, c);
+    d.ns = FrameProfile::now() - t0;
+    profile_->draws.push_back(d);
 }
 
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, const Size& size, const Transform& world,

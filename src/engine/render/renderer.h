@@ -29,12 +29,14 @@
 #include "engine/render/blend_func.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/underlay_cache.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
 
 namespace engine {
 
+struct FrameProfile;
 class Image;
 class Texture2D;
 
@@ -93,6 +95,10 @@ public:
     const Rect& getLastDrawnArea() const { return lastArea_; }
     // The next tracked frame is drawn and presented (window exposed, resized).
     void invalidate() { forceNext_ = true; }
+    // The next tracked frame is a new scene's first: what its calls need
+    // the first time (scaled copies, both roundings) is got ready before
+    // it is drawn, so the frames after it only draw.
+    void prepareNextFrame() { prepareNext_ = true; }
     // Draws the last shown frame again without presenting it (a window's
     // buffer is undefined after a present); textures gone since are skipped.
     void redrawLastFrame();
@@ -122,6 +128,9 @@ public:
 
     // Draw calls since beginFrame (for benchmarks and tests).
     unsigned getDrawCalls() const { return drawCalls_; }
+    // Tracked frames note their redrawn pixels, and each call drawn when
+    // profile->recordDraws, into profile (null: nothing is measured).
+    void setProfile(FrameProfile* profile) { profile_ = profile; }
 
     static Renderer* current();  // the renderer attached to the director, or null
 
@@ -133,6 +142,17 @@ private:
     // inside it, and only the calls whose bounds meet it.
     void drawList(const DrawList& list, const Color4B& clear, bool skipGoneTextures,
                   const Rect* area = nullptr, const std::vector<PixelBox>* bounds = nullptr);
+    // Calls [from, to) of list, within the area begun (if any).
+    void drawCalls(const DrawList& list, std::size_t from, std::size_t to, bool skipGoneTextures,
+                   const Rect* area, const std::vector<PixelBox>* bounds);
+    // area of the shown frame over the underlay, grown to whole tiles: its
+    // stale tiles drawn below the depth and kept, then the whole box
+    // restored from the underlay and the calls above drawn. Returns the box.
+    Rect drawUnderlaid(const Rect& area, const Color4B& clear);
+    // One call of list, as drawList draws it.
+    void drawCommand(const DrawList& list, const DrawCommand& c);
+    // drawCommand, timed into profile_.
+    void drawCommandProfiled(const DrawList& list, const DrawCommand& c, const Rect& area);
     void applyClip();
     PixelMapping mapping() const { return PixelMapping{scale_, offset_, outH_}; }
     void setCurrent(bool on);
@@ -145,6 +165,7 @@ private:
     DrawList shown_;
     bool shownValid_ = false;
     bool forceNext_ = true;
+    bool prepareNext_ = false;
     Color4B shownClear_;
     float shownScale_ = 0;
     Vec2 shownOffset_;
@@ -155,11 +176,17 @@ private:
     Rect lastArea_;
     std::vector<PixelBox> damage_;      // scratch of finishRecording
     std::vector<PixelBox> callBounds_;  // of shown_, for partial redraws
+    // The frame below the calls that change most, kept by the back end.
+    UnderlayCache underlay_;
+    DrawList::DamageDetail damageDetail_;   // scratch of finishRecording
+    std::vector<Rect> staleRects_;          // scratch of drawUnderlaid
+    std::uint64_t underlayGeneration_ = 0;  // ScaledPicture::generation() the underlay was drawn with
     std::vector<Rect> areas_;
     bool hasFrameArea_ = false;  // a partial frame: everything is clipped to frameArea_
     Rect frameArea_;
     unsigned drawCalls_ = 0;
     int outH_ = 0;
+    FrameProfile* profile_ = nullptr;
 };
 
 }  // namespace engine

@@ -6,6 +6,10 @@
 namespace engine {
 namespace {
 
+// Main thread only, as the copies themselves (prepared jobs touch only their Pending).
+std::uint64_t g_copiesMade = 0;
+std::uint64_t g_generation = 0;
+
 struct Tap {
     int index;
     float weight;
@@ -118,6 +122,50 @@ bool allOpaque(const std::uint32_t* pixels, std::size_t n) {
     return all == 0xff000000u;
 }
 
+void ScaledPicture::Pending::finish() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (state == State::DONE) return;
+    if (state == State::RUNNING) {
+        done.wait(lock, [this] { return state == State::DONE; });
+        return;
+    }
+    state = State::RUNNING;
+    lock.unlock();
+    resamplePicture(source.data(), w, 0, 0, w, h, outW, outH, copy.pixels);
+    copy.opaque = allOpaque(copy.pixels.data(), copy.pixels.size());
+    source.clear();
+    source.shrink_to_fit();
+    lock.lock();
+    state = State::DONE;
+    done.notify_all();
+}
+
+void ScaledPicture::settle(Entry& e) {
+    if (!e.pending) return;
+    {
+        std::lock_guard<std::mutex> lock(e.pending->mutex);
+        if (e.pending->state != Pending::State::DONE) ++g_copiesMade;  // the draw makes it, or waits
+    }
+    e.pending->finish();
+    e.copy = std::move(e.pending->copy);
+    e.pending.reset();
+    ++g_generation;
+}
+
+ScaledPicture::Entry& ScaledPicture::entryFor(const Key& key, std::uint64_t frame) {
+    for (Entry& e : entries_)
+        if (e.key == key) return e;
+    if (entries_.size() < kEntries) {
+        entries_.push_back(Entry{key, {}, uses_, frame, nullptr});
+        return entries_.back();
+    }
+    Entry& oldest = *std::min_element(entries_.begin(), entries_.end(),
+                                      [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+    if (!oldest.copy.pixels.empty()) ++g_generation;
+    oldest = Entry{key, {}, uses_, frame, nullptr};
+    return oldest;
+}
+
 ScaledPicture::Found ScaledPicture::find(int texW, int texH, int x, int y, int w, int h, int outW, int outH,
                                          std::uint64_t frame) {
     if (outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return {};
@@ -129,21 +177,46 @@ ScaledPicture::Found ScaledPicture::find(int texW, int texH, int x, int y, int w
             e.lastUse = uses_;
             const bool steady = frame == 0 || e.lastFrame + 1 >= frame;
             e.lastFrame = frame;
+            settle(e);
             if (!e.copy.pixels.empty()) return {&e.copy, false};
             return {nullptr, steady};
         }
     }
     // A new rectangle or size: draw directly this time; make the copy if it
     // is asked for again.
-    if (entries_.size() < kEntries) {
-        entries_.push_back(Entry{key, {}, uses_, frame});
-    } else {
-        Entry& oldest =
-            *std::min_element(entries_.begin(), entries_.end(),
-                              [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-        oldest = Entry{key, {}, uses_, frame};
-    }
+    entryFor(key, frame);
     return {};
+}
+
+void ScaledPicture::prepare(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h,
+                            int outW, int outH, const std::function<void(std::function<void()>)>& run) {
+    if (!pixels || outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return;
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return;
+    if (outW == w && outH == h) return;                    // drawn one to one: no copy
+    if (std::int64_t(w) * h < kMinPreparedPixels) return;  // quick enough to make when first drawn
+    const Key key{x, y, w, h, outW, outH};
+    ++uses_;
+    Entry& e = entryFor(key, 0);
+    e.lastUse = uses_;
+    if (!e.copy.pixels.empty() || e.pending) return;
+    auto pending = std::make_shared<Pending>();
+    pending->w = w;
+    pending->h = h;
+    pending->outW = outW;
+    pending->outH = outH;
+    pending->source.resize(std::size_t(w) * std::size_t(h));
+    for (int row = 0; row < h; ++row)
+        std::copy_n(pixels + std::size_t(y + row) * std::size_t(texW) + std::size_t(x), std::size_t(w),
+                    pending->source.begin() + std::ptrdiff_t(std::size_t(row) * std::size_t(w)));
+    e.pending = pending;
+    if (run) run([pending] { pending->finish(); });
+}
+
+bool ScaledPicture::has(int x, int y, int w, int h, int outW, int outH) const {
+    const Key key{x, y, w, h, outW, outH};
+    for (const Entry& e : entries_)
+        if (e.key == key) return !e.copy.pixels.empty() || e.pending;
+    return false;
 }
 
 const ScaledPicture::Copy* ScaledPicture::make(const std::uint32_t* pixels, int texW, int x, int y, int w,
@@ -152,9 +225,12 @@ const ScaledPicture::Copy* ScaledPicture::make(const std::uint32_t* pixels, int 
     const Key key{x, y, w, h, outW, outH};
     for (Entry& e : entries_) {
         if (!(e.key == key)) continue;
+        settle(e);
         if (e.copy.pixels.empty()) {
             resamplePicture(pixels, texW, x, y, w, h, outW, outH, e.copy.pixels);
             e.copy.opaque = allOpaque(e.copy.pixels.data(), e.copy.pixels.size());
+            if (std::int64_t(w) * h >= kMinPreparedPixels) ++g_copiesMade;
+            ++g_generation;
         }
         return &e.copy;
     }
@@ -170,8 +246,17 @@ const ScaledPicture::Copy* ScaledPicture::request(const std::uint32_t* pixels, i
     return found.makeNow ? make(pixels, texW, x, y, w, h, outW, outH) : nullptr;
 }
 
+std::uint64_t ScaledPicture::copiesMade() { return g_copiesMade; }
+
+std::uint64_t ScaledPicture::generation() { return g_generation; }
+
 void ScaledPicture::clear() {
-    entries_.clear();
+    for (const Entry& e : entries_)
+        if (!e.copy.pixels.empty()) {
+            ++g_generation;
+            break;
+        }
+    entries_.clear();  // a job under way finishes into its own Pending, then drops it
     entries_.shrink_to_fit();
 }
 

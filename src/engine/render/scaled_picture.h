@@ -12,7 +12,11 @@
 // them whenever its pixels change, and all are cleared when the output is
 // resized (the sizes they were made for are gone).
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -23,6 +27,9 @@ public:
     static constexpr int kMinPixels = 64 * 64;
     // Rectangles remembered per texture.
     static constexpr std::size_t kEntries = 24;
+    // Rectangles of fewer texels are not prepared ahead: a frame makes
+    // their copy in well under a millisecond.
+    static constexpr std::int64_t kMinPreparedPixels = 256 * 256;
 
     struct Copy {
         std::vector<std::uint32_t> pixels;  // outW × outH
@@ -40,23 +47,56 @@ public:
     Found find(int texW, int texH, int x, int y, int w, int h, int outW, int outH, std::uint64_t frame = 0);
     // Builds the copy find asked for from pixels (straight-alpha RGBA32, texW wide).
     const Copy* make(const std::uint32_t* pixels, int texW, int x, int y, int w, int h, int outW, int outH);
+    // Makes the copy for (x, y, w, h) at (outW, outH) ahead of its first
+    // draw, by run (given the job; the texture cache's worker runs it) from
+    // a copy of the rectangle's pixels taken now. Until the job is done, a
+    // draw of that size waits for it, or does it itself if it has not
+    // started: the picture looks the same whoever makes it, whenever.
+    void prepare(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h, int outW,
+                 int outH, const std::function<void(std::function<void()>)>& run);
+    // Copies made or being made for (x, y, w, h) at (outW, outH).
+    bool has(int x, int y, int w, int h, int outW, int outH) const;
     // find, then make when asked to: the copy, or null when it is not (yet) worth making.
     const Copy* request(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h, int outW,
                         int outH, std::uint64_t frame = 0);
     // Forgets the copies (the texture's pixels changed or went away).
     void clear();
 
+    // Copies of kMinPreparedPixels texels or more that a draw had to make,
+    // or wait for, in every ScaledPicture so far (for tests: a frame that
+    // should only draw makes none; smaller ones take it well under 1 ms).
+    static std::uint64_t copiesMade();
+    // Changes whenever a copy is made or forgotten anywhere: a picture may
+    // then be drawn from a copy where it was drawn directly, or the reverse.
+    static std::uint64_t generation();
+
 private:
     struct Key {
         int x = 0, y = 0, w = 0, h = 0, outW = 0, outH = 0;
         bool operator==(const Key&) const = default;
     };
+    // A copy being made off the frame: claimed by whoever comes first.
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable done;
+        enum class State { QUEUED, RUNNING, DONE } state = State::QUEUED;
+        std::vector<std::uint32_t> source;  // the rectangle's pixels, w × h
+        int w = 0, h = 0, outW = 0, outH = 0;
+        Copy copy;
+        // Makes the copy unless someone has (any thread); waits if it is under way.
+        void finish();
+    };
     struct Entry {
         Key key;
         Copy copy;  // empty until asked for a second time
         std::uint64_t lastUse = 0;
-        std::uint64_t lastFrame = 0;  // frame of the last request
+        std::uint64_t lastFrame = 0;       // frame of the last request
+        std::shared_ptr<Pending> pending;  // being made ahead (copy empty until it is taken)
     };
+    // The entry for key (made, giving way to the least recently used).
+    Entry& entryFor(const Key& key, std::uint64_t frame);
+    // Takes a prepared copy into e once it is made (waiting for it).
+    static void settle(Entry& e);
     std::vector<Entry> entries_;
     std::uint64_t uses_ = 0;
 };

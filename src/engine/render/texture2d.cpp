@@ -9,6 +9,7 @@
 #include "engine/render/image.h"
 #include "engine/render/picture_scale.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 namespace {
@@ -161,6 +162,26 @@ void Texture2D::setAntiAliasTexParameters() {
 void* Texture2D::deviceCopy(RenderBackend* b) {
     if (device_ && owner_ == b && uploaded_) return device_;
     return upload(b) ? device_ : nullptr;
+}
+
+void Texture2D::prepareScaledCopies(float widthPx, float heightPx) {
+    prepareScaledCopies(0, 0, storedW_, storedH_, widthPx, heightPx);
+}
+
+void Texture2D::prepareScaledCopies(int x, int y, int w, int h, float widthPx, float heightPx) {
+    if (!(widthPx > 0 && heightPx > 0) || widthPx > 16384 || heightPx > 16384) return;
+    const std::uint32_t* pixels = getCpuPixels();
+    if (!pixels) return;
+    // Edges are rounded where the picture lands: its width is either whole
+    // number next to the exact one.
+    const int w0 = int(std::floor(widthPx)), w1 = int(std::ceil(widthPx));
+    const int h0 = int(std::floor(heightPx)), h1 = int(std::ceil(heightPx));
+    auto run = [](std::function<void()> job) { TextureCache::getInstance()->runOnWorker(std::move(job)); };
+    for (int outW : {w0, w1})
+        for (int outH : {h0, h1}) {
+            if (outW <= 0 || outH <= 0 || scaled_.has(x, y, w, h, outW, outH)) continue;
+            scaled_.prepare(pixels, storedW_, storedH_, x, y, w, h, outW, outH, run);
+        }
 }
 
 void Texture2D::forgetScaledCopies() {

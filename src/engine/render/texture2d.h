@@ -69,6 +69,13 @@ public:
     // The resampled copies the software rasteriser keeps for large pictures;
     // forgotten whenever the pixels change.
     ScaledPicture& scaledPicture() { return scaled_; }
+    // Scaled copies of the whole picture for where it will be drawn
+    // widthPx × heightPx (both whole sizes it may round to), made on the
+    // texture cache's worker now rather than in the frames that first draw it.
+    void prepareScaledCopies(float widthPx, float heightPx);
+    // The same for the rectangle (x, y, w, h) of the pixels held (stored
+    // texels, as the rasteriser keys its copies) drawn widthPx × heightPx.
+    void prepareScaledCopies(int x, int y, int w, int h, float widthPx, float heightPx);
     // The rasteriser drew from the pixels themselves on frame.
     void noteDirectDraw(std::uint64_t frame) { lastDirectDraw_ = frame; }
     // Drawn from a scaled copy on frame: a texture that knows its source

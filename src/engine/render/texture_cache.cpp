@@ -98,12 +98,29 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     if (waiters.size() > 1) return;  // a decode of this path is already under way
 #ifdef __EMSCRIPTEN__
     // No threads in the browser: each decode is a job of a later frame step.
-    MainThreadQueue::getInstance().post([this, job = AsyncJob{path, fullPath}] { decodeJob(job); });
+    MainThreadQueue::getInstance().post([this, job = AsyncJob{path, fullPath, nullptr}] { decodeJob(job); });
     return;
 #endif
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({path, fullPath});
+        jobs_.push_back({path, fullPath, nullptr});
+        if (!worker_.joinable()) {
+            stopping_ = false;
+            worker_ = std::thread([this] { workerLoop(); });
+        }
+    }
+    wake_.notify_one();
+}
+
+void TextureCache::runOnWorker(std::function<void()> work) {
+    if (!work) return;
+#ifdef __EMSCRIPTEN__
+    MainThreadQueue::getInstance().post(std::move(work));
+    return;
+#endif
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back({{}, {}, std::move(work)});
         if (!worker_.joinable()) {
             stopping_ = false;
             worker_ = std::thread([this] { workerLoop(); });
@@ -122,7 +139,10 @@ void TextureCache::workerLoop() {
             job = std::move(jobs_.front());
             jobs_.erase(jobs_.begin());
         }
-        decodeJob(job);
+        if (job.work)
+            job.work();
+        else
+            decodeJob(job);
     }
 }
 

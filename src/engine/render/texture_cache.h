@@ -47,6 +47,11 @@ public:
     void removeAllTextures();
     std::size_t getTextureCount() const { return textures_.size(); }
 
+    // Runs work on the decoding worker after the decodes queued before it
+    // (in the browser: as a job of a later frame step). Work touches
+    // nothing of the main thread's; it may be dropped by stopWorker.
+    void runOnWorker(std::function<void()> work);
+
     // Stops the worker (waits for the decode under way); queued loads are dropped.
     void stopWorker();
 
@@ -56,6 +61,7 @@ private:
     struct AsyncJob {
         std::string key;
         std::string fullPath;
+        std::function<void()> work;  // set: run instead of a decode
     };
     void workerLoop();
     // Decodes one job and posts its texture to the main thread.

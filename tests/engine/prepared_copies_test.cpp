@@ -1,0 +1,91 @@
+// Scaled copies made ahead: a new scene's first frame gets ready the copies
+// its pictures need, and a picture prepared on the worker is then drawn
+// without a frame making (or waiting for) its copy.
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "engine/render/renderer.h"
+#include "engine/render/scaled_picture.h"
+#include "engine/render/sprite.h"
+#include "engine_fixture.h"
+#include "solid_texture.h"
+
+using namespace engine;
+
+namespace {
+
+// Waits until the worker has done every job queued before this one.
+void drainWorker() {
+    std::promise<void> done;
+    std::future<void> f = done.get_future();
+    TextureCache::getInstance()->runOnWorker([&done] { done.set_value(); });
+    f.wait();
+}
+
+class PreparedCopies : public enginetest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        attachRenderer(360, 640);
+    }
+    // A large picture drawn smaller (so from a scaled copy), at x.
+    Sprite* bigSprite(Scene* scene, const std::string& key, float x) {
+        Sprite* s = Sprite::createWithTexture(solidTexture(key, Color4B(200, 40, 90, 255), 400, 300));
+        s->setScale(0.7f);
+        s->setPosition(x, 320);
+        scene->addChild(s);
+        return s;
+    }
+};
+
+TEST_F(PreparedCopies, ANewScenesLaterFramesMakeNoCopy) {
+    Scene* scene = runScene();
+    bigSprite(scene, "prep-scene", 180.3f);
+    frames(1);  // the scene's first frame: its copies are got ready here
+    const std::uint64_t made = ScaledPicture::copiesMade();
+    frames(30);
+    EXPECT_EQ(ScaledPicture::copiesMade(), made);
+}
+
+// A picture that appears later (a panel): prepared while the scene runs,
+// its first frames only draw, wherever its edges round to.
+TEST_F(PreparedCopies, APreparedPictureIsDrawnWithoutMakingItsCopy) {
+    Scene* scene = runScene();
+    frames(2);
+    Texture2D* panel = solidTexture("prep-panel", Color4B(20, 200, 90, 200), 400, 300);
+    const float scale = director()->getRenderer()->getScale() * 0.7013f;
+    panel->prepareScaledCopies(400 * scale, 300 * scale);
+    drainWorker();
+    const std::uint64_t made = ScaledPicture::copiesMade();
+    Sprite* s = Sprite::createWithTexture(panel);
+    s->setScale(0.7013f);
+    scene->addChild(s);
+    for (float x : {100.0f, 100.3f, 100.6f, 101.1f, 180.5f}) {  // both roundings of its width
+        s->setPosition(x, 320.4f);
+        frames(2);
+    }
+    EXPECT_EQ(ScaledPicture::copiesMade(), made);
+    EXPECT_GT(pixelAt(180.5f, 320.4f).g, 100);
+}
+
+// A draw that comes before the worker has got to the job does it itself:
+// the same picture, only sooner.
+TEST_F(PreparedCopies, ADrawBeforeTheWorkerMakesThePreparedCopyItself) {
+    Scene* scene = runScene();
+    frames(1);
+    Texture2D* early = solidTexture("prep-early", Color4B(90, 90, 250, 255), 400, 300);
+    TextureCache::getInstance()->stopWorker();  // queued jobs are dropped: nobody else will
+    early->prepareScaledCopies(280, 210);
+    Sprite* s = Sprite::createWithTexture(early);
+    s->setScale(280.0f / 400 / director()->getRenderer()->getScale());
+    s->setPosition(180, 320);
+    scene->addChild(s);
+    const std::uint64_t made = ScaledPicture::copiesMade();
+    frames(1);
+    EXPECT_EQ(ScaledPicture::copiesMade(), made + 1);
+    EXPECT_EQ(pixelAt(180, 320), Color4B(90, 90, 250, 255));
+}
+
+}  // namespace
