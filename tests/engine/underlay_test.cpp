@@ -54,15 +54,16 @@ protected:
         // A small change under the depth, far from the light.
         corner = Sprite::createWithTexture(solidTexture("under-corner", Color4B(0, 200, 90, 255), 10, 10));
         corner->setPosition(20, 20);
-        corner->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.3f, Vec2(6, 0)),
-                                                                 MoveBy::create(0.3f, Vec2(-6, 0)))));
+        corner->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(0.3f, Vec2(6, 0)), MoveBy::create(0.3f, Vec2(-6, 0)))));
         scene->addChild(corner);
         scene->addChild(LayerColor::create(Color4B(255, 107, 138, 120)));
         light = Sprite::createWithTexture(stripes("under-light", 80, 80, 160));
         light->setPosition(120, 170);
         light->runAction(RepeatForever::create(RotateBy::create(3, 360)));
         scene->addChild(light);
-        Sprite* pulse = Sprite::createWithTexture(solidTexture("under-pulse", Color4B(250, 250, 0, 200), 16, 16));
+        Sprite* pulse =
+            Sprite::createWithTexture(solidTexture("under-pulse", Color4B(250, 250, 0, 200), 16, 16));
         pulse->setPosition(130, 180);
         pulse->runAction(RepeatForever::create(
             Sequence::create(ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.2f, 1.0f))));

@@ -30,7 +30,7 @@ struct FrameProfile {
     std::uint64_t rasterNs = 0;   // comparing, drawing and presenting
     std::uint64_t poolNs = 0;     // autorelease pool and what the old scene frees
     bool presented = false;
-    float drawnPixels = 0;     // output pixels of the boxes redrawn
+    float drawnPixels = 0;      // output pixels of the boxes redrawn
     float underlaidPixels = 0;  // of those, restored from the kept underlay
     // Each drawn call is recorded in draws while this is set.
     bool recordDraws = false;

@@ -131,10 +131,9 @@ void ScaledPicture::Pending::finish() {
     }
     state = State::RUNNING;
     lock.unlock();
-    resamplePicture(source.data(), w, 0, 0, w, h, outW, outH, copy.pixels);
+    resamplePicture(source->data(), w, 0, 0, w, h, outW, outH, copy.pixels);
     copy.opaque = allOpaque(copy.pixels.data(), copy.pixels.size());
-    source.clear();
-    source.shrink_to_fit();
+    source.reset();
     lock.lock();
     state = State::DONE;
     done.notify_all();
@@ -188,26 +187,37 @@ ScaledPicture::Found ScaledPicture::find(int texW, int texH, int x, int y, int w
     return {};
 }
 
-void ScaledPicture::prepare(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h,
-                            int outW, int outH, const std::function<void(std::function<void()>)>& run) {
-    if (!pixels || outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return;
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return;
-    if (outW == w && outH == h) return;                    // drawn one to one: no copy
-    if (std::int64_t(w) * h < kMinPreparedPixels) return;  // quick enough to make when first drawn
+ScaledPicture::Source ScaledPicture::copyRect(const std::uint32_t* pixels, int texW, int x, int y, int w,
+                                              int h) {
+    auto rect = std::make_shared<std::vector<std::uint32_t>>(std::size_t(w) * std::size_t(h));
+    for (int row = 0; row < h; ++row)
+        std::copy_n(pixels + std::size_t(y + row) * std::size_t(texW) + std::size_t(x), std::size_t(w),
+                    rect->begin() + std::ptrdiff_t(std::size_t(row) * std::size_t(w)));
+    return rect;
+}
+
+bool ScaledPicture::wants(int texW, int texH, int x, int y, int w, int h, int outW, int outH) const {
+    if (outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return false;
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return false;
+    if (outW == w && outH == h) return false;                    // drawn one to one: no copy
+    if (std::int64_t(w) * h < kMinPreparedPixels) return false;  // quick enough to make when first drawn
+    return !has(x, y, w, h, outW, outH);
+}
+
+void ScaledPicture::prepare(const Source& source, int texW, int texH, int x, int y, int w, int h, int outW,
+                            int outH, const std::function<void(std::function<void()>)>& run) {
+    if (!source || source->size() != std::size_t(w) * std::size_t(h)) return;
+    if (!wants(texW, texH, x, y, w, h, outW, outH)) return;
     const Key key{x, y, w, h, outW, outH};
     ++uses_;
     Entry& e = entryFor(key, 0);
     e.lastUse = uses_;
-    if (!e.copy.pixels.empty() || e.pending) return;
     auto pending = std::make_shared<Pending>();
     pending->w = w;
     pending->h = h;
     pending->outW = outW;
     pending->outH = outH;
-    pending->source.resize(std::size_t(w) * std::size_t(h));
-    for (int row = 0; row < h; ++row)
-        std::copy_n(pixels + std::size_t(y + row) * std::size_t(texW) + std::size_t(x), std::size_t(w),
-                    pending->source.begin() + std::ptrdiff_t(std::size_t(row) * std::size_t(w)));
+    pending->source = source;
     e.pending = pending;
     if (run) run([pending] { pending->finish(); });
 }

@@ -47,13 +47,18 @@ public:
     Found find(int texW, int texH, int x, int y, int w, int h, int outW, int outH, std::uint64_t frame = 0);
     // Builds the copy find asked for from pixels (straight-alpha RGBA32, texW wide).
     const Copy* make(const std::uint32_t* pixels, int texW, int x, int y, int w, int h, int outW, int outH);
+    // The pixels of the texel rectangle (x, y, w, h), w × h, taken for prepare.
+    using Source = std::shared_ptr<const std::vector<std::uint32_t>>;
+    static Source copyRect(const std::uint32_t* pixels, int texW, int x, int y, int w, int h);
     // Makes the copy for (x, y, w, h) at (outW, outH) ahead of its first
     // draw, by run (given the job; the texture cache's worker runs it) from
-    // a copy of the rectangle's pixels taken now. Until the job is done, a
-    // draw of that size waits for it, or does it itself if it has not
-    // started: the picture looks the same whoever makes it, whenever.
-    void prepare(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h, int outW,
-                 int outH, const std::function<void(std::function<void()>)>& run);
+    // source, the rectangle's pixels. Until the job is done, a draw of that
+    // size waits for it, or does it itself if it has not started: the
+    // picture looks the same whoever makes it, whenever.
+    void prepare(const Source& source, int texW, int texH, int x, int y, int w, int h, int outW, int outH,
+                 const std::function<void(std::function<void()>)>& run);
+    // Whether prepare would make a copy for this size (it is large, not yet had).
+    bool wants(int texW, int texH, int x, int y, int w, int h, int outW, int outH) const;
     // Copies made or being made for (x, y, w, h) at (outW, outH).
     bool has(int x, int y, int w, int h, int outW, int outH) const;
     // find, then make when asked to: the copy, or null when it is not (yet) worth making.
@@ -80,7 +85,7 @@ private:
         std::mutex mutex;
         std::condition_variable done;
         enum class State { QUEUED, RUNNING, DONE } state = State::QUEUED;
-        std::vector<std::uint32_t> source;  // the rectangle's pixels, w × h
+        Source source;  // the rectangle's pixels, w × h (shared by the sizes prepared at once)
         int w = 0, h = 0, outW = 0, outH = 0;
         Copy copy;
         // Makes the copy unless someone has (any thread); waits if it is under way.

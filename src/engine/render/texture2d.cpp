@@ -170,18 +170,20 @@ void Texture2D::prepareScaledCopies(float widthPx, float heightPx) {
 
 void Texture2D::prepareScaledCopies(int x, int y, int w, int h, float widthPx, float heightPx) {
     if (!(widthPx > 0 && heightPx > 0) || widthPx > 16384 || heightPx > 16384) return;
-    const std::uint32_t* pixels = getCpuPixels();
-    if (!pixels) return;
     // Edges are rounded where the picture lands: its width is either whole
     // number next to the exact one.
-    const int w0 = int(std::floor(widthPx)), w1 = int(std::ceil(widthPx));
-    const int h0 = int(std::floor(heightPx)), h1 = int(std::ceil(heightPx));
+    const int outWs[2] = {int(std::floor(widthPx)), int(std::ceil(widthPx))};
+    const int outHs[2] = {int(std::floor(heightPx)), int(std::ceil(heightPx))};
+    bool wanted = false;
+    for (int outW : outWs)
+        for (int outH : outHs) wanted = wanted || scaled_.wants(storedW_, storedH_, x, y, w, h, outW, outH);
+    if (!wanted) return;  // before the pixels: a dropped CPU copy is not read again for nothing
+    const std::uint32_t* pixels = getCpuPixels();
+    if (!pixels) return;
+    const ScaledPicture::Source source = ScaledPicture::copyRect(pixels, storedW_, x, y, w, h);
     auto run = [](std::function<void()> job) { TextureCache::getInstance()->runOnWorker(std::move(job)); };
-    for (int outW : {w0, w1})
-        for (int outH : {h0, h1}) {
-            if (outW <= 0 || outH <= 0 || scaled_.has(x, y, w, h, outW, outH)) continue;
-            scaled_.prepare(pixels, storedW_, storedH_, x, y, w, h, outW, outH, run);
-        }
+    for (int outW : outWs)
+        for (int outH : outHs) scaled_.prepare(source, storedW_, storedH_, x, y, w, h, outW, outH, run);
 }
 
 void Texture2D::forgetScaledCopies() {
