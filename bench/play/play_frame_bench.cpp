@@ -211,8 +211,13 @@ void BM_PlayFrameBreakdown(benchmark::State& state) {
             if (end == c) break;
             c = *end ? end + 1 : end;
             const ProfiledFrame& f = frames[std::size_t(i)];
-            std::printf("frame %ld: %.2f ms panel+%d px %.0f underlaid %.0f\n", i, f.ms, f.sincePanel,
-                        f.phases.drawnPixels, f.phases.underlaidPixels);
+            std::printf(
+                "frame %ld: %.2f ms panel+%d px %.0f underlaid %.0f; queue %.2f update %.2f actions %.2f "
+                "draw list %.2f rasterise %.2f pool %.2f\n",
+                i, f.ms, f.sincePanel, f.phases.drawnPixels, f.phases.underlaidPixels,
+                double(f.phases.queueNs) / 1e6, double(f.phases.updateNs) / 1e6,
+                double(f.phases.actionsNs) / 1e6, double(f.phases.recordNs) / 1e6,
+                double(f.phases.rasterNs) / 1e6, double(f.phases.poolNs) / 1e6);
             std::vector<std::pair<std::string, std::pair<double, double>>> v(f.draws.begin(), f.draws.end());
             std::sort(v.begin(), v.end(),
                       [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
