@@ -260,9 +260,15 @@ Rect Renderer::drawUnderlaid(const Rect& area, const Color4B& clear) {
     outH_ = getOutputHeight();
     drawCalls_ = 0;
     hasFrameArea_ = true;
-    // Stale tiles first: the calls below the depth drawn there, and kept.
+    // Fresh tiles restored from the underlay; stale ones drawn below the
+    // depth, and kept.
+    underlay_.freshRects(full, freshRects_);
     underlay_.staleRects(full, staleRects_);
-    float stalePixels = 0;
+    float freshPixels = 0;
+    for (const Rect& f : freshRects_) {
+        backend_->restoreUnderlay(f);
+        freshPixels += f.size.width * f.size.height;
+    }
     for (const Rect& s : staleRects_) {
         clips_.clear();
         frameArea_ = s;
@@ -270,13 +276,12 @@ Rect Renderer::drawUnderlaid(const Rect& area, const Color4B& clear) {
         drawCalls(shown_, 0, depth, false, &s, &callBounds_);
         backend_->keepUnderlay(s);
         underlay_.markFresh(s);
-        stalePixels += s.size.width * s.size.height;
     }
-    // Then the whole box from the underlay, and the calls above it.
-    if (profile_) profile_->underlaidPixels += full.size.width * full.size.height - stalePixels;
+    // Then the calls above it over the whole box.
+    if (profile_) profile_->underlaidPixels += freshPixels;
     clips_.clear();
     frameArea_ = full;
-    backend_->restoreUnderlay(full);
+    backend_->setClip(&full);
     drawCalls(shown_, depth, shown_.size(), false, &full, &callBounds_);
     hasFrameArea_ = false;
     return full;

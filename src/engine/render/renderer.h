@@ -146,8 +146,8 @@ private:
     void drawCalls(const DrawList& list, std::size_t from, std::size_t to, bool skipGoneTextures,
                    const Rect* area, const std::vector<PixelBox>* bounds);
     // area of the shown frame over the underlay, grown to whole tiles: its
-    // stale tiles drawn below the depth and kept, then the whole box
-    // restored from the underlay and the calls above drawn. Returns the box.
+    // fresh tiles restored from the underlay, its stale ones drawn below
+    // the depth and kept, then the calls above drawn. Returns the box.
     Rect drawUnderlaid(const Rect& area, const Color4B& clear);
     // One call of list, as drawList draws it.
     void drawCommand(const DrawList& list, const DrawCommand& c);
@@ -178,9 +178,9 @@ private:
     std::vector<PixelBox> callBounds_;  // of shown_, for partial redraws
     // The frame below the calls that change most, kept by the back end.
     UnderlayCache underlay_;
-    DrawList::DamageDetail damageDetail_;   // scratch of finishRecording
-    std::vector<Rect> staleRects_;          // scratch of drawUnderlaid
-    std::uint64_t underlayGeneration_ = 0;  // ScaledPicture::generation() the underlay was drawn with
+    DrawList::DamageDetail damageDetail_;        // scratch of finishRecording
+    std::vector<Rect> staleRects_, freshRects_;  // scratch of drawUnderlaid
+    std::uint64_t underlayGeneration_ = 0;       // ScaledPicture::generation() the underlay was drawn with
     std::vector<Rect> areas_;
     bool hasFrameArea_ = false;  // a partial frame: everything is clipped to frameArea_
     Rect frameArea_;

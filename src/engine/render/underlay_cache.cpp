@@ -71,7 +71,7 @@ Rect UnderlayCache::snap(const Rect& area) const {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-void UnderlayCache::staleRects(const Rect& area, std::vector<Rect>& out) const {
+void UnderlayCache::tileRects(const Rect& area, bool fresh, std::vector<Rect>& out) const {
     out.clear();
     int tx0, ty0, tx1, ty1;
     if (!tiles(area, tx0, ty0, tx1, ty1)) return;
@@ -80,18 +80,18 @@ void UnderlayCache::staleRects(const Rect& area, std::vector<Rect>& out) const {
         const float px1 = float(std::min(width_, x1 * kTile)), py1 = float(std::min(height_, y1 * kTile));
         return Rect(px0, py0, px1 - px0, py1 - py0);
     };
-    // Runs of stale tiles row by row; a run the same as one ending on the
+    // Runs of such tiles row by row; a run the same as one ending on the
     // row above grows that one.
     std::vector<std::size_t> above, row;
     for (int ty = ty0; ty < ty1; ++ty) {
         row.clear();
         for (int tx = tx0; tx < tx1;) {
-            if (fresh_[std::size_t(ty * tilesX_ + tx)]) {
+            if (bool(fresh_[std::size_t(ty * tilesX_ + tx)]) != fresh) {
                 ++tx;
                 continue;
             }
             int end = tx;
-            while (end < tx1 && !fresh_[std::size_t(ty * tilesX_ + end)]) ++end;
+            while (end < tx1 && bool(fresh_[std::size_t(ty * tilesX_ + end)]) == fresh) ++end;
             const Rect run = tileRect(tx, ty, end, ty + 1);
             std::size_t into = out.size();
             for (std::size_t i : above)

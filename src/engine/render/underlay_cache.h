@@ -43,13 +43,15 @@ public:
     bool isFresh(const Rect& area) const;
     // area grown to whole tiles (within the output).
     Rect snap(const Rect& area) const;
-    // The stale tiles of area (snapped), as few rectangles of whole tiles.
-    void staleRects(const Rect& area, std::vector<Rect>& out) const;
+    // The stale (or fresh) tiles of area (snapped), as few rectangles of whole tiles.
+    void staleRects(const Rect& area, std::vector<Rect>& out) const { tileRects(area, false, out); }
+    void freshRects(const Rect& area, std::vector<Rect>& out) const { tileRects(area, true, out); }
     // area (snapped) was drawn in full and saved.
     void markFresh(const Rect& area);
     void markAllFresh();
 
 private:
+    void tileRects(const Rect& area, bool fresh, std::vector<Rect>& out) const;
     // Tiles touched by area: [tx0, tx1) × [ty0, ty1); false when none.
     bool tiles(const Rect& area, int& tx0, int& ty0, int& tx1, int& ty1) const;
 
