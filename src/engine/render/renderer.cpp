@@ -254,7 +254,8 @@ bool Renderer::finishRecording(const Color4B& clear) {
 
 Rect Renderer::drawUnderlaid(const Rect& area, const Color4B& clear) {
     const std::size_t depth = underlay_.depth();
-    const Rect full = underlay_.snap(area);
+    // Grown to whole tiles only where some must be drawn again and kept.
+    const Rect full = underlay_.isFresh(area) ? area : underlay_.snap(area);
     if (full.size.width >= float(getOutputWidth()) && full.size.height >= float(getOutputHeight()))
         shown_.callBounds(*this, callBounds_);
     outH_ = getOutputHeight();
@@ -265,7 +266,9 @@ Rect Renderer::drawUnderlaid(const Rect& area, const Color4B& clear) {
     underlay_.freshRects(full, freshRects_);
     underlay_.staleRects(full, staleRects_);
     float freshPixels = 0;
-    for (const Rect& f : freshRects_) {
+    for (const Rect& tiles : freshRects_) {
+        const Rect f = tiles.intersection(full);  // whole tiles may reach past an unsnapped box
+        if (f.size.width <= 0 || f.size.height <= 0) continue;
         backend_->restoreUnderlay(f);
         freshPixels += f.size.width * f.size.height;
     }
