@@ -89,3 +89,35 @@ TEST_F(PreparedCopies, ADrawBeforeTheWorkerMakesThePreparedCopyItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The roundings a picture did not come to are given back when it is
+// prepared again (the next game), and are not made again for it.
+TEST_F(PreparedCopies, TheRoundingsNotDrawnAreGivenBack) {
+    Scene* scene = runScene();
+    frames(1);
+    Texture2D* panel = solidTexture("prep-rest", Color4B(20, 90, 200, 255), 400, 300);
+    panel->prepareScaledCopies(400 * 0.7013f, 300 * 0.7013f);  // 280.5 × 210.4: four roundings
+    drainWorker();
+    Sprite* s = Sprite::createWithTexture(panel);
+    s->setScale(0.7013f);
+    s->setPosition(100.2f, 320.2f);  // rests on one of them
+    scene->addChild(s);
+    ScaledPicture& copies = panel->scaledPicture();
+    auto held = [&] {
+        int n = 0;
+        for (int w : {280, 281})
+            for (int h : {210, 211}) n += copies.has(0, 0, 400, 300, w, h);
+        return n;
+    };
+    frames(2);
+    EXPECT_EQ(held(), 4);
+    panel->prepareScaledCopies(400 * 0.7013f, 300 * 0.7013f);  // the next game asks again
+    EXPECT_EQ(held(), 1);
+    s->setPosition(100.7f, 320.7f);  // the rounding given back is made when drawn, as any new size
+    frames(3);
+    EXPECT_EQ(pixelAt(100.7f, 320.7f), Color4B(20, 90, 200, 255));
+}
+
+}  // namespace

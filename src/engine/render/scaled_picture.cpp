@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -155,13 +156,13 @@ ScaledPicture::Entry& ScaledPicture::entryFor(const Key& key, std::uint64_t fram
     for (Entry& e : entries_)
         if (e.key == key) return e;
     if (entries_.size() < kEntries) {
-        entries_.push_back(Entry{key, {}, uses_, frame, nullptr});
+        entries_.push_back(Entry{key, {}, uses_, frame, nullptr, false, 0});
         return entries_.back();
     }
     Entry& oldest = *std::min_element(entries_.begin(), entries_.end(),
                                       [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
     if (!oldest.copy.pixels.empty()) ++g_generation;
-    oldest = Entry{key, {}, uses_, frame, nullptr};
+    oldest = Entry{key, {}, uses_, frame, nullptr, false, 0};
     return oldest;
 }
 
@@ -177,7 +178,10 @@ ScaledPicture::Found ScaledPicture::find(int texW, int texH, int x, int y, int w
             const bool steady = frame == 0 || e.lastFrame + 1 >= frame;
             e.lastFrame = frame;
             settle(e);
-            if (!e.copy.pixels.empty()) return {&e.copy, false};
+            if (!e.copy.pixels.empty()) {
+                if (frame && !e.firstDrawn) e.firstDrawn = frame;
+                return {&e.copy, false};
+            }
             return {nullptr, steady};
         }
     }
@@ -196,12 +200,37 @@ ScaledPicture::Source ScaledPicture::copyRect(const std::uint32_t* pixels, int t
     return rect;
 }
 
+void ScaledPicture::dropUnusedRoundings(int x, int y, int w, int h, int outW, int outH) {
+    if (!hasNear(x, y, w, h, outW, outH)) return;  // none drawn yet: all may still be needed
+    for (Entry& e : entries_) {
+        const Key& k = e.key;
+        if (!e.prepared || e.firstDrawn || k.x != x || k.y != y || k.w != w || k.h != h ||
+            std::abs(k.outW - outW) > 1 || std::abs(k.outH - outH) > 1)
+            continue;
+        if (!e.copy.pixels.empty()) ++g_generation;
+        e.copy = Copy{};
+        e.pending.reset();
+        e.prepared = false;
+    }
+}
+
+bool ScaledPicture::hasNear(int x, int y, int w, int h, int outW, int outH) const {
+    for (const Entry& e : entries_) {
+        const Key& k = e.key;
+        if (k.x == x && k.y == y && k.w == w && k.h == h && std::abs(k.outW - outW) <= 1 &&
+            std::abs(k.outH - outH) <= 1 && e.firstDrawn && (!e.copy.pixels.empty() || e.pending))
+            return true;
+    }
+    return false;
+}
+
 bool ScaledPicture::wants(int texW, int texH, int x, int y, int w, int h, int outW, int outH) const {
     if (outW <= 0 || outH <= 0 || std::int64_t(outW) * outH < kMinPixels) return false;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texW || y + h > texH) return false;
     if (outW == w && outH == h) return false;                    // drawn one to one: no copy
     if (std::int64_t(w) * h < kMinPreparedPixels) return false;  // quick enough to make when first drawn
-    return !has(x, y, w, h, outW, outH);
+    // A size drawn before, one pixel off: the picture has come to rest there.
+    return !has(x, y, w, h, outW, outH) && !hasNear(x, y, w, h, outW, outH);
 }
 
 void ScaledPicture::prepare(const Source& source, int texW, int texH, int x, int y, int w, int h, int outW,
@@ -219,6 +248,7 @@ void ScaledPicture::prepare(const Source& source, int texW, int texH, int x, int
     pending->outH = outH;
     pending->source = source;
     e.pending = pending;
+    e.prepared = true;
     if (run) run([pending] { pending->finish(); });
 }
 

@@ -57,7 +57,13 @@ public:
     // picture looks the same whoever makes it, whenever.
     void prepare(const Source& source, int texW, int texH, int x, int y, int w, int h, int outW, int outH,
                  const std::function<void(std::function<void()>)>& run);
-    // Whether prepare would make a copy for this size (it is large, not yet had).
+    // Once a copy of (x, y, w, h) within a pixel of (outW, outH) has been
+    // drawn, the prepared ones near it never drawn are dropped: the
+    // roundings the picture did not come to (asked again, as by the next
+    // game's prefetch, they are not made again).
+    void dropUnusedRoundings(int x, int y, int w, int h, int outW, int outH);
+    // Whether prepare would make a copy for this size (it is large, not yet
+    // had, and no copy near it has been drawn).
     bool wants(int texW, int texH, int x, int y, int w, int h, int outW, int outH) const;
     // Copies made or being made for (x, y, w, h) at (outW, outH).
     bool has(int x, int y, int w, int h, int outW, int outH) const;
@@ -97,7 +103,11 @@ private:
         std::uint64_t lastUse = 0;
         std::uint64_t lastFrame = 0;       // frame of the last request
         std::shared_ptr<Pending> pending;  // being made ahead (copy empty until it is taken)
+        bool prepared = false;             // made ahead, for one of the roundings of a size
+        std::uint64_t firstDrawn = 0;      // frame its copy was first drawn (0: never)
     };
+    // A copy of (x, y, w, h) within a pixel of (outW, outH) has been drawn.
+    bool hasNear(int x, int y, int w, int h, int outW, int outH) const;
     // The entry for key (made, giving way to the least recently used).
     Entry& entryFor(const Key& key, std::uint64_t frame);
     // Takes a prepared copy into e once it is made (waiting for it).

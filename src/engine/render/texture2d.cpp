@@ -176,7 +176,10 @@ void Texture2D::prepareScaledCopies(int x, int y, int w, int h, float widthPx, f
     const int outHs[2] = {int(std::floor(heightPx)), int(std::ceil(heightPx))};
     bool wanted = false;
     for (int outW : outWs)
-        for (int outH : outHs) wanted = wanted || scaled_.wants(storedW_, storedH_, x, y, w, h, outW, outH);
+        for (int outH : outHs) {
+            scaled_.dropUnusedRoundings(x, y, w, h, outW, outH);
+            wanted = wanted || scaled_.wants(storedW_, storedH_, x, y, w, h, outW, outH);
+        }
     if (!wanted) return;  // before the pixels: a dropped CPU copy is not read again for nothing
     const std::uint32_t* pixels = getCpuPixels();
     if (!pixels) return;
