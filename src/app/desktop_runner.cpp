@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/content_root.h"
+#include "app/idle_wake.h"
 #include "app/input_session.h"
 #include "app/renderer_choice.h"
 #include "app/start_scene.h"
@@ -41,6 +42,7 @@ constexpr float kDesignWidth = 1000;
 constexpr float kDesignHeight = 1800;
 constexpr double kFrameInterval = 1.0 / 60;
 constexpr float kLongestStep = 0.1f;  // seconds; a stall is not replayed as one huge step
+constexpr double kLongestIdle = 60;   // seconds; the most a still scene sleeps between steps
 
 // Traces for the window figures (bench/window_figures.sh), with
 // GLIMMORA_TRACE_FRAMES set: the wall-clock time of the first presented
@@ -319,8 +321,14 @@ int runWindow(const Options& o, InputSession& session) {
     if (!session.replaying()) engine::openGameControllers();
 
     const long limit = session.replaying() ? session.frameLimit(o.frames) : o.frames;
+    // A live run with nothing due sleeps until its next change (scripted and
+    // recorded runs, and runs of a set number of frames, step every frame).
+    const bool mayIdle = !session.active() && limit < 0;
+    IdleWake wake;
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 wakeAt = 0;  // counter value to sleep to; 0: the next frame as usual
+    float slept = 0;    // seconds the loop meant to sleep before this step
     int frames = 0;
     while (!d->isEnded() && (limit < 0 || frames < limit)) {
         if (StopSignals::requested()) {
@@ -329,6 +337,8 @@ int runWindow(const Options& o, InputSession& session) {
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            wakeAt = 0;  // input, or work posted from another thread: step now
+            if (wake.owns(e)) continue;
             if (e.type == SDL_QUIT) d->end();
             if (keeper.takeEvent(e)) continue;          // F11, Alt+Enter
             if (!session.takeWindowEvent(e)) continue;  // a replay's input comes from its script
@@ -343,11 +353,21 @@ int runWindow(const Options& o, InputSession& session) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
+        if (wakeAt) {
+            const Uint64 counter = SDL_GetPerformanceCounter();
+            if (counter < wakeAt && !d->isEnded()) {
+                wake.sleep(double(wakeAt - counter) / freq);
+                continue;  // back to the events: input wakes the loop at once
+            }
+            wakeAt = 0;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         // Recorded and replayed runs step 1/60 s, so both see the same frames.
+        // A planned sleep is stepped whole; beyond it a stall is cut short.
         const float dt = session.active() ? float(kFrameInterval)
-                                          : std::min(float(double(now - last) / freq), kLongestStep);
+                                          : std::min(float(double(now - last) / freq), kLongestStep + slept);
         last = now;
+        slept = 0;
         if (session.active()) {
             session.step(dt);
             session.afterFrame();
@@ -357,9 +377,19 @@ int runWindow(const Options& o, InputSession& session) {
             d->step(dt);
         if (d->lastStepPresented()) traceFirstFrame(d->getRenderer());
         ++frames;
-        // Without vsync (or when nothing was presented), hold the frame rate near the interval.
         const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-        const double wait = d->getAnimationInterval() - spent;
+        const double interval = d->getAnimationInterval();
+        if (mayIdle && d->isAnimating()) {
+            const double due = d->nextChangeDue();
+            if (due > interval) {
+                // Nothing changes before then: sleep to it instead of waking each frame.
+                slept = float(std::min(due, kLongestIdle));
+                wakeAt = now + Uint64(double(slept) * freq);
+                continue;
+            }
+        }
+        // Without vsync (or when nothing was presented), hold the frame rate near the interval.
+        const double wait = interval - spent;
         if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000));
     }
     session.finish();

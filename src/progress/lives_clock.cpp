@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <limits>
 
 #include "engine/platform/user_store.h"
 #include "model/game_config.h"
@@ -79,6 +80,14 @@ void LivesClock::tick(TimeHelper* clock) {
     creditOverdue(-rem);
     writeLife();
     clock->reset();
+}
+
+float LivesClock::secondsToNextTick(const TimeHelper* clock) {
+    if (GameConfig::CURRENT_LIFE >= GameConfig::MAX_LIFE) return std::numeric_limits<float>::infinity();
+    // The countdown drops as the span passes a whole second; a little after,
+    // so the tick taken then sees it.
+    const int intoSecond = clock->getSpanTime() % 1000;
+    return float(1000 - intoSecond + 2) / 1000.0f;
 }
 
 void LivesClock::saveOnLeave(TimeHelper* clock) {

@@ -21,6 +21,10 @@ public:
     static void catchUpForPlay(TimeHelper* clock);
     // Every frame while the scene runs: counts down and adds a life when one is due.
     static void tick(TimeHelper* clock);
+    // Seconds until tick() next changes anything: the next whole second of
+    // the countdown; infinity while the lives are full (only a step's own
+    // work takes one away).
+    static float secondsToNextTick(const TimeHelper* clock);
 
     // A button is about to switch scenes: stores the stamp (and the countdown with it).
     static void saveOnLeave(TimeHelper* clock);

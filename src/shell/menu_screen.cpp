@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "audio/audio_start.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
 #include "engine/render/sprite.h"
 #include "engine/text/label.h"
 #include "host/ads_manager.h"
@@ -99,6 +101,11 @@ bool MenuScreen::init() {
     timeHelper->retain();
     LivesClock::catchUpForMenu(timeHelper);
     schedule([this](float) { LivesClock::tick(timeHelper); }, LivesClock::MENU_TICK_KEY);
+    // The menu's own schedules say when they next change something, so a
+    // still menu is not stepped every frame.
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->setDue(LivesClock::MENU_TICK_KEY, this,
+                      [this] { return LivesClock::secondsToNextTick(timeHelper); });
 
     // The audio and the hidden settings panel are made ready once the first
     // frame is out: preloading every effect and decoding the panel's board
@@ -196,6 +203,10 @@ void MenuScreen::buildButtons() {
     lifeLabel->setPosition(290, 82);
     labelHolder->addChild(lifeLabel);
     lifeLabel->schedule([this](float) { lifeLabel->setString(LivesText::lives()); }, LIFE_KEY);
+    // The labels show what the tick and the other work of a step change.
+    constexpr float never = std::numeric_limits<float>::infinity();
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->setDue(LIFE_KEY, lifeLabel, [] { return never; });
 
     timeLabel = engine::Label::createWithTTF("0:00", "fonts/COOKIES.TTF", 50);
     timeLabel->setTextColor({255, 255, 255, 255});
@@ -209,6 +220,7 @@ void MenuScreen::buildButtons() {
     };
     refreshTime(0);  // right from the first frame
     timeLabel->schedule(refreshTime, TIME_KEY);
+    scheduler->setDue(TIME_KEY, timeLabel, [] { return never; });
 
     if (settingButton) addChild(settingButton);
     if (inviteButton) addChild(inviteButton);

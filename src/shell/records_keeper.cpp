@@ -1,5 +1,7 @@
 #include "shell/records_keeper.h"
 
+#include <limits>
+
 #include "board_view/block_board.h"
 #include "engine/core/director.h"
 #include "engine/core/scheduler.h"
@@ -17,6 +19,9 @@ void RecordsKeeper::install() {
     engine::Scheduler* s = engine::Director::getInstance()->getScheduler();
     s->unschedule(SCHEDULE_KEY, keeper);
     s->schedule([keeper](float dt) { keeper->observe(dt); }, keeper, 0, false, SCHEDULE_KEY);
+    // Only a play scene has anything to count; out of one the frames may sleep.
+    s->setDue(SCHEDULE_KEY, keeper,
+              [] { return PlayScreen::findRunning() ? 0.0f : std::numeric_limits<float>::infinity(); });
 }
 
 void RecordsKeeper::observe(float dt) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "audio/audio_manager.h"
 #include "engine/core/director.h"
@@ -116,11 +117,17 @@ SavesState openSaves() {
     // rather than waited for within one.
     // (The director runs copies of its pollers, so the count lives outside.)
     static int frames = 0;
-    engine::Director::getInstance()->addFramePoller(kPollerKey, [] {
-        showPendingToast();
-        if (++frames % kRetryEveryFrames == 0)
-            engine::UserStore::getInstance().flush();  // cheap when all is saved
-    });
+    engine::Director::getInstance()->addFramePoller(
+        kPollerKey,
+        [] {
+            showPendingToast();
+            if (++frames % kRetryEveryFrames == 0)
+                engine::UserStore::getInstance().flush();  // cheap when all is saved
+        },
+        [] {  // with nothing to show or save, the frames may sleep
+            const bool busy = !pendingToast().empty() || engine::UserStore::getInstance().unsavedCount() > 0;
+            return busy ? 0.0f : std::numeric_limits<float>::infinity();
+        });
     return state;
 }
 

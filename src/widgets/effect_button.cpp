@@ -30,6 +30,36 @@ engine::Vec2 breathAt(float t) {
     }
 }
 
+// Seconds from t into the cycle until the breathing, held to whole pixels
+// of an image of widthPx × heightPx at scale 1, next shows a different
+// size. Each step moves one side linearly: x grows in the second step and
+// shrinks in the fourth, y grows in the first and shrinks in the third; its
+// growth shows round(pixels) pixels, so it changes as pixels pass m ± 0.5.
+float nextPixelChange(float t, float widthPx, float heightPx) {
+    if (!(widthPx >= 1.0f) || !(heightPx >= 1.0f)) return 0;  // not held to pixels: moves every frame
+    const double grown = kBreathScale - 1.0;
+    const int now = std::min(3, int(t / kBreathStep));
+    for (int i = 0; i <= 4; ++i) {
+        const int part = (now + i) % 4;
+        const bool alongX = part % 2 == 1, growing = part < 2;
+        const double span = grown * (alongX ? widthPx : heightPx);  // pixels the side moves in the step
+        const double k0 = i == 0 ? std::clamp(double(t) / kBreathStep - now, 0.0, 1.0) : 0.0;
+        const double shown = std::round(span * (growing ? k0 : 1.0 - k0));
+        double k = 2;  // where the shown pixels change, as progress through the step
+        if (growing) {
+            k = (shown + 0.5) / span;
+        } else if (shown > 0) {
+            k = 1.0 - (shown - 0.5) / span;
+        }
+        if (k <= 1.0) {
+            // A little past the crossing, so the step taken then shows it.
+            const double at = (now + i + std::max(k, k0)) * kBreathStep - t + 0.0005;
+            return float(std::max(0.0, at));
+        }
+    }
+    return 0;  // not reached: a whole cycle moves each side
+}
+
 // scale, moved to the nearest one at which growth over 1 is a whole number
 // of pixels of an extent of sizePx pixels at scale 1.
 float wholePixelScale(float scale, float sizePx) {
@@ -77,11 +107,13 @@ void EffectButton::update(float dt) {
     const engine::Transform world = getNodeToWorldTransform();
     const float pixels = engine::Director::getInstance()->getContentScale();
     const engine::Size& size = image->getContentSize();
-    const float widthPx = size.width * std::hypot(world.a, world.b) * pixels;
-    const float heightPx = size.height * std::hypot(world.c, world.d) * pixels;
+    widthPx = size.width * std::hypot(world.a, world.b) * pixels;
+    heightPx = size.height * std::hypot(world.c, world.d) * pixels;
     image->setScaleX(wholePixelScale(breath.x, widthPx));
     image->setScaleY(wholePixelScale(breath.y, heightPx));
 }
+
+float EffectButton::updateDueIn() const { return nextPixelChange(breathTime, widthPx, heightPx); }
 
 void EffectButton::scaleTo(float scale) {
     stopAllActions();

@@ -24,6 +24,8 @@ public:
     engine::ui::ImageView* getImage() const { return image; }
 
     void update(float dt) override;
+    // Until the breathing next moves the image by a pixel.
+    float updateDueIn() const override;
 
 protected:
     EffectButton() = default;
@@ -37,4 +39,6 @@ private:
     Callback callback;
     bool pressed = false;
     float breathTime = 0;  // seconds into the breathing cycle
+    float widthPx = 0;     // the image's output pixels at scale 1, as the last update saw them
+    float heightPx = 0;
 };

@@ -1,5 +1,7 @@
 #include "widgets/game_custom_button.h"
 
+#include <limits>
+
 #include "engine/actions/interval_actions.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
@@ -83,4 +85,9 @@ void GameCustomButton::activate() {
 
 void GameCustomButton::update(float dt) {
     if (isSelected() && holdCallback && callbacksEnabled) holdCallback(this, dt);
+}
+
+float GameCustomButton::updateDueIn() const {
+    if (isSelected() && holdCallback && callbacksEnabled) return 0;
+    return std::numeric_limits<float>::infinity();  // a touch (a step's own work) selects it
 }

@@ -36,6 +36,8 @@ public:
     // callback: for a control driven from elsewhere, such as a key.
     virtual void showPressed();
     void update(float dt) override;
+    // Due every frame only while held with a hold callback to run.
+    float updateDueIn() const override;
 
     bool callbacksEnabled = true;  // gates the press and hold callbacks, not activation
     HoldCallback holdCallback;

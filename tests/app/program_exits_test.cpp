@@ -455,4 +455,48 @@ TEST_F(ProgramTest, AStopSignalClosesAWindowRunInOrder) {
     EXPECT_NE(readFile(script).find("\nend "), std::string::npos);
 }
 
+// A window left alone sleeps until its next change instead of waking every
+// frame, and a stop signal still ends it at once. Counts, not times: "N
+// frames stepped, M presented" from the frame trace.
+TEST_F(ProgramTest, AStillWindowSleepsUntilItsNextChange) {
+    Xvfb x;
+    if (x.display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int mostStepped;    // in about 1.5 s; a loop waking every frame steps some 90
+        int mostUnchanged;  // steps that presented nothing: wake-ups for no change
+    };
+    const Case cases[] = {
+        {"a still gallery page", {"--gallery-page", "4"}, 20, 20},
+        {"the main menu, its buttons breathing", {}, 1000, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<EnvChange> env = baseEnv();
+        const std::vector<EnvChange> display = x.env();
+        env.insert(env.end(), display.begin(), display.end());
+        env.push_back({"GLIMMORA_TRACE_FRAMES", std::string("1")});
+        std::vector<std::string> args = {"--window", "480x640", "--data-dir", (dir / "saves").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Process p(dir, args, env);
+        ASSERT_TRUE(
+            waitFor([&] { return readFile(dir / "stderr.txt").find("first frame") != std::string::npos; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::kill(p.pid(), SIGTERM);
+        const Exit w = p.wait(std::chrono::seconds(10));
+        EXPECT_EQ(w.status, 0) << w.err;
+        unsigned long stepped = 0, presented = 0;
+        const auto at = w.err.find("glimmora: ");
+        ASSERT_NE(w.err.find(" frames stepped, "), std::string::npos) << w.err;
+        for (std::size_t i = at; i != std::string::npos; i = w.err.find("glimmora: ", i + 1))
+            if (std::sscanf(w.err.c_str() + i, "glimmora: %lu frames stepped, %lu presented", &stepped,
+                            &presented) == 2)
+                break;
+        EXPECT_GT(stepped, 0u);
+        EXPECT_LE(stepped, (unsigned long)c.mostStepped) << w.err;
+        EXPECT_LE(stepped - presented, (unsigned long)c.mostUnchanged) << w.err;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/ui/image_view.h"
 #include "widget_fixture.h"
@@ -86,6 +87,42 @@ TEST_F(EffectButtonTest, PresentsOnlyFramesWhoseBreathMovesAPixel) {
     // 2.5 and 5 pixels of growth over 12 frames a step: 30 pixel steps at most.
     EXPECT_GT(presented, 0);
     EXPECT_LE(presented, 30);
+}
+
+// The window loop sleeps to the breathing's next whole-pixel step: nothing
+// moves before it, the step taken then shows a move, and stepping from one
+// to the next sees every size that fine frames see.
+TEST_F(EffectButtonTest, SaysWhenItsBreathNextMovesAPixel) {
+    auto scales = [](engine::Node* image) { return engine::Vec2(image->getScaleX(), image->getScaleY()); };
+    // Reference: the sizes shown over two cycles stepped every millisecond.
+    EffectButton* fine = place();
+    step(1, 0);
+    std::vector<engine::Vec2> seen{scales(fine->getImage())};
+    for (int i = 0; i < 1600; ++i) {
+        step(1, 0.001f);
+        if (scales(fine->getImage()) != seen.back()) seen.push_back(scales(fine->getImage()));
+    }
+    fine->removeFromParent();
+
+    EffectButton* button = place();
+    step(1, 0);
+    std::vector<engine::Vec2> woken{scales(button->getImage())};
+    float t = 0;
+    while (woken.size() < seen.size() && t < 2) {
+        const float due = button->updateDueIn();
+        ASSERT_GT(due, 0.001f);
+        ASSERT_LT(due, 0.8f);
+        const engine::Vec2 before = scales(button->getImage());
+        step(1, due - 0.001f);
+        EXPECT_EQ(scales(button->getImage()), before) << "moved before it was due, at " << t;
+        EXPECT_FALSE(director()->lastStepPresented());
+        step(1, 0.001f);
+        t += due;
+        EXPECT_NE(scales(button->getImage()), before) << "not moved when due, at " << t;
+        EXPECT_TRUE(director()->lastStepPresented());
+        woken.push_back(scales(button->getImage()));
+    }
+    EXPECT_EQ(woken, seen);
 }
 
 TEST_F(EffectButtonTest, PressShrinksAndDraggingOffAndBackToggles) {

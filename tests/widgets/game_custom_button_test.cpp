@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/menu/menu.h"
@@ -209,6 +210,19 @@ TEST_F(ButtonTest, EnlargedTouchAreaKeepsTheImageWhereTheAnchorPutsIt) {
 
 TEST_F(ButtonTest, RefusesAMissingImage) {
     EXPECT_EQ(GameCustomButton::create(nullptr, nullptr, nullptr, nullptr, nullptr, 1.0f, false), nullptr);
+}
+
+// A button at rest asks for no frames; held, its hold callback needs every one.
+TEST_F(ButtonTest, IsDueEveryFrameOnlyWhileHeld) {
+    MyButton* button = place<MyButton>(1.0f, false);
+    EXPECT_EQ(button->updateDueIn(), std::numeric_limits<float>::infinity());
+    const int finger = down(kCentre);
+    EXPECT_EQ(button->updateDueIn(), 0);
+    button->callbacksEnabled = false;
+    EXPECT_EQ(button->updateDueIn(), std::numeric_limits<float>::infinity()) << "nothing to call";
+    button->callbacksEnabled = true;
+    up(finger, kCentre);
+    EXPECT_EQ(button->updateDueIn(), std::numeric_limits<float>::infinity());
 }
 
 }  // namespace

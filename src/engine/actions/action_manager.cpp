@@ -105,6 +105,15 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
+bool ActionManager::hasActiveActions() const {
+    for (const Entry* e : entries_) {
+        if (!e->target || e->paused) continue;
+        for (const Action* a : e->actions)
+            if (a) return true;
+    }
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Entry* e = find(target)) e->paused = true;
 }

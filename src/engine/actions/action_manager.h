@@ -29,6 +29,9 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfRunningActions() const;
+    // Whether any action of a target that is not paused still runs (the next
+    // frame may then look different).
+    bool hasActiveActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

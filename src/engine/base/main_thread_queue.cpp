@@ -11,8 +11,18 @@ MainThreadQueue& MainThreadQueue::getInstance() {
 
 void MainThreadQueue::post(std::function<void()> fn) {
     if (!fn) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(fn));
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
+void MainThreadQueue::setWakeHook(std::function<void()> hook) {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(fn));
+    wake_ = std::move(hook);
 }
 
 std::size_t MainThreadQueue::drain() {

@@ -18,10 +18,14 @@ public:
     // the next call). Main thread only. Returns how many ran.
     std::size_t drain();
     std::size_t pending() const;
+    // Called (on the posting thread, after the post) by every post: a loop
+    // asleep until its next frame is woken by it. Empty: none.
+    void setWakeHook(std::function<void()> hook);
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
+    std::function<void()> wake_;
 };
 
 }  // namespace engine

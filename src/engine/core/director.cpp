@@ -1,6 +1,7 @@
 #include "engine/core/director.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/actions/action_manager.h"
 #include "engine/base/autorelease_pool.h"
@@ -128,7 +129,7 @@ void Director::step(float dt) {
     }
     MainThreadQueue::getInstance().drain();
     const auto pollers = pollers_;
-    for (const auto& p : pollers) p.second();
+    for (const auto& p : pollers) p.fn();
     if (profile) phase(&FrameProfile::queueNs);
     scheduler_->update(dt);
     if (profile) phase(&FrameProfile::updateNs);
@@ -166,13 +167,25 @@ void Director::step(float dt) {
     ++frames_;
 }
 
-void Director::addFramePoller(const std::string& key, std::function<void()> fn) {
+void Director::addFramePoller(const std::string& key, std::function<void()> fn, std::function<float()> due) {
     removeFramePoller(key);
-    if (fn) pollers_.emplace_back(key, std::move(fn));
+    if (fn) pollers_.push_back({key, std::move(fn), std::move(due)});
 }
 
 void Director::removeFramePoller(const std::string& key) {
-    std::erase_if(pollers_, [&](const auto& p) { return p.first == key; });
+    std::erase_if(pollers_, [&](const auto& p) { return p.key == key; });
+}
+
+float Director::nextChangeDue() const {
+    if (renderer_ && renderer_->redrawPending()) return 0;
+    if (MainThreadQueue::getInstance().pending() > 0) return 0;
+    if (actions_->hasActiveActions()) return 0;
+    float next = std::numeric_limits<float>::infinity();
+    for (const auto& p : pollers_) {
+        if (!p.due) return 0;
+        next = std::min(next, std::max(0.0f, p.due()));
+    }
+    return std::min(next, scheduler_->nextDue());
 }
 
 TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }

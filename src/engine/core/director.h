@@ -85,9 +85,18 @@ public:
     // While set, each step writes where its time went into profile (the
     // caller's; null: no profiling).
     void setFrameProfile(FrameProfile* profile) { profile_ = profile; }
+    // Seconds until a step may change what is shown, after this step: 0 when
+    // the next one may (actions running, posted work waiting, a redraw asked
+    // for, an update, schedule or poller due every frame), infinity when
+    // nothing is known to come (only input or posted work would change the
+    // picture). The window loop sleeps until then and wakes at input.
+    float nextChangeDue() const;
 
-    // Runs every frame after the main-thread queue (the HTTP client polls here).
-    void addFramePoller(const std::string& key, std::function<void()> fn);
+    // Runs every frame after the main-thread queue (the HTTP client polls
+    // here). due, when given, says how long the poller may go without
+    // running (infinity: while it has nothing to do); without it the poller
+    // is due every frame.
+    void addFramePoller(const std::string& key, std::function<void()> fn, std::function<float()> due = {});
     void removeFramePoller(const std::string& key);
 
     // Services; they live as long as the director.
@@ -137,7 +146,12 @@ private:
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<EventDispatcher> events_;
     std::unique_ptr<Renderer> renderer_;
-    std::vector<std::pair<std::string, std::function<void()>>> pollers_;
+    struct Poller {
+        std::string key;
+        std::function<void()> fn;
+        std::function<float()> due;
+    };
+    std::vector<Poller> pollers_;
 };
 
 }  // namespace engine

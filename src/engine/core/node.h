@@ -169,6 +169,10 @@ public:
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     virtual void update(float dt);
+    // Seconds until update() next needs to run for what the node shows to
+    // change; 0 (the default): every frame. A node that says more must take
+    // that time as one large dt. Lets the window loop sleep between changes.
+    virtual float updateDueIn() const { return 0; }
     // Keyed schedules: every frame (interval 0) or every interval seconds,
     // repeat extra times after the first (or for ever), after a delay.
     // Scheduling an existing key replaces its interval and function.

@@ -1,6 +1,7 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/main_thread.h"
 #include "engine/core/node.h"
@@ -18,6 +19,7 @@ struct Scheduler::Timer {
     float elapsed = 0;
     bool waitingDelay = false;
     bool removed = false;
+    DueFunc due;  // empty: by its interval
 };
 
 struct Scheduler::UpdateEntry {
@@ -49,6 +51,7 @@ void Scheduler::schedule(const Callback& fn, void* target, float interval, unsig
             t->waitingDelay = delay > 0;
             t->runs = 0;
             t->elapsed = 0;
+            t->due = nullptr;
             return;
         }
     }
@@ -63,12 +66,43 @@ void Scheduler::schedule(const Callback& fn, void* target, float interval, unsig
     timers_.push_back(std::move(t));
 }
 
+void Scheduler::setDue(const std::string& key, void* target, const DueFunc& due) {
+    for (auto& t : timers_)
+        if (!t->removed && t->target == target && t->key == key) t->due = due;
+}
+
+float Scheduler::nextDue() const {
+    constexpr float never = std::numeric_limits<float>::infinity();
+    if (!(timeScale_ > 0)) return never;
+    float next = never;
+    for (const auto& u : updates_) {
+        if (u->removed || isTargetPaused(u->node)) continue;
+        next = std::min(next, std::max(0.0f, u->node->updateDueIn()));
+        if (next <= 0) return 0;
+    }
+    for (const auto& t : timers_) {
+        if (t->removed || isTargetPaused(t->target)) continue;
+        float left;
+        if (t->waitingDelay) {
+            left = t->delay - t->elapsed;
+        } else if (t->due) {
+            left = t->due();
+        } else {
+            left = t->interval - t->elapsed;
+        }
+        next = std::min(next, std::max(0.0f, left));
+        if (next <= 0) return 0;
+    }
+    return next / timeScale_;
+}
+
 void Scheduler::unschedule(const std::string& key, void* target) {
     assertMainThread("Scheduler::unschedule");
     for (auto& t : timers_) {
         if (!t->removed && t->target == target && t->key == key) {
             t->removed = true;
             t->fn = nullptr;  // drops captured state now
+            t->due = nullptr;
         }
     }
     if (!updating_) std::erase_if(timers_, [](const auto& t) { return t->removed; });
@@ -80,6 +114,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         if (!t->removed && t->target == target) {
             t->removed = true;
             t->fn = nullptr;
+            t->due = nullptr;
             any = true;
         }
     }
@@ -152,6 +187,7 @@ void Scheduler::unscheduleAll() {
     for (auto& t : timers_) {
         t->removed = true;
         t->fn = nullptr;
+        t->due = nullptr;
     }
     for (auto& u : updates_) u->removed = true;
     paused_.clear();
@@ -223,6 +259,7 @@ void Scheduler::update(float dt) {
         if (last) {
             t->removed = true;
             t->fn = nullptr;
+            t->due = nullptr;
         }
         if (fn) fn(fireDt);
     }

@@ -37,6 +37,13 @@ public:
     void unschedule(const std::string& key, void* target);
     void unscheduleAllForTarget(void* target);
     bool isScheduled(const std::string& key, void* target) const;
+    // How long the schedule (target, key) may go without its callback
+    // running (infinity: it only follows what other work changes, so any
+    // frame stepped for another cause is soon enough). Without one, an
+    // every-frame schedule is due every frame. Its callback is then given the
+    // time since it last ran, as for any every-frame schedule.
+    using DueFunc = std::function<float()>;
+    void setDue(const std::string& key, void* target, const DueFunc& due);
 
     // node->update(dt) every frame.
     void scheduleUpdate(Node* node, int priority, bool paused);
@@ -55,6 +62,12 @@ public:
     float getTimeScale() const { return timeScale_; }
 
     void update(float dt);
+
+    // Seconds until an update or schedule of a target that is not paused
+    // next needs to run: 0 while any runs every frame without saying
+    // otherwise (Node::updateDueIn, setDue), the time left of interval and
+    // delayed schedules, infinity when nothing is due. In unscaled seconds.
+    float nextDue() const;
 
     // Live entries (tests and leak checks).
     std::size_t scheduleCount() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "engine/core/director.h"
@@ -125,7 +126,12 @@ HttpClient::~HttpClient() {
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
-    Director::getInstance()->addFramePoller("http", [] { HttpClient::getInstance()->poll(); });
+    Director::getInstance()->addFramePoller(
+        "http", [] { HttpClient::getInstance()->poll(); },
+        [] {  // idle between requests: only a new one (a step's work) starts it again
+            return HttpClient::getInstance()->pendingCount() > 0 ? 0.0f
+                                                                 : std::numeric_limits<float>::infinity();
+        });
     request->retain();
     auto* t = new Transfer();
     t->owner = impl_.get();

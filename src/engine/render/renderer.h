@@ -99,6 +99,7 @@ public:
     // the first time (scaled copies, both roundings) is got ready before
     // it is drawn, so the frames after it only draw.
     void prepareNextFrame() { prepareNext_ = true; }
+    bool redrawPending() const { return forceNext_; }
     // Draws the last shown frame again without presenting it (a window's
     // buffer is undefined after a present); textures gone since are skipped.
     void redrawLastFrame();
