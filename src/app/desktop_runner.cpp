@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -382,8 +383,10 @@ int runWindow(const Options& o, InputSession& session) {
         if (mayIdle && d->isAnimating()) {
             const double due = d->nextChangeDue();
             if (due > interval) {
-                // Nothing changes before then: sleep to it instead of waking each frame.
-                slept = float(std::min(due, kLongestIdle));
+                // Nothing changes before then: sleep to it instead of waking each frame,
+                // to the frame a loop waking every frame would show it in, so that
+                // changes due close together are shown together.
+                slept = float(std::min(std::ceil(due / interval - 1e-3) * interval, kLongestIdle));
                 wakeAt = now + Uint64(double(slept) * freq);
                 continue;
             }
