@@ -167,6 +167,7 @@ TEST_F(AudioEngineTest, LevelsReachTheMixer) {
 // place, playing as far as the game is concerned, and goes on when raised.
 TEST_F(AudioEngineTest, SilentMusicIsHeldUntilItCanBeHeard) {
     AudioEngine* a = AudioEngine::getInstance();
+    a->setOutputHeard(true);  // as on a real device
     a->setMusicVolume(0.0f);
     a->playBackgroundMusic("audio/music/loop.wav", true);
     EXPECT_TRUE(a->isBackgroundMusicHeld()) << "started at level 0";
@@ -181,6 +182,25 @@ TEST_F(AudioEngineTest, SilentMusicIsHeldUntilItCanBeHeard) {
     a->setMusicVolume(0.0f);
     a->setMusicVolume(1.0f);
     EXPECT_FALSE(a->isBackgroundMusicPlaying()) << "raising the level starts no stopped music";
+    a->setOutputHeard(false);
+}
+
+// SDL's dummy driver throws the sound away: its music is held at any level,
+// playing as far as the game is concerned, and goes on once a device is heard.
+TEST_F(AudioEngineTest, MusicOnADeviceNobodyHearsIsHeld) {
+    AudioEngine* a = AudioEngine::getInstance();
+    a->close();
+    ASSERT_TRUE(a->open());
+    EXPECT_FALSE(a->isOutputHeard()) << "the tests run on the dummy driver";
+    a->setMusicVolume(1.0f);
+    a->playBackgroundMusic("audio/music/loop.wav", true);
+    EXPECT_TRUE(a->isBackgroundMusicPlaying());
+    EXPECT_TRUE(a->isBackgroundMusicHeld());
+    a->setOutputHeard(true);
+    EXPECT_FALSE(a->isBackgroundMusicHeld());
+    a->setOutputHeard(false);
+    EXPECT_TRUE(a->isBackgroundMusicHeld());
+    a->stopBackgroundMusic();
 }
 
 // A driver that cannot open is told apart from a working one, for the player.

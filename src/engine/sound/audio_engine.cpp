@@ -124,6 +124,8 @@ bool AudioEngine::open() {
     int freq = 0, channels = 0;
     Uint16 format = 0;
     if (mix().QuerySpec(&freq, &format, &channels)) outputRate_ = freq;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    outputHeard_ = !driver || std::strcmp(driver, "dummy") != 0;
     open_ = true;
     return true;
 }
@@ -286,13 +288,18 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
 }
 
 void AudioEngine::holdSilentMusic() {
-    // Music at volume 0 would still be decoded every buffer: it waits paused,
-    // in its place, until it can be heard.
-    if (mixerVolume(musicVolume_) == 0) {
+    // Music at volume 0, or on a device nobody hears, would still be decoded
+    // every buffer: it waits paused, in its place, until it can be heard.
+    if (mixerVolume(musicVolume_) == 0 || !outputHeard_) {
         mix().PauseMusic();
     } else if (mix().PausedMusic()) {
         mix().ResumeMusic();
     }
+}
+
+void AudioEngine::setOutputHeard(bool heard) {
+    outputHeard_ = heard;
+    if (open_) holdSilentMusic();
 }
 
 bool AudioEngine::isBackgroundMusicHeld() const { return open_ && mix().PausedMusic() != 0; }

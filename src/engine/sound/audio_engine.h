@@ -44,8 +44,14 @@ public:
     // Halts the music; its data stays loaded.
     void stopBackgroundMusic();
     bool isBackgroundMusicPlaying() const;  // also while held at volume 0
-    // Music at volume 0 is held paused (not decoded) until the volume rises.
+    // Music nobody hears (at volume 0, or on a device that is not heard) is
+    // held paused, not decoded, until it can be heard.
     bool isBackgroundMusicHeld() const;
+    // Whether the open device is heard: SDL's "dummy" driver throws the
+    // sound away. Tests that play the part of a real device set it (until
+    // the next open()).
+    bool isOutputHeard() const { return outputHeard_; }
+    void setOutputHeard(bool heard);
 
     void preloadEffect(const std::string& path);
     // pitch 1 = as recorded (other values resample), pan -1 left .. 1 right,
@@ -93,6 +99,7 @@ private:
     bool chunkPlaying(const Mix_Chunk* chunk) const;
 
     bool open_ = false;
+    bool outputHeard_ = true;
     bool triedOpen_ = false;
     Failure failure_ = Failure::None;
     int outputRate_ = 44100;
