@@ -45,8 +45,9 @@ protected:
         EngineFixture::SetUp();
         attachRenderer(120, 160);
         scene = runScene();
-        frames(1);  // the first frame is drawn: no redraw pending
+        frames(kSettle);  // drawn, and the heap trimmed after the scene's start
     }
+    static constexpr int kSettle = 130;  // frames of 1/60 s: past the 2 s heap trim
     float due() { return director()->nextChangeDue(); }
     Scene* scene = nullptr;
 };
@@ -104,7 +105,7 @@ TEST_F(ChangeDueTest, EachCauseMakesTheNextChangeDue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene* s = runScene();
-        frames(1);
+        frames(kSettle);
         ASSERT_EQ(due(), kNever);
         c.arrange(s);
         EXPECT_FLOAT_EQ(due(), c.expected);
@@ -159,6 +160,18 @@ TEST_F(ChangeDueTest, ARescheduledKeyForgetsItsDue) {
     EXPECT_EQ(due(), kNever);
     scene->schedule([](float) {}, "label");  // replaced: every frame again
     EXPECT_EQ(due(), 0);
+}
+
+// The heap is trimmed 2 s after the frame a replaced scene went: a loop
+// asleep wakes for it.
+TEST_F(ChangeDueTest, ANewSceneIsDueForItsHeapTrim) {
+    runScene();
+    frames(1);
+    EXPECT_FLOAT_EQ(due(), 2.0f);
+    frames(1, 0.5f);
+    EXPECT_FLOAT_EQ(due(), 1.5f);
+    frames(1, due());
+    EXPECT_EQ(due(), kNever);
 }
 
 }  // namespace

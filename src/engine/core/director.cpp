@@ -42,7 +42,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     running_ = scene;
-    trimAtFrame_ = frames_ + kTrimDelayFrames;  // what building it left free goes back then
+    trimIn_ = kTrimDelay;  // what building it left free goes back then
     scene->onEnter();
     if (renderer_) renderer_->prepareNextFrame();
 }
@@ -155,10 +155,13 @@ void Director::step(float dt) {
         // What they held goes back to the system now, and once more when the
         // new scene's later pictures (decoded on the worker) are in.
         trimHeap();
-        trimAtFrame_ = frames_ + kTrimDelayFrames;
-    } else if (trimAtFrame_ != 0 && frames_ == trimAtFrame_) {
-        trimAtFrame_ = 0;
-        trimHeap();
+        trimIn_ = kTrimDelay;
+    } else if (trimIn_ >= 0) {
+        trimIn_ -= dt;
+        if (trimIn_ <= 1e-4f) {  // 120 frames of 1/60 s leave a float's rounding
+            trimIn_ = -1;
+            trimHeap();
+        }
     }
     if (profile) {
         phase(&FrameProfile::poolNs);
@@ -185,6 +188,7 @@ float Director::nextChangeDue() const {
         if (!p.due) return 0;
         next = std::min(next, std::max(0.0f, p.due()));
     }
+    if (trimIn_ >= 0) next = std::min(next, trimIn_);
     return std::min(next, scheduler_->nextDue());
 }
 
@@ -230,7 +234,7 @@ void Director::reset() {
     pollers_.clear();
     ended_ = false;
     sceneGone_ = false;
-    trimAtFrame_ = 0;
+    trimIn_ = -1;
     animating_ = true;
     frames_ = 0;
     presented_ = 0;

@@ -125,8 +125,10 @@ private:
 
     Scene* running_ = nullptr;
     bool sceneGone_ = false;  // a scene was replaced: its pictures go when it does
-    static constexpr unsigned long kTrimDelayFrames = 120;  // the second heap trim after a scene change
-    unsigned long trimAtFrame_ = 0;                         // 0: none due
+    // The second heap trim after a scene change, in seconds of stepped time
+    // (a window loop asleep between changes wakes for it).
+    static constexpr float kTrimDelay = 2.0f;
+    float trimIn_ = -1;  // seconds to the trim; negative: none due
     bool ended_ = false;
     bool animating_ = true;
     double interval_ = 1.0 / 60;
