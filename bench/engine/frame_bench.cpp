@@ -134,7 +134,7 @@ void BM_DrawRawRasterizer(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     SoftwareRasterizer raster(surface);
     // Turned quads are sampled nearest, as the engine does.
-    const RasterTexture rt{tex->getCpuPixels(), kQuad, kQuad, false};
+    const RasterTexture rt{tex->getCpuPixels(), kQuad, kQuad, false, tex->isOpaque(), tex->isBinaryAlpha()};
     const TexelRect src{0, 0, kQuad, kQuad};
     // Corners of each quad, worked out once: the arm measures drawing only.
     struct Corners {

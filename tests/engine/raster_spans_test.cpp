@@ -1,16 +1,21 @@
-// The rasteriser's runs: the SSE2 forms give exactly the pixels of the
-// portable scalar forms (which the browser build uses), on a table of
-// awkward pixels and on every run length that leaves a tail; the scalar
-// blend gives the equation's values; and an opaque picture is copied only
-// while copying and blending land the same pixels.
+// The rasteriser's runs: the SSE2 and AVX2 forms give exactly the pixels
+// of the portable scalar forms (which the browser build uses), on a table
+// of awkward pixels and on every run length that leaves a tail; the scalar
+// blend gives the equation's values; an opaque picture is copied only
+// while copying and blending land the same pixels; and a picture of alpha
+// 0 or 255 lands through the select exactly as blended.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/random.h"
+#include "engine/render/software_rasterizer.h"
+#include "engine/render/software_rasterizer_avx2.h"
 #include "engine/render/software_rasterizer_rows.h"
 #include "engine/render/software_rasterizer_spans.h"
 #include "engine/render/sprite.h"
@@ -90,6 +95,43 @@ TEST(RasterSpans, WideBlendAndScalingGiveTheScalarPixels) {
     }
 }
 
+// Sources of alpha 0 and 255 only, over every awkward target: the select
+// (scalar, SSE2 and AVX2) gives what BLEND gives, and the AVX2 blend what
+// the scalar one does, on runs with every tail after groups of eight.
+TEST(RasterSpans, SelectOfBinaryAlphaIsTheBlendAndWideFormsAgree) {
+    const std::vector<Pixel> targets = awkwardPixels();
+    std::vector<Pixel> binary;
+    for (Pixel p : targets) binary.push_back((p & 0x00ffffffu) | ((p & 0x01000000u) ? 0xff000000u : 0));
+    for (int n = 0; n <= 19; ++n) {
+        for (std::size_t first = 0; first + std::size_t(n) <= binary.size(); first += std::size_t(n) + 1) {
+            for (std::size_t target = 0; target < targets.size(); target += 29) {
+                const std::vector<Pixel> dst(static_cast<std::size_t>(n), targets[target]);
+                std::vector<Pixel> blended = dst, selected = dst;
+                blendSpanScalar<BlendMode::BLEND>(blended.data(), binary.data() + first, n);
+                blendSpanScalar<BlendMode::MASKED>(selected.data(), binary.data() + first, n);
+                ASSERT_EQ(selected, blended) << "scalar select, run " << n << " from " << first;
+#ifdef GLIMMORA_RASTER_SSE2
+                std::vector<Pixel> wide = dst;
+                maskedSpanSse2(wide.data(), binary.data() + first, n);
+                ASSERT_EQ(wide, blended) << "SSE2 select, run " << n << " from " << first;
+#endif
+#ifdef GLIMMORA_RASTER_AVX2
+                if (!avx2Available()) continue;
+                std::vector<Pixel> wideSelect = dst, wideBlend = dst, anyBlend = dst, anyScalar = dst;
+                blendSpanAvx2<BlendMode::MASKED>(wideSelect.data(), binary.data() + first, n);
+                ASSERT_EQ(wideSelect, blended) << "AVX2 select, run " << n << " from " << first;
+                blendSpanAvx2<BlendMode::BLEND>(wideBlend.data(), binary.data() + first, n);
+                ASSERT_EQ(wideBlend, blended) << "AVX2 blend, run " << n << " from " << first;
+                // Translucent sources too.
+                blendSpanAvx2<BlendMode::BLEND>(anyBlend.data(), targets.data() + first, n);
+                blendSpanScalar<BlendMode::BLEND>(anyScalar.data(), targets.data() + first, n);
+                ASSERT_EQ(anyBlend, anyScalar) << "AVX2 blend, translucent, run " << n << " from " << first;
+#endif
+            }
+        }
+    }
+}
+
 TEST(RasterSpans, WideNearestSamplesAreTheScalarSamples) {
     // A 7 x 5 texture of distinct texels; views of all of it and of a part.
     std::vector<Pixel> tex(7 * 5);
@@ -113,6 +155,14 @@ TEST(RasterSpans, WideNearestSamplesAreTheScalarSamples) {
                 sampleNearestRunScalar(b.data(), n, v, w.s, w.t, w.ds, w.dt);
                 a.resize(std::size_t(n));
                 EXPECT_EQ(a, b) << w.name << ", " << n << " steps, view from " << v.x0;
+#ifdef GLIMMORA_RASTER_AVX2
+                if (avx2Available()) {
+                    std::vector<Pixel> c(static_cast<std::size_t>(n) + 7);
+                    sampleNearestRunAvx2(c.data(), n, v, w.s, w.t, w.ds, w.dt);
+                    c.resize(std::size_t(n));
+                    EXPECT_EQ(c, b) << "AVX2, " << w.name << ", " << n << " steps, view from " << v.x0;
+                }
+#endif
             }
 }
 
@@ -211,7 +261,144 @@ TEST(RasterSpans, WideRowsAreTheScalarRows) {
 
 #endif
 
+// Whole quads: a picture of alpha 0 and 255 drawn through the select (and
+// through the AVX2 runs where the processor has them) gives the pixels the
+// blend gives, for every blend mode, tints, fades, filtering and clips; a
+// picture with other alphas is never taken for one.
+TEST(RasterQuads, BinaryAlphaAndAvx2FormsLandTheBlendedPixels) {
+    constexpr int kSize = 96;
+    glimmora::Random rng(21);
+    auto texture = [&](bool binary, int w, int h) {
+        std::vector<Pixel> px(std::size_t(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Pixel c = Pixel(rng.randInt(0, 0x7fffffff)) * 2654435761u;
+                const double d = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0);
+                const Pixel a = binary ? (d < w / 2.0 ? 0xff000000u : 0) : (c & 0xff000000u);
+                px[std::size_t(y * w + x)] = (c & 0x00ffffffu) | a;
+            }
+        return px;
+    };
+    const std::vector<Pixel> disc = texture(true, 26, 26), wide = texture(true, 41, 13),
+                             mixed = texture(false, 26, 26);
+    struct Picture {
+        const char* name;
+        const std::vector<Pixel>* px;
+        int w, h;
+        bool binary;
+    } pictures[] = {
+        {"disc", &disc, 26, 26, true}, {"wide", &wide, 41, 13, true}, {"translucent", &mixed, 26, 26, false}};
+    const engine::Color4B colours[] = {
+        {255, 255, 255, 255}, {255, 128, 1, 255}, {255, 255, 255, 128}, {40, 200, 90, 200}};
+    using Mode = engine::SoftwareRasterizer::BlendMode;
+    const Mode modes[] = {Mode::COPY, Mode::BLEND, Mode::ADD, Mode::PREMULTIPLIED, Mode::ADD_UNWEIGHTED};
+
+    std::vector<Pixel> background(kSize * kSize);
+    for (Pixel& p : background) p = Pixel(rng.randInt(0, 0x7fffffff)) * 2654435761u;
+    struct Target {
+        SDL_Surface* surface;
+        explicit Target(const std::vector<Pixel>& bg) {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+            for (int y = 0; y < kSize; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                            bg.data() + y * kSize, kSize * 4);
+        }
+        ~Target() { SDL_FreeSurface(surface); }
+        std::vector<Pixel> pixels() const {
+            std::vector<Pixel> v(kSize * kSize);
+            for (int y = 0; y < kSize; ++y)
+                std::memcpy(v.data() + y * kSize,
+                            static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch, kSize * 4);
+            return v;
+        }
+    };
+    // Reference: told nothing of the alphas, SSE2 runs (or scalar ones).
+    auto draw = [&](const Picture& pic, bool told, bool avx2, bool bilinear, const engine::Color4B& colour,
+                    Mode mode, const float* quad, const int* clip, bool asTriangles) {
+        Target t(background);
+        engine::SoftwareRasterizer r(t.surface);
+        r.setClip(clip[0], clip[1], clip[2], clip[3]);
+#ifdef GLIMMORA_RASTER_AVX2
+        avx2Allowed() = avx2;
+#else
+        (void)avx2;
+#endif
+        const engine::RasterTexture tex{pic.px->data(), pic.w, pic.h, bilinear, false, told && pic.binary};
+        const engine::Vec2 tl(quad[0], quad[1]), tr(quad[2], quad[3]), bl(quad[4], quad[5]);
+        if (asTriangles) {
+            const engine::Vec2 br = tr + bl - tl;
+            const engine::Vertex v[4] = {
+                {tl, colour, {0, 0}}, {tr, colour, {1, 0}}, {br, colour, {1, 1}}, {bl, colour, {0, 1}}};
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            r.drawTriangles(&tex, v, 4, idx, 6, mode);
+        } else {
+            r.drawQuad(tex, engine::TexelRect{0, 0, pic.w, pic.h}, tl, tr, bl, colour, mode);
+        }
+#ifdef GLIMMORA_RASTER_AVX2
+        avx2Allowed() = true;
+#endif
+        return t.pixels();
+    };
+    int compared = 0;
+    for (int i = 0; i < 40; ++i) {
+        const float cx = float(rng.randReal(-10, kSize + 10)), cy = float(rng.randReal(-10, kSize + 10));
+        const float angle = float(rng.randReal(0, 6.2832)), scale = float(rng.randReal(0.4, 2.5));
+        const float c = std::cos(angle) * 13 * scale, sn = std::sin(angle) * 13 * scale;
+        // Upright and one to one now and then (whole rows, no sampling).
+        const bool upright = i % 8 == 0;
+        const float quad[6] = {
+            upright ? std::round(cx) : cx - c + sn,      upright ? std::round(cy) : cy - sn - c,
+            upright ? std::round(cx) + 26 : cx + c + sn, upright ? std::round(cy) : cy + sn - c,
+            upright ? std::round(cx) : cx - c - sn,      upright ? std::round(cy) + 26 : cy - sn + c};
+        const int clip[4] = {i % 3 == 0 ? rng.randInt(0, 40) : 0, i % 3 == 0 ? rng.randInt(0, 40) : 0,
+                             i % 3 == 0 ? rng.randInt(10, 60) : kSize,
+                             i % 3 == 0 ? rng.randInt(10, 60) : kSize};
+        for (const Picture& pic : pictures)
+            for (const engine::Color4B& colour : colours)
+                for (Mode mode : modes)
+                    for (bool bilinear : {false, true})
+                        for (bool triangles : {false, true}) {
+                            const std::vector<Pixel> ref =
+                                draw(pic, false, false, bilinear, colour, mode, quad, clip, triangles);
+                            ASSERT_EQ(draw(pic, true, false, bilinear, colour, mode, quad, clip, triangles),
+                                      ref)
+                                << pic.name << " as binary, quad " << i << ", mode " << int(mode);
+                            ASSERT_EQ(draw(pic, true, true, bilinear, colour, mode, quad, clip, triangles),
+                                      ref)
+                                << pic.name << " with AVX2, quad " << i << ", mode " << int(mode);
+                            ASSERT_EQ(draw(pic, false, true, bilinear, colour, mode, quad, clip, triangles),
+                                      ref)
+                                << pic.name << " AVX2 blend, quad " << i << ", mode " << int(mode);
+                            ++compared;
+                        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 class OpaquePictureTest : public enginetest::EngineFixture {};
+
+TEST_F(OpaquePictureTest, KnowsWhenEveryAlphaIsNoneOrFull) {
+    struct Case {
+        const char* name;
+        std::uint8_t alphas[3];
+        bool binary, opaque;
+    } cases[] = {
+        {"opaque", {255, 255, 255}, true, true}, {"holes", {0, 255, 0}, true, false},
+        {"all clear", {0, 0, 0}, true, false},   {"one at 254", {255, 254, 0}, false, false},
+        {"one at 1", {0, 1, 255}, false, false}, {"one at 128", {128, 255, 255}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> px(3 * 4, 200);
+        for (int i = 0; i < 3; ++i) px[std::size_t(i * 4 + 3)] = c.alphas[i];
+        engine::Image* img = engine::Image::create();
+        img->initWithRawData(px.data(), 3, 1);
+        engine::Texture2D* t = solidTexture(c.name, engine::Color4B(1, 2, 3, 4), 2, 2);
+        EXPECT_FALSE(t->isBinaryAlpha()) << c.name;
+        ASSERT_TRUE(t->initWithImage(img)) << c.name;
+        EXPECT_EQ(t->isBinaryAlpha(), c.binary) << c.name;
+        EXPECT_EQ(t->isOpaque(), c.opaque) << c.name;
+    }
+}
 
 TEST_F(OpaquePictureTest, IsCopiedOnlyWhileItsPixelsAndColourAreOpaque) {
     attachRenderer(64, 64);

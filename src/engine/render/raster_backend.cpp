@@ -220,7 +220,8 @@ bool RasterBackend::drawTexture(const TextureQuad& q, const PixelMapping& map) {
     const std::uint32_t* pixels = texture->getCpuPixels();
     if (!pixels) return false;
     texture->noteDirectDraw(drawnFrames_);
-    RasterTexture sampled{pixels, texW, texH, !texture->isAliased(), texture->isOpaque()};
+    RasterTexture sampled{
+        pixels, texW, texH, !texture->isAliased(), texture->isOpaque(), texture->isBinaryAlpha()};
     // As with SDL's software renderer before, turned quads are sampled
     // nearest: filtering costs about five times as much per pixel.
     if (std::fabs(topRight.y - topLeft.y) > kSkewTolerance ||
@@ -252,7 +253,7 @@ bool RasterBackend::drawTriangles(Texture2D* texture, const Vertex* vertices, in
     RasterTexture tex;
     if (texture) {
         tex = {texture->getCpuPixels(), texture->getStoredWide(), texture->getStoredHigh(),
-               !texture->isAliased(), texture->isOpaque()};
+               !texture->isAliased(),   texture->isOpaque(),      texture->isBinaryAlpha()};
         if (!tex.pixels) return false;
         texture->noteDirectDraw(drawnFrames_);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/software_rasterizer_avx2.h"
 #include "engine/render/software_rasterizer_rows.h"
 #include "engine/render/software_rasterizer_spans.h"
 
@@ -20,6 +21,12 @@ bool finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 // blended, and copying a run costs a tenth as much.
 BlendMode opaqueMode(BlendMode mode, bool opaque) {
     return opaque && (mode == BlendMode::BLEND || mode == BlendMode::PREMULTIPLIED) ? BlendMode::COPY : mode;
+}
+
+// Texels of alpha 0 or 255 at full opacity (a tint keeps those alphas)
+// are either copied or left by BLEND: a select instead of the multiplies.
+BlendMode binaryAlphaMode(BlendMode mode, bool binaryAlpha) {
+    return binaryAlpha && mode == BlendMode::BLEND ? BlendMode::MASKED : mode;
 }
 
 Pixel pack(const Color4B& c) {
@@ -144,12 +151,67 @@ void quadRows(const RowTarget& target, const QuadRows& rows, int y0, int y1, con
     }
 }
 
+#ifdef GLIMMORA_RASTER_AVX2
+
+// quadRows for nearest samples, eight at a time (software_rasterizer_avx2.h).
+template <BlendMode M, bool Modulate>
+ENGINE_RASTER_AVX2 void quadRowsNearestAvx2(const RowTarget& target, const QuadRows& rows, int y0, int y1,
+                                            const TexelView& view, std::int32_t ds, std::int32_t dt,
+                                            const Modulation& mod) {
+    const RowWalk walk(rows);
+    const TexelView tv = view;
+    const Modulation m = mod;
+    Pixel buf[kChunk + 7];
+    for (int y = y0; y < y1; ++y) {
+        RowSpan r;
+        if (!walk.row(y, r)) continue;
+        Pixel* dst = target.row(y) + r.lo;
+        if (y + 1 < y1) {
+            __builtin_prefetch(dst + target.pitch / 4);
+            __builtin_prefetch(dst + target.pitch / 4 + 16);
+        }
+        const int n = r.hi - r.lo;
+        std::int32_t s = r.s, t = r.t;
+        if constexpr (!Modulate && M == BlendMode::MASKED) {
+            // Sampled and landed in one pass: a select is too little work to
+            // hide the round trip through a buffer.
+            if (avx2::NearestWalk::fits(tv)) {
+                avx2::NearestWalk w(tv, s, t, ds, dt);
+                int i = 0;
+                for (; i + 8 <= n; i += 8) {
+                    __m256i* at = reinterpret_cast<__m256i*>(dst + i);
+                    _mm256_storeu_si256(at, avx2::masked8(w.next(), _mm256_loadu_si256(at)));
+                }
+                if (i < n) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(buf), w.next());
+                    blendSpan<M>(dst + i, buf, n - i);
+                }
+                continue;
+            }
+        }
+        for (int done = 0; done < n; done += kChunk) {
+            const int k = std::min(n - done, kChunk);
+            sampleNearestRunAvx2(buf, k, tv, s, t, ds, dt);
+            s = std::int32_t(std::uint32_t(s) + std::uint32_t(ds) * std::uint32_t(k));
+            t = std::int32_t(std::uint32_t(t) + std::uint32_t(dt) * std::uint32_t(k));
+            if constexpr (Modulate) modulateSpan(buf, buf, k, m);
+            blendSpanAvx2<M>(dst + done, buf, k);
+        }
+    }
+}
+
+#endif
+
 using QuadRowsFn = void (*)(const RowTarget&, const QuadRows&, int, int, const TexelView&, std::int32_t,
                             std::int32_t, const Modulation&);
 using RowSpanFn = void (*)(Pixel*, const Pixel*, int, const Modulation&);
 
 template <BlendMode M>
 QuadRowsFn pickQuadRows(bool bilinear, bool modulate) {
+#ifdef GLIMMORA_RASTER_AVX2
+    if (!bilinear && useAvx2())
+        return modulate ? quadRowsNearestAvx2<M, true> : quadRowsNearestAvx2<M, false>;
+#endif
     if (bilinear) return modulate ? quadRows<M, true, true> : quadRows<M, true, false>;
     return modulate ? quadRows<M, false, true> : quadRows<M, false, false>;
 }
@@ -164,6 +226,8 @@ QuadRowsFn quadRowsFor(BlendMode m, bool bilinear, bool modulate) {
             return pickQuadRows<BlendMode::PREMULTIPLIED>(bilinear, modulate);
         case BlendMode::ADD_UNWEIGHTED:
             return pickQuadRows<BlendMode::ADD_UNWEIGHTED>(bilinear, modulate);
+        case BlendMode::MASKED:
+            return pickQuadRows<BlendMode::MASKED>(bilinear, modulate);
         case BlendMode::BLEND:
             break;
     }
@@ -185,6 +249,8 @@ RowSpanFn rowSpanFor(BlendMode m, bool modulate) {
             return pickRowSpan<BlendMode::PREMULTIPLIED>(modulate);
         case BlendMode::ADD_UNWEIGHTED:
             return pickRowSpan<BlendMode::ADD_UNWEIGHTED>(modulate);
+        case BlendMode::MASKED:
+            return pickRowSpan<BlendMode::MASKED>(modulate);
         case BlendMode::BLEND:
             break;
     }
@@ -261,6 +327,8 @@ TriangleSpanFn triangleSpanFor(BlendMode m, Sampler s, bool varying) {
             return pickTriangleSpan<BlendMode::PREMULTIPLIED>(s, varying);
         case BlendMode::ADD_UNWEIGHTED:
             return pickTriangleSpan<BlendMode::ADD_UNWEIGHTED>(s, varying);
+        case BlendMode::MASKED:
+            return pickTriangleSpan<BlendMode::MASKED>(s, varying);
         case BlendMode::BLEND:
             break;
     }
@@ -290,6 +358,8 @@ FillSpanFn fillSpanFor(BlendMode m) {
             return fillSpan<BlendMode::PREMULTIPLIED>;
         case BlendMode::ADD_UNWEIGHTED:
             return fillSpan<BlendMode::ADD_UNWEIGHTED>;
+        case BlendMode::MASKED:
+            return fillSpan<BlendMode::MASKED>;
         case BlendMode::BLEND:
             break;
     }
@@ -384,7 +454,7 @@ void SoftwareRasterizer::drawQuad(const RasterTexture& tex, const TexelRect& src
     const double vx = double(bottomLeft.x) - ox, vy = double(bottomLeft.y) - oy;
     Modulation mod{color.r, color.g, color.b, color.a};
     const bool modulate = !mod.isIdentity();
-    mode = opaqueMode(mode, tex.opaque && color.a == 255);
+    mode = binaryAlphaMode(opaqueMode(mode, tex.opaque && color.a == 255), tex.binaryAlpha && color.a == 255);
     TexelView tv{tex.pixels, tex.width, tex.height, src.x, src.y, src.x + src.w, src.y + src.h};
 
     // Upright and one texel per pixel: whole rows of texels, no sampling.
@@ -449,7 +519,9 @@ void SoftwareRasterizer::fill(const Parallelogram& p) {
     const QuadRows rows{a00,  dadx, dady, b00,  dbdx, dbdy, invA, invB,
                         p.s0, p.su, p.sv, p.t0, p.tu, p.tv, bx0,  bx1};
     const RowTarget target{static_cast<std::uint8_t*>(target_->pixels), target_->pitch};
-    quadRowsFor(p.mode, bilinear, !p.mod.isIdentity())(target, rows, by0, by1, p.view, ds, dt, p.mod);
+    // Filtering mixes alphas between texels: those are blended after all.
+    const BlendMode mode = bilinear && p.mode == BlendMode::MASKED ? BlendMode::BLEND : p.mode;
+    quadRowsFor(mode, bilinear, !p.mod.isIdentity())(target, rows, by0, by1, p.view, ds, dt, p.mod);
 }
 
 bool SoftwareRasterizer::drawAsQuad(const RasterTexture* tex, const Vertex& a, const Vertex& b,
@@ -495,7 +567,8 @@ bool SoftwareRasterizer::drawAsQuad(const RasterTexture* tex, const Vertex& a, c
         shape.view = TexelView{tex->pixels, tex->width, tex->height, 0, 0, tex->width, tex->height};
         shape.bilinear = tex->bilinear;
         shape.mod = Modulation{a.color.r, a.color.g, a.color.b, a.color.a};
-        shape.mode = opaqueMode(mode, tex->opaque && a.color.a == 255);
+        shape.mode = binaryAlphaMode(opaqueMode(mode, tex->opaque && a.color.a == 255),
+                                     tex->binaryAlpha && a.color.a == 255);
     } else {
         shape.view = TexelView{&solid, 1, 1, 0, 0, 1, 1};
     }

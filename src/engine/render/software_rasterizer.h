@@ -24,8 +24,9 @@ namespace engine {
 struct RasterTexture {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
-    bool bilinear = true;  // else nearest
-    bool opaque = false;   // every alpha is 255: blending is copying
+    bool bilinear = true;      // else nearest
+    bool opaque = false;       // every alpha is 255: blending is copying
+    bool binaryAlpha = false;  // every alpha is 0 or 255: blending is copying or leaving
 };
 
 // Integer texel rectangle (origin top left).

@@ -61,6 +61,9 @@ enum class BlendMode {
     ADD,             // dstRGB = srcRGB·srcA + dstRGB (saturating); dstA = dstA
     PREMULTIPLIED,   // dstRGB = srcRGB + dstRGB·(1−srcA); dstA = srcA + dstA·(1−srcA)
     ADD_UNWEIGHTED,  // dst = src + dst (saturating), alpha too
+    // BLEND for sources whose alpha is only 0 or 255: dst = src where srcA
+    // is 255, else dst (chosen by the top bit of alpha, as the wide forms do).
+    MASKED,
 };
 
 template <BlendMode M>
@@ -74,6 +77,8 @@ ENGINE_RASTER_INLINE Pixel blend(Pixel s, Pixel d) {
         // 255 in the source alpha lane gives dstA = srcA + dstA·(1−srcA).
         const Pixel ga = div255Lanes((((s >> 8) & 0xffu) | 0x00ff0000u) * sa + ((d >> 8) & kLanes) * ia);
         return rb | (ga << 8);
+    } else if constexpr (M == BlendMode::MASKED) {
+        return (s & 0x80000000u) ? s : d;
     } else if constexpr (M == BlendMode::ADD) {
         const unsigned sa = alphaOf(s);
         const Pixel rb = saturateLanes((d & kLanes) + div255Lanes((s & kLanes) * sa));

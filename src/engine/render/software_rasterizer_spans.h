@@ -334,6 +334,24 @@ ENGINE_RASTER_INLINE void blendSpanSse2(Pixel* dst, const Pixel* src, int n) {
     sse2::storePartial(dst + i, sse2::blend4(s, sse2::loadPartial(dst + i, rest)), rest);
 }
 
+// MASKED: each source pixel whose alpha has its top bit set replaces the
+// target, the others leave it (and, or-not of the sign of alpha).
+ENGINE_RASTER_INLINE void maskedSpanSse2(Pixel* dst, const Pixel* src, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i m = _mm_srai_epi32(s, 31);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(m, s), _mm_andnot_si128(m, d)));
+    }
+    const int rest = n - i;
+    if (rest <= 0) return;
+    const __m128i s = sse2::loadPartial(src + i, rest), d = sse2::loadPartial(dst + i, rest);
+    const __m128i m = _mm_srai_epi32(s, 31);
+    sse2::storePartial(dst + i, _mm_or_si128(_mm_and_si128(m, s), _mm_andnot_si128(m, d)), rest);
+}
+
 #endif
 
 // ---- chosen at compile time ----------------------------------------------
@@ -361,6 +379,9 @@ void blendSpan(Pixel* dst, const Pixel* src, int n) {
 #ifdef GLIMMORA_RASTER_SSE2
     if constexpr (M == BlendMode::BLEND) {
         blendSpanSse2<Solid>(dst, src, n);
+        return;
+    } else if constexpr (M == BlendMode::MASKED && !Solid) {
+        maskedSpanSse2(dst, src, n);
         return;
     }
 #endif

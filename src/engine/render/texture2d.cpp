@@ -20,6 +20,14 @@ std::unordered_set<Texture2D*>& registry() {
 }
 std::uint64_t g_lastVersion = 0;
 constexpr std::uint64_t kFramesBeforeDrop = 60;
+
+// Alpha 0 or 255 only. Branch-free (a + 1 has a bit above bit 0 set, in its
+// low byte, for every alpha but those two), so the loop vectorises.
+bool binaryAlpha(const std::uint32_t* pixels, std::size_t n) {
+    std::uint32_t partial = 0;
+    for (std::size_t i = 0; i < n; ++i) partial |= ((pixels[i] >> 24) + 1) & 0xfeu;
+    return partial == 0;
+}
 }  // namespace
 
 Texture2D::Texture2D() {
@@ -65,6 +73,7 @@ bool Texture2D::pixelsGiven(int storedW, int storedH, int width, int height) {
     height_ = height;
     scaled_.clear();
     opaque_ = allOpaque(pixels_.data(), pixels_.size());
+    binaryAlpha_ = binaryAlpha(pixels_.data(), pixels_.size());
     uploaded_ = false;  // the GPU copy is refreshed at its next use
     cpuDropped_ = false;
     sourceFile_.clear();

@@ -59,6 +59,8 @@ public:
     bool isAliased() const { return nearest_; }
     // Every pixel has alpha 255 (found when the pixels are given).
     bool isOpaque() const { return opaque_; }
+    // Every pixel has alpha 0 or 255 (found when the pixels are given).
+    bool isBinaryAlpha() const { return binaryAlpha_; }
 
     // Straight-alpha RGBA32 pixels, stored width × height, rows from the top (read
     // again from the source file when the CPU copy was dropped); null once
@@ -121,6 +123,7 @@ private:
     int texW_ = 0, texH_ = 0;        // size of the GPU copy
     bool nearest_ = false;
     bool opaque_ = false;
+    bool binaryAlpha_ = false;
     std::uint64_t lastDirectDraw_ = 0;
     ScaledPicture scaled_;
 };
