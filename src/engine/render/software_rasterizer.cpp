@@ -182,9 +182,15 @@ ENGINE_RASTER_AVX2 void quadRowsNearestAvx2(const RowTarget& target, const QuadR
                     __m256i* at = reinterpret_cast<__m256i*>(dst + i);
                     _mm256_storeu_si256(at, avx2::masked8(w.next(), _mm256_loadu_si256(at)));
                 }
-                if (i < n) {
+                if (i < n && n >= 8) {
+                    // The last one to seven: the last eight again. A select is
+                    // idempotent, so pixels already landed land the same.
+                    w.back(8 - (n - i));
+                    __m256i* at = reinterpret_cast<__m256i*>(dst + n - 8);
+                    _mm256_storeu_si256(at, avx2::masked8(w.next(), _mm256_loadu_si256(at)));
+                } else if (i < n) {
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(buf), w.next());
-                    blendSpan<M>(dst + i, buf, n - i);
+                    maskedSpanSse2(dst + i, buf, n - i);
                 }
                 continue;
             }

@@ -50,7 +50,7 @@ public:
 
     ENGINE_RASTER_AVX2_INLINE NearestWalk(const TexelView& tv, std::int32_t s, std::int32_t t,
                                           std::int32_t ds, std::int32_t dt)
-        : px_(tv.pixels) {
+        : px_(tv.pixels), ds_(ds), dt_(dt) {
         const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         // Wrapping steps, as the scalar walk adds them.
         s8_ = _mm256_add_epi32(_mm256_set1_epi32(s), _mm256_mullo_epi32(_mm256_set1_epi32(ds), k));
@@ -62,6 +62,12 @@ public:
         xm_ = _mm256_set1_epi32(tv.x1 - 1);
         ym_ = _mm256_set1_epi32(tv.y1 - 1);
         w_ = _mm256_set1_epi32(tv.width);
+    }
+
+    // Steps back by k (the next samples start k steps earlier).
+    ENGINE_RASTER_AVX2_INLINE void back(int k) {
+        s8_ = _mm256_sub_epi32(s8_, _mm256_set1_epi32(int(std::uint32_t(ds_) * std::uint32_t(k))));
+        t8_ = _mm256_sub_epi32(t8_, _mm256_set1_epi32(int(std::uint32_t(dt_) * std::uint32_t(k))));
     }
 
     // The next eight samples.
@@ -82,6 +88,7 @@ public:
 
 private:
     const Pixel* px_;
+    std::int32_t ds_, dt_;
     __m256i s8_, t8_, ds8_, dt8_, x0_, y0_, xm_, ym_, w_;
 };
 
