@@ -246,6 +246,29 @@ TEST(RasterSpans, WideRowsAreTheScalarRows) {
             RowSpan a, b;
             const bool inWide = wide.row(y, a), inScalar = rowSpanScalar(q, y, b);
             ASSERT_EQ(inWide, inScalar) << p.name << ", row " << y;
+#ifdef GLIMMORA_RASTER_AVX2
+            if (avx2Available() && avx2::RowWalk4::usable(q)) {
+                // Four rows from y: the first is this one.
+                RowSpan four[4];
+                avx2::rowSpans4Avx2(q, y, four);
+                const RowSpan& c = four[0];
+                ASSERT_EQ(c.lo < c.hi, inScalar) << "four rows, " << p.name << ", row " << y;
+                if (inScalar) {
+                    EXPECT_TRUE(c.lo == b.lo && c.hi == b.hi && c.s == b.s && c.t == b.t)
+                        << "four rows, " << p.name << ", row " << y;
+                }
+                for (int k = 1; k < 4; ++k) {
+                    RowSpan later;
+                    const bool in = rowSpanScalar(q, y + k, later);
+                    ASSERT_EQ(four[k].lo < four[k].hi, in) << "four rows, " << p.name << ", row " << y + k;
+                    if (in) {
+                        EXPECT_TRUE(four[k].lo == later.lo && four[k].hi == later.hi &&
+                                    four[k].s == later.s && four[k].t == later.t)
+                            << "four rows, " << p.name << ", row " << y + k;
+                    }
+                }
+            }
+#endif
             if (!inScalar) continue;
             ++drawn;
             EXPECT_EQ(a.lo, b.lo) << p.name << ", row " << y;

@@ -153,55 +153,79 @@ void quadRows(const RowTarget& target, const QuadRows& rows, int y0, int y1, con
 
 #ifdef GLIMMORA_RASTER_AVX2
 
-// quadRows for nearest samples, eight at a time (software_rasterizer_avx2.h).
+// One row of nearest samples, eight at a time (software_rasterizer_avx2.h).
+template <BlendMode M, bool Modulate>
+ENGINE_RASTER_AVX2_INLINE void nearestRowAvx2(Pixel* dst, int n, const TexelView& tv, std::int32_t s,
+                                              std::int32_t t, std::int32_t ds, std::int32_t dt,
+                                              const Modulation& m, Pixel* buf) {
+    if constexpr (!Modulate && M == BlendMode::MASKED) {
+        // Sampled and landed in one pass: a select is too little work to
+        // hide the round trip through a buffer.
+        if (avx2::NearestWalk::fits(tv)) {
+            avx2::NearestWalk w(tv, s, t, ds, dt);
+            int i = 0;
+            for (; i + 8 <= n; i += 8) {
+                __m256i* at = reinterpret_cast<__m256i*>(dst + i);
+                _mm256_storeu_si256(at, avx2::masked8(w.next(), _mm256_loadu_si256(at)));
+            }
+            if (i < n && n >= 8) {
+                // The last one to seven: the last eight again. A select is
+                // idempotent, so pixels already landed land the same.
+                w.back(8 - (n - i));
+                __m256i* at = reinterpret_cast<__m256i*>(dst + n - 8);
+                _mm256_storeu_si256(at, avx2::masked8(w.next(), _mm256_loadu_si256(at)));
+            } else if (i < n) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(buf), w.next());
+                maskedSpanSse2(dst + i, buf, n - i);
+            }
+            return;
+        }
+    }
+    for (int done = 0; done < n; done += kChunk) {
+        const int k = std::min(n - done, kChunk);
+        sampleNearestRunAvx2(buf, k, tv, s, t, ds, dt);
+        s = std::int32_t(std::uint32_t(s) + std::uint32_t(ds) * std::uint32_t(k));
+        t = std::int32_t(std::uint32_t(t) + std::uint32_t(dt) * std::uint32_t(k));
+        if constexpr (Modulate) modulateSpan(buf, buf, k, m);
+        blendSpanAvx2<M>(dst + done, buf, k);
+    }
+}
+
+// quadRows for nearest samples, the rows' spans found four at a time.
 template <BlendMode M, bool Modulate>
 ENGINE_RASTER_AVX2 void quadRowsNearestAvx2(const RowTarget& target, const QuadRows& rows, int y0, int y1,
                                             const TexelView& view, std::int32_t ds, std::int32_t dt,
                                             const Modulation& mod) {
-    const RowWalk walk(rows);
     const TexelView tv = view;
     const Modulation m = mod;
     Pixel buf[kChunk + 7];
-    for (int y = y0; y < y1; ++y) {
-        RowSpan r;
-        if (!walk.row(y, r)) continue;
-        Pixel* dst = target.row(y) + r.lo;
-        if (y + 1 < y1) {
-            __builtin_prefetch(dst + target.pitch / 4);
-            __builtin_prefetch(dst + target.pitch / 4 + 16);
+    if (!avx2::RowWalk4::usable(rows)) {
+        const RowWalk walk(rows);
+        for (int y = y0; y < y1; ++y) {
+            RowSpan r;
+            if (!walk.row(y, r)) continue;
+            nearestRowAvx2<M, Modulate>(target.row(y) + r.lo, r.hi - r.lo, tv, r.s, r.t, ds, dt, m, buf);
         }
-        const int n = r.hi - r.lo;
-        std::int32_t s = r.s, t = r.t;
-        if constexpr (!Modulate && M == BlendMode::MASKED) {
-            // Sampled and landed in one pass: a select is too little work to
-            // hide the round trip through a buffer.
-            if (avx2::NearestWalk::fits(tv)) {
-                avx2::NearestWalk w(tv, s, t, ds, dt);
-                int i = 0;
-                for (; i + 8 <= n; i += 8) {
-                    __m256i* at = reinterpret_cast<__m256i*>(dst + i);
-                    _mm256_storeu_si256(at, avx2::masked8(w.next(), _mm256_loadu_si256(at)));
-                }
-                if (i < n && n >= 8) {
-                    // The last one to seven: the last eight again. A select is
-                    // idempotent, so pixels already landed land the same.
-                    w.back(8 - (n - i));
-                    __m256i* at = reinterpret_cast<__m256i*>(dst + n - 8);
-                    _mm256_storeu_si256(at, avx2::masked8(w.next(), _mm256_loadu_si256(at)));
-                } else if (i < n) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(buf), w.next());
-                    maskedSpanSse2(dst + i, buf, n - i);
-                }
-                continue;
+        return;
+    }
+    const avx2::RowWalk4 walk(rows);
+    for (int y = y0; y < y1; y += 4) {
+        __m128i lo4, hi4, s4, t4;
+        walk.rows(y, lo4, hi4, s4, t4);
+        alignas(16) std::int32_t lo[4], hi[4], s[4], t[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lo), lo4);
+        _mm_store_si128(reinterpret_cast<__m128i*>(hi), hi4);
+        _mm_store_si128(reinterpret_cast<__m128i*>(s), s4);
+        _mm_store_si128(reinterpret_cast<__m128i*>(t), t4);
+        const int rowsHere = std::min(4, y1 - y);
+        for (int k = 0; k < rowsHere; ++k) {
+            if (lo[k] >= hi[k]) continue;
+            Pixel* dst = target.row(y + k) + lo[k];
+            if (y + k + 1 < y1) {
+                __builtin_prefetch(dst + target.pitch / 4);
+                __builtin_prefetch(dst + target.pitch / 4 + 16);
             }
-        }
-        for (int done = 0; done < n; done += kChunk) {
-            const int k = std::min(n - done, kChunk);
-            sampleNearestRunAvx2(buf, k, tv, s, t, ds, dt);
-            s = std::int32_t(std::uint32_t(s) + std::uint32_t(ds) * std::uint32_t(k));
-            t = std::int32_t(std::uint32_t(t) + std::uint32_t(dt) * std::uint32_t(k));
-            if constexpr (Modulate) modulateSpan(buf, buf, k, m);
-            blendSpanAvx2<M>(dst + done, buf, k);
+            nearestRowAvx2<M, Modulate>(dst, hi[k] - lo[k], tv, s[k], t[k], ds, dt, m, buf);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/render/software_rasterizer_rows.h"
 #include "engine/render/software_rasterizer_spans.h"
 
 #if defined(GLIMMORA_RASTER_SSE2) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -116,6 +117,91 @@ ENGINE_RASTER_AVX2_INLINE __m256i blend8(__m256i s, __m256i d) {
 
 ENGINE_RASTER_AVX2_INLINE __m256i masked8(__m256i s, __m256i d) {
     return _mm256_blendv_epi8(d, s, _mm256_srai_epi32(s, 31));
+}
+
+// The rows of RowWalkSse2, four at a time (a row in each 64-bit lane): the
+// same double operations on each value in the same order, and ⌈x⌉ as one
+// rounding (exact; a NaN still becomes INT_MIN). Only for shapes with no
+// edge pair parallel to the rows (usable).
+class RowWalk4 {
+public:
+    static bool usable(const QuadRows& q) { return q.dadx != 0 && q.dbdx != 0; }
+
+    ENGINE_RASTER_AVX2_INLINE explicit RowWalk4(const QuadRows& q) {
+        const bool risingA = q.dadx > 0, risingB = q.dbdx > 0;
+        a00_ = _mm256_set1_pd(q.a00);
+        dady_ = _mm256_set1_pd(q.dady);
+        dadx_ = _mm256_set1_pd(q.dadx);
+        b00_ = _mm256_set1_pd(q.b00);
+        dbdy_ = _mm256_set1_pd(q.dbdy);
+        dbdx_ = _mm256_set1_pd(q.dbdx);
+        scaleA_ = _mm256_set1_pd(risingA ? -q.invA : q.invA);
+        scaleB_ = _mm256_set1_pd(risingB ? -q.invB : q.invB);
+        firstShiftA_ = _mm256_set1_pd(risingA ? 0.0 : -1.0);
+        endShiftA_ = _mm256_set1_pd(risingA ? -1.0 : 0.0);
+        firstShiftB_ = _mm256_set1_pd(risingB ? 0.0 : -1.0);
+        endShiftB_ = _mm256_set1_pd(risingB ? -1.0 : 0.0);
+        fallingA_ = _mm_set1_epi32(risingA ? 0 : -1);
+        fallingB_ = _mm_set1_epi32(risingB ? 0 : -1);
+        x0_ = _mm_set1_epi32(q.x0);
+        x1_ = _mm_set1_epi32(q.x1);
+        s0_ = _mm256_set1_pd(q.s0);
+        su_ = _mm256_set1_pd(q.su);
+        sv_ = _mm256_set1_pd(q.sv);
+        t0_ = _mm256_set1_pd(q.t0);
+        tu_ = _mm256_set1_pd(q.tu);
+        tv_ = _mm256_set1_pd(q.tv);
+    }
+
+    // Rows y to y + 3: pixels [lo, hi) (none where lo >= hi) and the texel
+    // position at lo.
+    ENGINE_RASTER_AVX2_INLINE void rows(int y, __m128i& lo, __m128i& hi, __m128i& s, __m128i& t) const {
+        const __m256d yv = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3)));
+        const __m256d aRow = _mm256_add_pd(a00_, _mm256_mul_pd(dady_, yv));
+        const __m256d bRow = _mm256_add_pd(b00_, _mm256_mul_pd(dbdy_, yv));
+        const __m128i firstA = bound(_mm256_mul_pd(_mm256_add_pd(aRow, firstShiftA_), scaleA_), fallingA_);
+        const __m128i endA = bound(_mm256_mul_pd(_mm256_add_pd(aRow, endShiftA_), scaleA_), fallingA_);
+        const __m128i firstB = bound(_mm256_mul_pd(_mm256_add_pd(bRow, firstShiftB_), scaleB_), fallingB_);
+        const __m128i endB = bound(_mm256_mul_pd(_mm256_add_pd(bRow, endShiftB_), scaleB_), fallingB_);
+        lo = _mm_max_epi32(x0_, _mm_max_epi32(firstA, firstB));
+        hi = _mm_min_epi32(x1_, _mm_min_epi32(endA, endB));
+        const __m256d lod = _mm256_cvtepi32_pd(lo);
+        const __m256d a = _mm256_add_pd(aRow, _mm256_mul_pd(dadx_, lod));
+        const __m256d b = _mm256_add_pd(bRow, _mm256_mul_pd(dbdx_, lod));
+        s = toFixed(_mm256_add_pd(_mm256_add_pd(s0_, _mm256_mul_pd(a, su_)), _mm256_mul_pd(b, sv_)));
+        t = toFixed(_mm256_add_pd(_mm256_add_pd(t0_, _mm256_mul_pd(a, tu_)), _mm256_mul_pd(b, tv_)));
+    }
+
+private:
+    static ENGINE_RASTER_AVX2_INLINE __m256d clampBillion(__m256d v) {
+        return _mm256_max_pd(_mm256_set1_pd(-1.0e9), _mm256_min_pd(_mm256_set1_pd(1.0e9), v));
+    }
+    static ENGINE_RASTER_AVX2_INLINE __m128i toFixed(__m256d v) {
+        return _mm256_cvttpd_epi32(clampBillion(_mm256_mul_pd(v, _mm256_set1_pd(65536.0))));
+    }
+    // ⌈v⌉, then 1 − that in falling lanes.
+    static ENGINE_RASTER_AVX2_INLINE __m128i bound(__m256d v, __m128i falling) {
+        const __m128i up =
+            _mm256_cvttpd_epi32(_mm256_round_pd(clampBillion(v), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+        return _mm_sub_epi32(_mm_xor_si128(up, falling), _mm_add_epi32(falling, falling));
+    }
+
+    __m256d a00_, dady_, dadx_, b00_, dbdy_, dbdx_, scaleA_, scaleB_;
+    __m256d firstShiftA_, endShiftA_, firstShiftB_, endShiftB_;
+    __m256d s0_, su_, sv_, t0_, tu_, tv_;
+    __m128i fallingA_, fallingB_, x0_, x1_;
+};
+
+// For tests: rows y to y + 3 through the four-row walk (lo >= hi: none).
+inline ENGINE_RASTER_AVX2 void rowSpans4Avx2(const QuadRows& q, int y, RowSpan out[4]) {
+    __m128i lo, hi, s, t;
+    RowWalk4(q).rows(y, lo, hi, s, t);
+    alignas(16) std::int32_t l[4], h[4], ss[4], ts[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), hi);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ss), s);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ts), t);
+    for (int k = 0; k < 4; ++k) out[k] = {l[k], h[k], ss[k], ts[k]};
 }
 
 }  // namespace avx2
