@@ -55,6 +55,43 @@ TEST(RasterSpans, ScalarBlendGivesTheEquationsValues) {
     }
 }
 
+// Sources of alpha 0 and 255 only, over every awkward target: the select
+// (scalar, SSE2 and AVX2) gives what BLEND gives, and the AVX2 blend what
+// the scalar one does, on runs with every tail after groups of eight.
+TEST(RasterSpans, SelectOfBinaryAlphaIsTheBlendAndWideFormsAgree) {
+    const std::vector<Pixel> targets = awkwardPixels();
+    std::vector<Pixel> binary;
+    for (Pixel p : targets) binary.push_back((p & 0x00ffffffu) | ((p & 0x01000000u) ? 0xff000000u : 0));
+    for (int n = 0; n <= 19; ++n) {
+        for (std::size_t first = 0; first + std::size_t(n) <= binary.size(); first += std::size_t(n) + 1) {
+            for (std::size_t target = 0; target < targets.size(); target += 29) {
+                const std::vector<Pixel> dst(static_cast<std::size_t>(n), targets[target]);
+                std::vector<Pixel> blended = dst, selected = dst;
+                blendSpanScalar<BlendMode::BLEND>(blended.data(), binary.data() + first, n);
+                blendSpanScalar<BlendMode::MASKED>(selected.data(), binary.data() + first, n);
+                ASSERT_EQ(selected, blended) << "scalar select, run " << n << " from " << first;
+#ifdef GLIMMORA_RASTER_SSE2
+                std::vector<Pixel> wide = dst;
+                maskedSpanSse2(wide.data(), binary.data() + first, n);
+                ASSERT_EQ(wide, blended) << "SSE2 select, run " << n << " from " << first;
+#endif
+#ifdef GLIMMORA_RASTER_AVX2
+                if (!avx2Available()) continue;
+                std::vector<Pixel> wideSelect = dst, wideBlend = dst, anyBlend = dst, anyScalar = dst;
+                blendSpanAvx2<BlendMode::MASKED>(wideSelect.data(), binary.data() + first, n);
+                ASSERT_EQ(wideSelect, blended) << "AVX2 select, run " << n << " from " << first;
+                blendSpanAvx2<BlendMode::BLEND>(wideBlend.data(), binary.data() + first, n);
+                ASSERT_EQ(wideBlend, blended) << "AVX2 blend, run " << n << " from " << first;
+                // Translucent sources too.
+                blendSpanAvx2<BlendMode::BLEND>(anyBlend.data(), targets.data() + first, n);
+                blendSpanScalar<BlendMode::BLEND>(anyScalar.data(), targets.data() + first, n);
+                ASSERT_EQ(anyBlend, anyScalar) << "AVX2 blend, translucent, run " << n << " from " << first;
+#endif
+            }
+        }
+    }
+}
+
 #ifdef GLIMMORA_RASTER_SSE2
 
 TEST(RasterSpans, WideDivisionBy255RoundsAsTheScalarOne) {
@@ -90,43 +127,6 @@ TEST(RasterSpans, WideBlendAndScalingGiveTheScalarPixels) {
                 modulateSpanSse2(a.data(), px.data() + first, n, m);
                 modulateSpanScalar(b.data(), px.data() + first, n, m);
                 ASSERT_EQ(a, b) << "modulate, run " << n << " from " << first;
-            }
-        }
-    }
-}
-
-// Sources of alpha 0 and 255 only, over every awkward target: the select
-// (scalar, SSE2 and AVX2) gives what BLEND gives, and the AVX2 blend what
-// the scalar one does, on runs with every tail after groups of eight.
-TEST(RasterSpans, SelectOfBinaryAlphaIsTheBlendAndWideFormsAgree) {
-    const std::vector<Pixel> targets = awkwardPixels();
-    std::vector<Pixel> binary;
-    for (Pixel p : targets) binary.push_back((p & 0x00ffffffu) | ((p & 0x01000000u) ? 0xff000000u : 0));
-    for (int n = 0; n <= 19; ++n) {
-        for (std::size_t first = 0; first + std::size_t(n) <= binary.size(); first += std::size_t(n) + 1) {
-            for (std::size_t target = 0; target < targets.size(); target += 29) {
-                const std::vector<Pixel> dst(static_cast<std::size_t>(n), targets[target]);
-                std::vector<Pixel> blended = dst, selected = dst;
-                blendSpanScalar<BlendMode::BLEND>(blended.data(), binary.data() + first, n);
-                blendSpanScalar<BlendMode::MASKED>(selected.data(), binary.data() + first, n);
-                ASSERT_EQ(selected, blended) << "scalar select, run " << n << " from " << first;
-#ifdef GLIMMORA_RASTER_SSE2
-                std::vector<Pixel> wide = dst;
-                maskedSpanSse2(wide.data(), binary.data() + first, n);
-                ASSERT_EQ(wide, blended) << "SSE2 select, run " << n << " from " << first;
-#endif
-#ifdef GLIMMORA_RASTER_AVX2
-                if (!avx2Available()) continue;
-                std::vector<Pixel> wideSelect = dst, wideBlend = dst, anyBlend = dst, anyScalar = dst;
-                blendSpanAvx2<BlendMode::MASKED>(wideSelect.data(), binary.data() + first, n);
-                ASSERT_EQ(wideSelect, blended) << "AVX2 select, run " << n << " from " << first;
-                blendSpanAvx2<BlendMode::BLEND>(wideBlend.data(), binary.data() + first, n);
-                ASSERT_EQ(wideBlend, blended) << "AVX2 blend, run " << n << " from " << first;
-                // Translucent sources too.
-                blendSpanAvx2<BlendMode::BLEND>(anyBlend.data(), targets.data() + first, n);
-                blendSpanScalar<BlendMode::BLEND>(anyScalar.data(), targets.data() + first, n);
-                ASSERT_EQ(anyBlend, anyScalar) << "AVX2 blend, translucent, run " << n << " from " << first;
-#endif
             }
         }
     }
