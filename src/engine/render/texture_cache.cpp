@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "engine/base/main_thread.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/files/file_utils.h"
@@ -148,14 +150,15 @@ void TextureCache::workerLoop() {
 
 void TextureCache::decodeJob(const AsyncJob& job) {
     // Decoding only; the image's count is touched on the main thread after this.
-    Image* img = new Image();
-    const bool ok = img->initWithImageFile(job.fullPath);
-    if (ok) PictureScale::reduce(*img);
+    Image* decoded = new Image();
+    const bool ok = decoded->initWithImageFile(job.fullPath);
+    if (ok) PictureScale::reduce(*decoded);
+    // Held by the posted step: a queue dropped unrun (the process stopping) still releases it.
+    std::shared_ptr<Image> img(decoded, [](Image* i) { i->release(); });
     MainThreadQueue::getInstance().post([this, key = job.key, full = job.fullPath, img, ok] {
         Texture2D* tex = getTextureForKey(key);
-        if (!tex && ok && (tex = addImage(img, key, true))) tex->setSourceFile(key);
+        if (!tex && ok && (tex = addImage(img.get(), key, true))) tex->setSourceFile(key);
         if (!tex && !ok) reportFailure(full, img->getError());
-        img->release();
         auto it = waiting_.find(key);
         if (it == waiting_.end()) return;
         auto callbacks = std::move(it->second);
