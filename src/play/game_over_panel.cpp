@@ -312,3 +312,8 @@ std::vector<std::string> GameOverPanel::pictures() {
             "textures/gameOver/Invite_gameover.png", "textures/gameOver/button_leaderboard.png",
             "textures/nextGoal/board_item.png"};
 }
+
+std::vector<std::string> GameOverPanel::turnedPictures() {
+    if (GameConfig::REDUCED_MOTION) return {};  // the light then stands still
+    return {"textures/light.png"};
+}

@@ -41,6 +41,8 @@ public:
     // The files the panel shows besides the goals' own pictures (for a
     // prefetch while the game runs).
     static std::vector<std::string> pictures();
+    // Those of them it draws turning (the light behind the score).
+    static std::vector<std::string> turnedPictures();
 
     // The veil (z 60) and the board (z 61) in layer for a game that ended
     // with score; the board slides in from the left.

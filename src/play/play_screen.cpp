@@ -107,7 +107,8 @@ bool PlayScreen::initPlay() {
     panelPictures = std::make_unique<PicturePrefetch>();
     // Their scaled copies too: the panel draws them at the layer's scale.
     panelPictures->fetch(GameOverPanel::pictures(),
-                         engine::Director::getInstance()->getContentScale() * getScale());
+                         engine::Director::getInstance()->getContentScale() * getScale(),
+                         GameOverPanel::turnedPictures());
     hud_->placeScoreColumn(targetBoard);
     wireBoard();
     board->generateRowUp();

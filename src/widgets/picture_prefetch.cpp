@@ -1,5 +1,7 @@
 #include "widgets/picture_prefetch.h"
 
+#include <algorithm>
+
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
 
@@ -9,12 +11,14 @@ PicturePrefetch::~PicturePrefetch() {
     held_->textures.clear();
 }
 
-void PicturePrefetch::fetch(const std::vector<std::string>& files, float drawnScale) {
+void PicturePrefetch::fetch(const std::vector<std::string>& files, float drawnScale,
+                            const std::vector<std::string>& turned) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     for (const std::string& file : files) {
+        const float scale = std::find(turned.begin(), turned.end(), file) == turned.end() ? drawnScale : 0;
         // The callback runs on the main thread in a later frame step, maybe
         // after this prefetch went: it holds only while the holder lives.
-        cache->addImageAsync(file, [held = held_, drawnScale](engine::Texture2D* texture) {
+        cache->addImageAsync(file, [held = held_, drawnScale = scale](engine::Texture2D* texture) {
             if (!texture || !held->alive) return;
             texture->retain();
             held->textures.push_back(texture);

@@ -22,8 +22,10 @@ public:
     // Queues the files (cache keys as given); each is held from the frame step
     // after its decode (the next one for a picture already cached). With a
     // drawn scale (output pixels per texel where the pictures will show),
-    // their scaled copies are made on the cache's worker too.
-    void fetch(const std::vector<std::string>& files, float drawnScale = 0);
+    // their scaled copies are made on the cache's worker too, except for
+    // those in turned: a turned picture is drawn from its own pixels.
+    void fetch(const std::vector<std::string>& files, float drawnScale = 0,
+               const std::vector<std::string>& turned = {});
     // Textures decoded and held so far.
     std::size_t heldCount() const;
 

@@ -51,6 +51,7 @@ public:
     void keepUnderlay(const Rect& area) override;
     void restoreUnderlay(const Rect& area) override;
     void dropUnderlay() override;
+    std::size_t underlayBytes() const override { return underlay_.size() * sizeof(std::uint32_t); }
     void present(const std::vector<Rect>* areas) override;
 
     Color4B readPixel(int x, int y) const override;

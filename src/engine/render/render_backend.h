@@ -105,6 +105,8 @@ public:
     virtual void keepUnderlay(const Rect& /*area*/) {}
     virtual void restoreUnderlay(const Rect& /*area*/) {}
     virtual void dropUnderlay() {}
+    // Bytes the underlay holds now.
+    virtual std::size_t underlayBytes() const { return 0; }
     // Shows the frame in the window: whole, or only the given boxes (whole
     // pixels) of a frame kept by the back end. Nothing offscreen.
     virtual void present(const std::vector<Rect>* areas) = 0;

@@ -161,6 +161,15 @@ void Renderer::beginRecording() {
 
 bool Renderer::finishRecording(const Color4B& clear) {
     recording_ = false;
+    const bool newScene = prepareNext_;
+    // The kept frame is given back when it has not stood in for drawing for
+    // a while (a menu, a still game) and when the scene changes: it is as
+    // large as the frame, and is kept again once a call leads again.
+    if (newScene || ++underlayIdleFrames_ >= kUnderlayIdleFrames) {
+        if (underlay_.depth() > 0) underlay_.reset(getOutputWidth(), getOutputHeight());
+        backend_->dropUnderlay();
+        underlayIdleFrames_ = 0;
+    }
     if (prepareNext_) {
         prepareNext_ = false;
         for (const DrawCommand& c : recorded_.commands())
@@ -206,6 +215,7 @@ bool Renderer::finishRecording(const Color4B& clear) {
                 underlay_.noteLead(recorded_.clipFreeAtOrBefore(damageDetail_.lead));
         }
         if (underlay_.depth() > recorded_.size()) underlay_.drop();
+        if (underlay_.depth() == 0) backend_->dropUnderlay();  // none to keep
     }
     std::swap(recorded_, shown_);
     recorded_.clear();
@@ -254,6 +264,7 @@ bool Renderer::finishRecording(const Color4B& clear) {
 
 Rect Renderer::drawUnderlaid(const Rect& area, const Color4B& clear) {
     const std::size_t depth = underlay_.depth();
+    underlayIdleFrames_ = 0;
     // Grown to whole tiles only where some must be drawn again and kept.
     const Rect full = underlay_.isFresh(area) ? area : underlay_.snap(area);
     if (full.size.width >= float(getOutputWidth()) && full.size.height >= float(getOutputHeight()))

@@ -42,6 +42,8 @@ class Texture2D;
 
 class Renderer {
 public:
+    // Tracked frames the kept underlay may go undrawn from before it is given back.
+    static constexpr int kUnderlayIdleFrames = 120;
     // SDL_Renderer (accelerated if possible) for a window; vsync if asked and
     // possible. The window should have been made with SDL_WINDOW_OPENGL, or
     // SDL makes it again.
@@ -182,6 +184,7 @@ private:
     DrawList::DamageDetail damageDetail_;        // scratch of finishRecording
     std::vector<Rect> staleRects_, freshRects_;  // scratch of drawUnderlaid
     std::uint64_t underlayGeneration_ = 0;       // ScaledPicture::generation() the underlay was drawn with
+    int underlayIdleFrames_ = 0;                 // tracked frames since the underlay was last drawn from
     std::vector<Rect> areas_;
     bool hasFrameArea_ = false;  // a partial frame: everything is clipped to frameArea_
     Rect frameArea_;

@@ -125,17 +125,17 @@ bool allOpaque(const std::uint32_t* pixels, std::size_t n) {
 
 void ScaledPicture::Pending::finish() {
     std::unique_lock<std::mutex> lock(mutex);
-    if (state == State::DONE) return;
+    if (state == State::DONE || state == State::CALLED_OFF) return;
     if (state == State::RUNNING) {
         done.wait(lock, [this] { return state == State::DONE; });
         return;
     }
     state = State::RUNNING;
     lock.unlock();
-    resamplePicture(source->data(), w, 0, 0, w, h, outW, outH, copy.pixels);
+    resamplePicture(pixels, texW, x, y, w, h, outW, outH, copy.pixels);
     copy.opaque = allOpaque(copy.pixels.data(), copy.pixels.size());
-    source.reset();
     lock.lock();
+    pixels = nullptr;
     state = State::DONE;
     done.notify_all();
 }
@@ -191,14 +191,38 @@ ScaledPicture::Found ScaledPicture::find(int texW, int texH, int x, int y, int w
     return {};
 }
 
-ScaledPicture::Source ScaledPicture::copyRect(const std::uint32_t* pixels, int texW, int x, int y, int w,
-                                              int h) {
-    auto rect = std::make_shared<std::vector<std::uint32_t>>(std::size_t(w) * std::size_t(h));
-    for (int row = 0; row < h; ++row)
-        std::copy_n(pixels + std::size_t(y + row) * std::size_t(texW) + std::size_t(x), std::size_t(w),
-                    rect->begin() + std::ptrdiff_t(std::size_t(row) * std::size_t(w)));
-    return rect;
+void ScaledPicture::letGo() {
+    for (Entry& e : entries_) {
+        if (!e.pending) continue;
+        {
+            std::unique_lock<std::mutex> lock(e.pending->mutex);
+            if (e.pending->state == Pending::State::QUEUED) {
+                e.pending->state = Pending::State::CALLED_OFF;
+                e.pending->pixels = nullptr;
+                lock.unlock();
+                e.pending.reset();
+                e.prepared = false;
+                continue;
+            }
+        }
+        e.pending->finish();  // under way: waits for it
+        e.copy = std::move(e.pending->copy);
+        e.pending.reset();
+        ++g_generation;
+    }
 }
+
+std::size_t ScaledPicture::jobsPending() const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_) {
+        if (!e.pending) continue;
+        std::lock_guard<std::mutex> lock(e.pending->mutex);
+        n += e.pending->state == Pending::State::QUEUED || e.pending->state == Pending::State::RUNNING;
+    }
+    return n;
+}
+
+ScaledPicture::~ScaledPicture() { letGo(); }
 
 void ScaledPicture::dropUnusedRoundings(int x, int y, int w, int h, int outW, int outH) {
     if (!hasNear(x, y, w, h, outW, outH)) return;  // none drawn yet: all may still be needed
@@ -233,20 +257,23 @@ bool ScaledPicture::wants(int texW, int texH, int x, int y, int w, int h, int ou
     return !has(x, y, w, h, outW, outH) && !hasNear(x, y, w, h, outW, outH);
 }
 
-void ScaledPicture::prepare(const Source& source, int texW, int texH, int x, int y, int w, int h, int outW,
-                            int outH, const std::function<void(std::function<void()>)>& run) {
-    if (!source || source->size() != std::size_t(w) * std::size_t(h)) return;
+void ScaledPicture::prepare(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h,
+                            int outW, int outH, const std::function<void(std::function<void()>)>& run) {
+    if (!pixels) return;
     if (!wants(texW, texH, x, y, w, h, outW, outH)) return;
     const Key key{x, y, w, h, outW, outH};
     ++uses_;
     Entry& e = entryFor(key, 0);
     e.lastUse = uses_;
     auto pending = std::make_shared<Pending>();
+    pending->pixels = pixels;
+    pending->texW = texW;
+    pending->x = x;
+    pending->y = y;
     pending->w = w;
     pending->h = h;
     pending->outW = outW;
     pending->outH = outH;
-    pending->source = source;
     e.pending = pending;
     e.prepared = true;
     if (run) run([pending] { pending->finish(); });
@@ -291,6 +318,7 @@ std::uint64_t ScaledPicture::copiesMade() { return g_copiesMade; }
 std::uint64_t ScaledPicture::generation() { return g_generation; }
 
 void ScaledPicture::clear() {
+    letGo();
     for (const Entry& e : entries_)
         if (!e.copy.pixels.empty()) {
             ++g_generation;

@@ -47,16 +47,20 @@ public:
     Found find(int texW, int texH, int x, int y, int w, int h, int outW, int outH, std::uint64_t frame = 0);
     // Builds the copy find asked for from pixels (straight-alpha RGBA32, texW wide).
     const Copy* make(const std::uint32_t* pixels, int texW, int x, int y, int w, int h, int outW, int outH);
-    // The pixels of the texel rectangle (x, y, w, h), w × h, taken for prepare.
-    using Source = std::shared_ptr<const std::vector<std::uint32_t>>;
-    static Source copyRect(const std::uint32_t* pixels, int texW, int x, int y, int w, int h);
     // Makes the copy for (x, y, w, h) at (outW, outH) ahead of its first
     // draw, by run (given the job; the texture cache's worker runs it) from
-    // source, the rectangle's pixels. Until the job is done, a draw of that
-    // size waits for it, or does it itself if it has not started: the
-    // picture looks the same whoever makes it, whenever.
-    void prepare(const Source& source, int texW, int texH, int x, int y, int w, int h, int outW, int outH,
-                 const std::function<void(std::function<void()>)>& run);
+    // pixels (texW wide), read in place: the owner keeps them as they are
+    // until letGo. Until the job is done, a draw of that size waits for it,
+    // or does it itself if it has not started: the picture looks the same
+    // whoever makes it, whenever.
+    void prepare(const std::uint32_t* pixels, int texW, int texH, int x, int y, int w, int h, int outW,
+                 int outH, const std::function<void(std::function<void()>)>& run);
+    // The pixels prepare was given are about to change or go: jobs not yet
+    // started are called off (their sizes are made when drawn, as any new
+    // size), and one under way is waited for. Copies made stay.
+    void letGo();
+    // Jobs given to run and not yet done or called off (for tests).
+    std::size_t jobsPending() const;
     // Once a copy of (x, y, w, h) within a pixel of (outW, outH) has been
     // drawn, the prepared ones near it never drawn are dropped: the
     // roundings the picture did not come to (asked again, as by the next
@@ -72,6 +76,11 @@ public:
                         int outH, std::uint64_t frame = 0);
     // Forgets the copies (the texture's pixels changed or went away).
     void clear();
+
+    ScaledPicture() = default;
+    ScaledPicture(const ScaledPicture&) = delete;
+    ScaledPicture& operator=(const ScaledPicture&) = delete;
+    ~ScaledPicture();  // lets go of the pixels its jobs read
 
     // Copies of kMinPreparedPixels texels or more that a draw had to make,
     // or wait for, in every ScaledPicture so far (for tests: a frame that
@@ -90,11 +99,12 @@ private:
     struct Pending {
         std::mutex mutex;
         std::condition_variable done;
-        enum class State { QUEUED, RUNNING, DONE } state = State::QUEUED;
-        Source source;  // the rectangle's pixels, w × h (shared by the sizes prepared at once)
-        int w = 0, h = 0, outW = 0, outH = 0;
+        enum class State { QUEUED, RUNNING, DONE, CALLED_OFF } state = State::QUEUED;
+        const std::uint32_t* pixels = nullptr;  // the owner's, texW wide; not read once called off
+        int texW = 0, x = 0, y = 0, w = 0, h = 0, outW = 0, outH = 0;
         Copy copy;
-        // Makes the copy unless someone has (any thread); waits if it is under way.
+        // Makes the copy unless someone has or it was called off (any
+        // thread); waits if it is under way.
         void finish();
     };
     struct Entry {

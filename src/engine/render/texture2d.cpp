@@ -48,6 +48,7 @@ bool Texture2D::isLive(const Texture2D* t) { return registry().count(const_cast<
 
 bool Texture2D::initWithImage(Image* image) {
     if (!image || image->isEmpty()) return false;
+    scaled_.letGo();  // its jobs read the pixels about to be written
     const std::size_t n = std::size_t(image->getWidth()) * std::size_t(image->getHeight());
     if (n != pixels_.size()) {
         pixels_.clear();  // the old pixels go before the new ones are made, not copied into them
@@ -62,6 +63,7 @@ bool Texture2D::adoptImage(Image* image) {
     if (!image || image->isEmpty()) return false;
     const int w = image->getWidth(), h = image->getHeight();
     const int fullW = image->getFullWidth(), fullH = image->getFullHeight();
+    scaled_.letGo();
     pixels_ = image->takePixels();
     return pixelsGiven(w, h, fullW, fullH);
 }
@@ -121,6 +123,7 @@ bool Texture2D::upload(RenderBackend* b) {
     uploaded_ = true;
     if (!sourceFile_.empty()) {
         // The file keeps the pixels; the GPU copy is the only one held.
+        scaled_.letGo();
         pixels_.clear();
         pixels_.shrink_to_fit();
         cpuDropped_ = true;
@@ -133,6 +136,7 @@ void Texture2D::dropCpuCopyForScaled(std::uint64_t frame) {
     // between changes (a pulse) keeps its pixels; one that holds still
     // (a background) gives them up.
     if (sourceFile_.empty() || pixels_.empty() || frame < lastDirectDraw_ + kFramesBeforeDrop) return;
+    scaled_.letGo();
     pixels_.clear();
     pixels_.shrink_to_fit();
     cpuDropped_ = true;
@@ -179,23 +183,36 @@ void Texture2D::prepareScaledCopies(float widthPx, float heightPx) {
 
 void Texture2D::prepareScaledCopies(int x, int y, int w, int h, float widthPx, float heightPx) {
     if (!(widthPx > 0 && heightPx > 0) || widthPx > 16384 || heightPx > 16384) return;
-    // Edges are rounded where the picture lands: its width is either whole
-    // number next to the exact one.
-    const int outWs[2] = {int(std::floor(widthPx)), int(std::ceil(widthPx))};
-    const int outHs[2] = {int(std::floor(heightPx)), int(std::ceil(heightPx))};
+    // Edges are rounded where the picture lands: a whole number of pixels
+    // wide lands that wide anywhere; otherwise it is either whole number
+    // next to the exact one, and a moving picture comes to both.
+    int outWs[2], outHs[2];
+    const int nW = drawnRoundings(widthPx, outWs), nH = drawnRoundings(heightPx, outHs);
     bool wanted = false;
-    for (int outW : outWs)
-        for (int outH : outHs) {
-            scaled_.dropUnusedRoundings(x, y, w, h, outW, outH);
-            wanted = wanted || scaled_.wants(storedW_, storedH_, x, y, w, h, outW, outH);
+    for (int i = 0; i < nW; ++i)
+        for (int j = 0; j < nH; ++j) {
+            scaled_.dropUnusedRoundings(x, y, w, h, outWs[i], outHs[j]);
+            wanted = wanted || scaled_.wants(storedW_, storedH_, x, y, w, h, outWs[i], outHs[j]);
         }
     if (!wanted) return;  // before the pixels: a dropped CPU copy is not read again for nothing
     const std::uint32_t* pixels = getCpuPixels();
     if (!pixels) return;
-    const ScaledPicture::Source source = ScaledPicture::copyRect(pixels, storedW_, x, y, w, h);
+    // The jobs read pixels_ in place: every change or drop of them lets go first.
     auto run = [](std::function<void()> job) { TextureCache::getInstance()->runOnWorker(std::move(job)); };
-    for (int outW : outWs)
-        for (int outH : outHs) scaled_.prepare(source, storedW_, storedH_, x, y, w, h, outW, outH, run);
+    for (int i = 0; i < nW; ++i)
+        for (int j = 0; j < nH; ++j)
+            scaled_.prepare(pixels, storedW_, storedH_, x, y, w, h, outWs[i], outHs[j], run);
+}
+
+int Texture2D::drawnRoundings(float extentPx, int out[2]) {
+    const float whole = std::round(extentPx);
+    if (std::fabs(extentPx - whole) < kWholeTolerance) {
+        out[0] = int(whole);
+        return 1;
+    }
+    out[0] = int(std::floor(extentPx));
+    out[1] = int(std::ceil(extentPx));
+    return 2;
 }
 
 void Texture2D::forgetScaledCopies() {

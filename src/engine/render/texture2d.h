@@ -72,7 +72,7 @@ public:
     // forgotten whenever the pixels change.
     ScaledPicture& scaledPicture() { return scaled_; }
     // Scaled copies of the whole picture for where it will be drawn
-    // widthPx × heightPx (both whole sizes it may round to), made on the
+    // widthPx × heightPx (each whole size it may round to), made on the
     // texture cache's worker now rather than in the frames that first draw it.
     void prepareScaledCopies(float widthPx, float heightPx);
     // The same for the rectangle (x, y, w, h) of the pixels held (stored
@@ -95,6 +95,10 @@ public:
     static std::size_t liveTextures();
     // Every live texture forgets its scaled copies (the output was resized).
     static void forgetScaledCopies();
+    // The whole pixel counts an extent of extentPx lands as, into out: one
+    // when it is a whole number (within kWholeTolerance), else the two next to it.
+    static constexpr float kWholeTolerance = 1e-3f;
+    static int drawnRoundings(float extentPx, int out[2]);
     // The draw scale changed: every file picture whose held size no longer
     // fits it (too small to draw sharply, or much larger than needed) gives
     // up its pixels and reads its file again, at the new size, when drawn.
