@@ -136,6 +136,7 @@ void ScaledPicture::Pending::finish() {
     copy.opaque = allOpaque(copy.pixels.data(), copy.pixels.size());
     lock.lock();
     pixels = nullptr;
+    kept.reset();
     state = State::DONE;
     done.notify_all();
 }
@@ -199,6 +200,7 @@ void ScaledPicture::letGo() {
             if (e.pending->state == Pending::State::QUEUED) {
                 e.pending->state = Pending::State::CALLED_OFF;
                 e.pending->pixels = nullptr;
+                e.pending->kept.reset();
                 lock.unlock();
                 e.pending.reset();
                 e.prepared = false;
@@ -210,6 +212,19 @@ void ScaledPicture::letGo() {
         e.pending.reset();
         ++g_generation;
     }
+}
+
+void ScaledPicture::handOver(std::vector<std::uint32_t>&& pixels) {
+    std::shared_ptr<const std::vector<std::uint32_t>> kept;
+    for (Entry& e : entries_) {
+        if (!e.pending) continue;
+        std::lock_guard<std::mutex> lock(e.pending->mutex);
+        if (e.pending->state != Pending::State::QUEUED && e.pending->state != Pending::State::RUNNING) continue;
+        // Moved, the vector keeps its buffer: the pointer the job holds stays good.
+        if (!kept) kept = std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels));
+        e.pending->kept = kept;
+    }
+    std::vector<std::uint32_t>().swap(pixels);  // none to run: freed now
 }
 
 std::size_t ScaledPicture::jobsPending() const {

@@ -59,6 +59,9 @@ public:
     // started are called off (their sizes are made when drawn, as any new
     // size), and one under way is waited for. Copies made stay.
     void letGo();
+    // The owner drops the pixels prepare was given, as they are (the copies
+    // stay true): jobs still to run keep them until done, without a copy.
+    void handOver(std::vector<std::uint32_t>&& pixels);
     // Jobs given to run and not yet done or called off (for tests).
     std::size_t jobsPending() const;
     // Once a copy of (x, y, w, h) within a pixel of (outW, outH) has been
@@ -101,6 +104,7 @@ private:
         std::condition_variable done;
         enum class State { QUEUED, RUNNING, DONE, CALLED_OFF } state = State::QUEUED;
         const std::uint32_t* pixels = nullptr;  // the owner's, texW wide; not read once called off
+        std::shared_ptr<const std::vector<std::uint32_t>> kept;  // holds pixels once handed over
         int texW = 0, x = 0, y = 0, w = 0, h = 0, outW = 0, outH = 0;
         Copy copy;
         // Makes the copy unless someone has or it was called off (any

@@ -123,7 +123,7 @@ bool Texture2D::upload(RenderBackend* b) {
     uploaded_ = true;
     if (!sourceFile_.empty()) {
         // The file keeps the pixels; the GPU copy is the only one held.
-        scaled_.letGo();
+        scaled_.handOver(std::move(pixels_));
         pixels_.clear();
         pixels_.shrink_to_fit();
         cpuDropped_ = true;
@@ -136,7 +136,7 @@ void Texture2D::dropCpuCopyForScaled(std::uint64_t frame) {
     // between changes (a pulse) keeps its pixels; one that holds still
     // (a background) gives them up.
     if (sourceFile_.empty() || pixels_.empty() || frame < lastDirectDraw_ + kFramesBeforeDrop) return;
-    scaled_.letGo();
+    scaled_.handOver(std::move(pixels_));  // jobs still to run read them until done
     pixels_.clear();
     pixels_.shrink_to_fit();
     cpuDropped_ = true;
