@@ -121,3 +121,82 @@ TEST_F(PreparedCopies, TheRoundingsNotDrawnAreGivenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture with structure, so a copy made from other pixels shows.
+std::vector<std::uint32_t> gradient(int w, int h, std::uint32_t salt) {
+    std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                0xff000000u | std::uint32_t((x * 3 + salt) & 0xff) | (std::uint32_t(y & 0xff) << 8);
+    return px;
+}
+
+// Jobs read the picture's pixels where they are, not a copy of them: pixels
+// the owner drops are handed to the jobs still to run, and pixels about to
+// be written call off the jobs that have not started.
+TEST(PreparedCopyJobs, ReadThePixelsInPlaceUntilTheyAreHandedOverOrLetGo) {
+    const int w = 300, h = 280, outW = 200, outH = 190;
+    std::vector<std::function<void()>> queued;
+    auto run = [&queued](std::function<void()> job) { queued.push_back(std::move(job)); };
+    std::vector<std::uint32_t> expected;
+    {
+        std::vector<std::uint32_t> px = gradient(w, h, 0);
+        resamplePicture(px.data(), w, 0, 0, w, h, outW, outH, expected);
+        ScaledPicture copies;
+        copies.prepare(px.data(), w, h, 0, 0, w, h, outW, outH, run);
+        ASSERT_EQ(copies.jobsPending(), 1u);
+        copies.handOver(std::move(px));
+        px.assign(std::size_t(w) * std::size_t(h), 0xff0000ffu);  // the owner's storage is reused
+        for (auto& job : queued) job();
+        queued.clear();
+        EXPECT_EQ(copies.jobsPending(), 0u);
+        const std::uint64_t made = ScaledPicture::copiesMade();
+        const ScaledPicture::Found found = copies.find(w, h, 0, 0, w, h, outW, outH);
+        ASSERT_NE(found.copy, nullptr);
+        EXPECT_EQ(found.copy->pixels, expected) << "made from the pixels handed over";
+        EXPECT_EQ(ScaledPicture::copiesMade(), made);
+    }
+    {
+        std::vector<std::uint32_t> px = gradient(w, h, 0);
+        ScaledPicture copies;
+        copies.prepare(px.data(), w, h, 0, 0, w, h, outW, outH, run);
+        copies.letGo();  // the pixels change next
+        EXPECT_FALSE(copies.has(0, 0, w, h, outW, outH));
+        px = gradient(w, h, 77);
+        for (auto& job : queued) job();  // called off: reads nothing
+        queued.clear();
+        EXPECT_EQ(copies.find(w, h, 0, 0, w, h, outW, outH).copy, nullptr);
+        const ScaledPicture::Copy* made = copies.make(px.data(), w, 0, 0, w, h, outW, outH);
+        std::vector<std::uint32_t> fresh;
+        resamplePicture(px.data(), w, 0, 0, w, h, outW, outH, fresh);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->pixels, fresh) << "the new pixels, not the old";
+    }
+}
+
+// A picture whose drawn extent is a whole number of pixels lands that size
+// wherever it is: one copy, not one per rounding; a fractional one gets both.
+TEST_F(PreparedCopies, AWholeDrawnSizeGetsOneCopy) {
+    frames(1);
+    struct Case {
+        float w, h;
+        std::size_t copies;
+    };
+    const Case cases[] = {{280.0f, 210.0f, 1}, {280.5f, 210.0f, 2}, {280.0f, 210.4f, 2}, {280.5f, 210.4f, 4}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w * 1000 + c.h);
+        Texture2D* t = solidTexture("prep-whole" + std::to_string(n++), Color4B(10, 20, 30, 255), 400, 300);
+        t->prepareScaledCopies(c.w, c.h);
+        std::size_t held = 0;
+        for (int w : {279, 280, 281})
+            for (int h : {209, 210, 211}) held += t->scaledPicture().has(0, 0, 400, 300, w, h);
+        EXPECT_EQ(held, c.copies);
+    }
+    drainWorker();
+}
+
+}  // namespace

@@ -122,3 +122,30 @@ TEST_F(UnderlayTest, ATurningLightRedrawsOnlyWhatLiesOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kept frame is as large as the output: it is given back once nothing
+// has been drawn from it for a while, and when the scene changes; kept
+// again, it still gives frames as drawn in full.
+TEST_F(UnderlayTest, TheKeptFrameIsGivenBackWhenNotDrawnFrom) {
+    RenderBackend& backend = director()->getRenderer()->backend();
+    frames(40);
+    ASSERT_GT(backend.underlayBytes(), 0u) << "the turning light is drawn over a kept frame";
+    for (Node* child : scene->getChildren()) child->stopAllActions();  // a still scene
+    frames(Renderer::kUnderlayIdleFrames + 2);
+    EXPECT_EQ(backend.underlayBytes(), 0u) << "still: nothing drawn from it";
+
+    light->runAction(RepeatForever::create(RotateBy::create(3, 360)));
+    frames(40);
+    EXPECT_GT(backend.underlayBytes(), 0u) << "kept again once the light turns";
+    const std::vector<std::uint8_t> shown = pixels();
+    director()->getRenderer()->redrawLastFrame();
+    EXPECT_EQ(shown, pixels());
+
+    runScene();
+    frames(1);
+    EXPECT_EQ(backend.underlayBytes(), 0u) << "a new scene: the old frame is not kept";
+}
+
+}  // namespace

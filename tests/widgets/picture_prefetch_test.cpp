@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/render/texture2d.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -72,6 +73,27 @@ TEST_F(PicturePrefetchTest, ADecodeLandingAfterItWentIsNotHeld) {
     step(2);  // the callbacks have run
     cache()->removeUnusedTextures();
     EXPECT_EQ(cache()->getTextureForKey(picture), nullptr) << "no reference left behind";
+}
+
+// A picture drawn turned is drawn from its own pixels: it is decoded
+// ahead with the others, but gets no scaled copies.
+TEST_F(PicturePrefetchTest, ATurnedPictureGetsNoScaledCopy) {
+    const std::string upright = (dir / "board.png").string(), turned = (dir / "light.png").string();
+    for (const std::string& file : {upright, turned}) {
+        engine::Image* image = engine::Image::create();
+        std::vector<std::uint8_t> px(300 * 300 * 4, 180);
+        ASSERT_TRUE(image->initWithRawData(px.data(), 300, 300));
+        ASSERT_TRUE(image->saveToFile(file));
+    }
+    PicturePrefetch prefetch;
+    prefetch.fetch({upright, turned}, 0.5f, {turned});
+    ASSERT_TRUE(stepUntil([&] { return prefetch.heldCount() == 2; }));
+    auto copies = [&](const std::string& file) {
+        engine::Texture2D* t = cache()->getTextureForKey(file);
+        return t ? t->scaledPicture().has(0, 0, 300, 300, 150, 150) : false;
+    };
+    EXPECT_TRUE(copies(upright));
+    EXPECT_FALSE(copies(turned));
 }
 
 }  // namespace

@@ -219,7 +219,8 @@ void ScaledPicture::handOver(std::vector<std::uint32_t>&& pixels) {
     for (Entry& e : entries_) {
         if (!e.pending) continue;
         std::lock_guard<std::mutex> lock(e.pending->mutex);
-        if (e.pending->state != Pending::State::QUEUED && e.pending->state != Pending::State::RUNNING) continue;
+        if (e.pending->state != Pending::State::QUEUED && e.pending->state != Pending::State::RUNNING)
+            continue;
         // Moved, the vector keeps its buffer: the pointer the job holds stays good.
         if (!kept) kept = std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels));
         e.pending->kept = kept;
